@@ -1,0 +1,48 @@
+// Errors are values: every fallible operation returns its value or an owned
+// error text. Each layer puts its context in front with `pre_err`, so the
+// text that reaches the entry point reads outermost context first.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+
+template <class T = void> using Res = std::expected<T, std::string>;
+
+// An error outcome carrying `text`.
+[[nodiscard]] inline std::unexpected<std::string> err(std::string text) {
+    return std::unexpected<std::string>(std::move(text));
+}
+
+// Returns the value unchanged, or the error with "`context`: " in front.
+template <class T>
+[[nodiscard]] Res<T> pre_err(Res<T> outcome, std::string_view context) {
+    if (outcome)
+        return outcome;
+    std::string text;
+    text.reserve(context.size() + 2 + outcome.error().size());
+    text.append(context).append(": ").append(outcome.error());
+    return err(std::move(text));
+}
+
+// TRY(expr): evaluates `expr` (a Res<T>); on error returns the error from
+// the enclosing function, otherwise yields the value. TRY_VOID for Res<void>.
+#define TRY(expr)                                                              \
+    ({                                                                         \
+        auto _try_res = (expr);                                                \
+        if (!_try_res)                                                         \
+            return ::err(std::move(_try_res).error());                         \
+        std::move(*_try_res);                                                  \
+    })
+
+#define TRY_VOID(expr)                                                         \
+    do {                                                                       \
+        auto _try_res = (expr);                                                \
+        if (!_try_res)                                                         \
+            return ::err(std::move(_try_res).error());                         \
+    } while (0)
+
+// TRY_CTX(expr, context): TRY with `context` put in front of an error.
+#define TRY_CTX(expr, context) TRY(::pre_err((expr), (context)))
+#define TRY_VOID_CTX(expr, context) TRY_VOID(::pre_err((expr), (context)))

@@ -1,0 +1,52 @@
+// The persisted game state: everything that survives the process. Read once
+// from "autosave.jzn", changed in place by the masters, written back after
+// each episode and after each minute of play.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "error.h"
+
+using i128 = __int128;
+
+// Probability mass per cell and facing (0 east, 1 north, 2 west, 3 south),
+// stored flat: rows x cols x 4 doubles, row-major. An empty distribution has
+// 0 rows and 0 cols.
+struct Distrib {
+    size_t rows = 0;
+    size_t cols = 0;
+    std::vector<double> mass; // rows * cols * 4
+
+    double& at(size_t r, size_t c, size_t facing) { return mass[(r * cols + c) * 4 + facing]; }
+    double at(size_t r, size_t c, size_t facing) const { return mass[(r * cols + c) * 4 + facing]; }
+    bool has_shape(size_t r, size_t c) const {
+        return rows == r && cols == c && mass.size() == r * c * 4;
+    }
+};
+
+struct State {
+    int32_t i_mazeslot = 0;
+    Distrib player_distrib;
+    double free_prob = 0.0;
+    double dead_prob = 0.0;
+    i128 maze_start_instant = 0;
+    bool need_reset_player = false;
+    bool show_player_distrib = false;
+    bool lb_opacity = false;
+    uint64_t lb_opacity_scale = 0;
+    uint64_t player_sprite = 0;
+    i128 playtime = 0;
+
+    // The state a new game starts from when there is no autosave.
+    static State initial();
+
+    // Reads a state file: raw DEFLATE of compact JSON.
+    [[nodiscard]] static Res<State> load(const std::string& path);
+    // Writes the state file, replacing it atomically.
+    [[nodiscard]] static Res<void> save(const State& state, const std::string& path);
+
+    bool operator==(const State&) const = default;
+};

@@ -1,0 +1,49 @@
+// The program's settings, read once from "config.json" in the working
+// directory. Every key is required; `width` and `height` are replaced by the
+// framebuffer's real size once video is up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "error.h"
+
+enum class WindowMode { Windowed, Fullscreen, FullscreenDesktop };
+enum class CpuCountMode { Logical, Physical };
+
+class Config {
+  public:
+    // Reads and parses "config.json" from the working directory.
+    [[nodiscard]] static Res<Config> load();
+    // Parses the text of a settings file (no file-system context added).
+    [[nodiscard]] static Res<Config> parse(std::string_view json);
+
+    WindowMode window_mode() const { return m_window_mode; }
+    bool vsync() const { return m_vsync; }
+    int32_t frame_rate() const { return m_frame_rate; }
+    bool parallel() const { return m_parallel; }
+    CpuCountMode cpu_count_mode() const { return m_cpu_count_mode; }
+    bool mute() const { return m_mute; }
+    int32_t vol_ambient() const { return m_vol_ambient; }
+    int32_t vol_music() const { return m_vol_music; }
+    std::string lang() const { return m_lang; }
+
+    void set_width(int32_t value) { width = value; }
+    void set_height(int32_t value) { height = value; }
+
+    // Read directly by the facade; after start-up the framebuffer's real size.
+    int32_t width = 0;
+    int32_t height = 0;
+
+    // Field storage, in declaration order of the settings file.
+    WindowMode m_window_mode = WindowMode::Windowed;
+    bool m_vsync = false;
+    int32_t m_frame_rate = 60;
+    bool m_parallel = false;
+    CpuCountMode m_cpu_count_mode = CpuCountMode::Logical;
+    bool m_mute = true;
+    int32_t m_vol_ambient = 0;
+    int32_t m_vol_music = 0;
+    std::string m_lang;
+};
