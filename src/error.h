@@ -16,8 +16,7 @@ template <class T = void> using Res = std::expected<T, std::string>;
 }
 
 // Returns the value unchanged, or the error with "`context`: " in front.
-template <class T>
-[[nodiscard]] Res<T> pre_err(Res<T> outcome, std::string_view context) {
+template <class T> [[nodiscard]] Res<T> pre_err(Res<T> outcome, std::string_view context) {
     if (outcome)
         return outcome;
     std::string text;
@@ -26,21 +25,30 @@ template <class T>
     return err(std::move(text));
 }
 
+// The same for a bare error, so a failure found in place reads
+// `return pre_err(err(inner), "context");` whatever the function returns.
+[[nodiscard]] inline std::unexpected<std::string> pre_err(std::unexpected<std::string> error,
+                                                          std::string_view context) {
+    std::string text(context);
+    text.append(": ").append(error.error());
+    return err(std::move(text));
+}
+
 // TRY(expr): evaluates `expr` (a Res<T>); on error returns the error from
 // the enclosing function, otherwise yields the value. TRY_VOID for Res<void>.
-#define TRY(expr)                                                              \
-    ({                                                                         \
-        auto _try_res = (expr);                                                \
-        if (!_try_res)                                                         \
-            return ::err(std::move(_try_res).error());                         \
-        std::move(*_try_res);                                                  \
+#define TRY(expr)                                                                                  \
+    ({                                                                                             \
+        auto _try_res = (expr);                                                                    \
+        if (!_try_res)                                                                             \
+            return ::err(std::move(_try_res).error());                                             \
+        std::move(*_try_res);                                                                      \
     })
 
-#define TRY_VOID(expr)                                                         \
-    do {                                                                       \
-        auto _try_res = (expr);                                                \
-        if (!_try_res)                                                         \
-            return ::err(std::move(_try_res).error());                         \
+#define TRY_VOID(expr)                                                                             \
+    do {                                                                                           \
+        auto _try_res = (expr);                                                                    \
+        if (!_try_res)                                                                             \
+            return ::err(std::move(_try_res).error());                                             \
     } while (0)
 
 // TRY_CTX(expr, context): TRY with `context` put in front of an error.

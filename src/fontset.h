@@ -1,0 +1,21 @@
+// The five fonts of the screen, one per role, described by "_/fonts/fonts.json".
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "error.h"
+#include "sys/video/text.h"
+
+enum class FontSlot { System, Meta, MazeTitle, StatesDistribution, PlayerDistribution };
+
+class Fontset {
+  public:
+    [[nodiscard]] static Res<Fontset> load_fonts(const sys::video::FontContextHandle& context);
+    const sys::video::Font& get(FontSlot slot) const { return m_fonts[static_cast<size_t>(slot)]; }
+
+    explicit Fontset(std::array<sys::video::Font, 5> fonts) : m_fonts(std::move(fonts)) {}
+
+  private:
+    std::array<sys::video::Font, 5> m_fonts;
+};

@@ -1,0 +1,57 @@
+// The world model of one episode: the maze being played, where it lies on the
+// frame, the animation state shared by the movement stage and the player
+// renderer, and the flags by which the stages steer the episode.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "state.h"
+
+namespace sys {
+class System;
+}
+
+enum class CellKind { Floor, Start, Wall, Chasm, Exit, Splitter };
+
+struct Cell {
+    CellKind kind = CellKind::Floor;
+    size_t floor_sprite = 0;
+    size_t object_sprite = 0;
+};
+
+// Facings: 0 east, 1 north, 2 west, 3 south, with the grid step of a forward move.
+inline constexpr int kFacingDc[4] = {+1, 0, -1, 0};
+inline constexpr int kFacingDr[4] = {0, -1, 0, +1};
+
+struct Ether {
+    size_t rows = 0;
+    size_t cols = 0;
+    std::vector<Cell> cells; // rows x cols, row-major
+    std::string title;
+    std::string music;
+    std::string ambient;
+    std::vector<bool> moved; // rows x cols x 4
+    int64_t step = 0;        // +1 forward, -1 backward, 0 idle
+    double progress = 0.0;   // 0..1 through the current animation phase
+    int32_t cell_size = 0;
+    int32_t origin_x = 0; // left edge, relative to the frame centre
+    int32_t origin_y = 0; // top edge, relative to the frame centre
+    bool quit = false;
+    bool meta = false;
+    bool paused = false;
+    bool reload = false;
+    bool moving = false;
+
+    // Builds the world of the maze that `state` names, laid out on a frame of
+    // `width` x `height` pixels.
+    [[nodiscard]] static Res<Ether> new_(int32_t width, int32_t height, const State& state);
+    [[nodiscard]] static Res<Ether> new_(const sys::System& system, const State& state);
+    // Puts the player's whole mass on the start cells, facing north.
+    static void reset_player(const Ether& ether, State& state);
+
+    const Cell& cell(size_t r, size_t c) const { return cells[r * cols + c]; }
+};

@@ -1,0 +1,60 @@
+#include "master/mastermind.h"
+
+#include "master/ether.h"
+#include "sys/system.h"
+
+namespace {
+
+enum class Phase { Start, Run, Finish };
+
+Res<void> drive(Master& master, Context& ctx, Phase phase) {
+    switch (phase) {
+    case Phase::Start:
+        return pre_err(master.start(ctx), "cannot start " + master.id() + " master");
+    case Phase::Run:
+        return pre_err(master.run(ctx), "cannot run " + master.id() + " master");
+    case Phase::Finish:
+        return pre_err(master.finish(ctx), "cannot finish " + master.id() + " master");
+    }
+    return {};
+}
+
+} // namespace
+
+Res<void> Mastermind::start(Context& ctx) {
+    for (auto& master : m_common)
+        TRY_VOID(drive(*master, ctx, Phase::Start));
+    return drive(*m_meta, ctx, Phase::Start);
+}
+
+Res<void> Mastermind::run(Context& ctx) {
+    if (ctx.ether.meta)
+        return drive(*m_meta, ctx, Phase::Run);
+    for (auto& master : m_common)
+        TRY_VOID(drive(*master, ctx, Phase::Run));
+    return {};
+}
+
+Res<void> Mastermind::finish(Context& ctx) {
+    for (auto& master : m_common)
+        TRY_VOID(drive(*master, ctx, Phase::Finish));
+    return drive(*m_meta, ctx, Phase::Finish);
+}
+
+namespace play::maze {
+
+Res<void> play_with(Context& ctx, Mastermind& mastermind) {
+    // A failed start or run leaves without finishing: the masters are simply destroyed.
+    TRY_VOID(mastermind.start(ctx));
+    for (;;) {
+        if (ctx.ether.quit || ctx.ether.reload)
+            return mastermind.finish(ctx);
+        TRY_VOID(mastermind.run(ctx));
+        // Escape during play opens the menu for the next pass; while the menu
+        // is up the key stays for the meta master to take.
+        if (!ctx.ether.meta && ctx.system.poll_key(Key::Escape))
+            ctx.ether.meta = true;
+    }
+}
+
+} // namespace play::maze

@@ -1,0 +1,107 @@
+#include "sys/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace sys::audio {
+
+Music& Music::operator=(Music&& other) noexcept {
+    std::swap(m_music, other.m_music);
+    return *this;
+}
+Music::~Music() {
+    if (m_music)
+        Mix_FreeMusic(m_music);
+}
+
+Sound& Sound::operator=(Sound&& other) noexcept {
+    std::swap(m_chunk, other.m_chunk);
+    return *this;
+}
+Sound::~Sound() {
+    if (m_chunk)
+        Mix_FreeChunk(m_chunk);
+}
+
+Res<System> System::init(bool mute, int32_t vol_ambient, int32_t vol_music) {
+    if (!mute) {
+        if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != 0)
+            return err(Mix_GetError());
+        Mix_AllocateChannels(16);
+        Mix_VolumeMusic(mixer_volume(vol_music));
+    }
+    return System(vol_ambient, mute);
+}
+
+std::optional<Music> System::load_music(const std::string& name) const {
+    if (m_mute)
+        return std::nullopt;
+    const std::string path = "_/audio/musics/" + name;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music)
+        return std::nullopt;
+    return Music(music);
+}
+
+std::optional<Sound> System::load_sound(const std::string& name) const {
+    if (m_mute)
+        return std::nullopt;
+    const std::string path = "_/audio/sounds/" + name;
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+    if (!chunk)
+        return std::nullopt;
+    Mix_VolumeChunk(chunk, mixer_volume(m_vol_ambient));
+    return Sound(chunk);
+}
+
+Res<void> System::play_music(const std::optional<Music>& music) const {
+    if (m_mute)
+        return {};
+    if (!music)
+        return err("no music to play");
+    if (Mix_FadeInMusic(music->raw(), -1, 1000) != 0)
+        return err(Mix_GetError());
+    return {};
+}
+
+Res<void> System::play_sound(const std::optional<Sound>& sound, int32_t loops) const {
+    if (m_mute)
+        return {};
+    if (!sound)
+        return err("no sound to play");
+    if (Mix_PlayChannelTimed(-1, sound->raw(), loops, -1) < 0)
+        return err(Mix_GetError());
+    return {};
+}
+
+void System::pause() const {
+    if (m_mute)
+        return;
+    Mix_PauseMusic();
+    Mix_Pause(-1);
+}
+
+void System::resume() const {
+    if (m_mute)
+        return;
+    Mix_ResumeMusic();
+    Mix_Resume(-1);
+}
+
+void System::halt() const {
+    if (m_mute)
+        return;
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+}
+
+Res<void> System::shut() {
+    if (!m_mute)
+        Mix_CloseAudio();
+    return {};
+}
+
+} // namespace sys::audio

@@ -1,0 +1,67 @@
+#include "sys/system.h"
+
+#include "sys/cpu.h"
+#include "sys/sdl.h"
+#include "sys/video/geom.h"
+
+namespace sys {
+
+System::System(Config config, uint32_t cpu_count, time::System time, random::System random,
+               video::System video, audio::System audio, input::System input)
+    : m_input(std::move(input)), m_audio(std::move(audio)), m_video(std::move(video)),
+      m_random(random), m_time(time), m_config(std::move(config)), m_cpu_count(cpu_count) {}
+
+Res<System> System::init() {
+    Config config = TRY_CTX(Config::load(), "cannot load config");
+    return init_with(std::move(config));
+}
+
+Res<System> System::init_with(Config config) {
+    const uint32_t cpu_count = config.cpu_count_mode() == CpuCountMode::Physical
+                                   ? cpu::physical_count()
+                                   : cpu::logical_count();
+    time::System time = time::System::init();
+    random::System random = random::System::init();
+    SdlHandle sdl = TRY_CTX(SdlContext::init(), "cannot init SDL");
+    video::System video =
+        TRY_CTX(video::System::init(sdl, config.window_mode(), config.width, config.height,
+                                    config.vsync(), config.parallel()),
+                "cannot init video subsys");
+    config.set_width(video.width());
+    config.set_height(video.height());
+    const i128 last_present = time.now();
+    audio::System audio =
+        TRY_CTX(audio::System::init(config.mute(), config.vol_ambient(), config.vol_music()),
+                "cannot init audio subsys");
+    input::System input = TRY_CTX(input::System::init(sdl), "cannot init input subsys");
+
+    const size_t ring = static_cast<size_t>(config.frame_rate());
+    System system(std::move(config), cpu_count, time, random, std::move(video), std::move(audio),
+                  std::move(input));
+    system.m_samples.assign(ring, 0.0);
+    system.m_last_present = last_present;
+    return system;
+}
+
+Res<void> System::shut() {
+    TRY_VOID_CTX(m_input.shut(), "cannot shut input subsys");
+    TRY_VOID_CTX(m_audio.shut(), "cannot shut audio subsys");
+    TRY_VOID_CTX(m_video.shut(), "cannot shut video subsys");
+    return {};
+}
+
+double System::fps() const {
+    double sum = 0.0;
+    for (double sample : m_samples)
+        sum += sample;
+    return sum / static_cast<double>(m_config.frame_rate());
+}
+
+Res<void> System::draw_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+    if (m_draw_locked)
+        return err("draw locked");
+    video::draw_rect(m_video.framebuffer(), fb_x(x1), fb_y(y1), fb_x(x2), fb_y(y2), colour);
+    return {};
+}
+
+} // namespace sys

@@ -1,0 +1,134 @@
+// The system facade: the one object through which the rest of the program
+// reaches the platform. It owns the settings and the time, randomness, video,
+// audio and input subsystems, paces frames, measures the frame rate and holds
+// the drawing lock. Drawing here takes coordinates relative to the centre of
+// the frame and is refused with "draw locked" while the lock is set.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.h"
+#include "sys/audio.h"
+#include "sys/config.h"
+#include "sys/input.h"
+#include "sys/random.h"
+#include "sys/time.h"
+#include "sys/video/font_context.h"
+#include "sys/video/image.h"
+#include "sys/video/text.h"
+#include "sys/video/video.h"
+
+namespace sys {
+
+using audio::Music;
+using audio::Sound;
+using video::Font;
+using video::FontContextHandle;
+using video::Image;
+
+class System {
+  public:
+    // Start-up: reads "config.json", then starts time, randomness, SDL,
+    // video, audio and input in that order.
+    [[nodiscard]] static Res<System> init();
+    // The same from settings already loaded (tests use it with their own).
+    [[nodiscard]] static Res<System> init_with(Config config);
+    // Shut-down: input, audio, video, randomness, time.
+    [[nodiscard]] Res<void> shut();
+
+    std::string lang() const { return m_config.lang(); }
+    // Mean of the frame-rate ring, zeros included.
+    double fps() const;
+    i128 now() const { return m_time.now(); }
+    // Frame pacing: presents when more than one frame period has passed since
+    // the last present, and refreshes the pressed keys every time.
+    [[nodiscard]] Res<void> sync();
+    bool draw_locked() const { return m_draw_locked; }
+
+    // Drawing, centre-origin.
+    [[nodiscard]] Res<void> draw_image(const Image& image, int32_t x, int32_t y);
+    [[nodiscard]] Res<void> draw_image_with_alpha(const Image& image, int32_t x, int32_t y,
+                                                  uint8_t alpha);
+    [[nodiscard]] Res<void> draw_image_noised(const Image& image, int32_t x, int32_t y,
+                                              uint8_t noise);
+    [[nodiscard]] Res<void> draw_image_luminated(const Image& image, int32_t x, int32_t y,
+                                                 int32_t luminance);
+    [[nodiscard]] Res<void> draw_text(const Font& font, std::string_view text, int32_t wrap_width,
+                                      uint32_t colour, uint8_t box_alpha, int32_t margin, int32_t x,
+                                      int32_t y);
+    [[nodiscard]] Res<void> draw_text_image(const Image& image, uint8_t box_alpha, int32_t margin,
+                                            int32_t x, int32_t y);
+    [[nodiscard]] Res<void> draw_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                      uint32_t colour);
+
+    // Resources.
+    FontContextHandle font_context_rclone() const { return m_video.font_context_rclone(); }
+    [[nodiscard]] Res<Font> load_font(const std::string& file, int32_t size) const;
+    [[nodiscard]] Res<Image> make_text_image(const Font& font, std::string_view text,
+                                             int32_t wrap_width, uint32_t colour) const;
+    std::optional<Music> load_music(const std::string& name) const {
+        return m_audio.load_music(name);
+    }
+    std::optional<Sound> load_sound(const std::string& name) const {
+        return m_audio.load_sound(name);
+    }
+
+    // Audio; each does nothing and succeeds when muted.
+    [[nodiscard]] Res<void> play_music(const std::optional<Music>& music) const {
+        return m_audio.play_music(music);
+    }
+    [[nodiscard]] Res<void> play_sound_ever(const std::optional<Sound>& sound) const {
+        return m_audio.play_sound(sound, -1);
+    }
+    void pause_audio() const { m_audio.pause(); }
+    void resume_audio() const { m_audio.resume(); }
+    void halt_audio() const { m_audio.halt(); }
+
+    // Input: each press is taken by the first poll that names it.
+    bool poll_key(Key key) { return m_input.poll_key(key); }
+    bool poll_keys(std::initializer_list<Key> keys) { return m_input.poll_keys(keys); }
+
+    const Config& config() const { return m_config; }
+    int32_t width() const { return m_config.width; }
+    int32_t height() const { return m_config.height; }
+    uint32_t cpu_count() const { return m_cpu_count; }
+
+    // Direct access for stages that draw at framebuffer level (after testing
+    // `draw_locked`) and for tests that drive the clock and the keys.
+    video::System& video() { return m_video; }
+    const video::System& video() const { return m_video; }
+    time::System& time() { return m_time; }
+    input::System& input() { return m_input; }
+
+  private:
+    System(Config config, uint32_t cpu_count, time::System time, random::System random,
+           video::System video, audio::System audio, input::System input);
+
+    // Centre-origin to framebuffer coordinates, by arithmetic halving.
+    int32_t fb_x(int32_t x) const { return x + (m_config.width >> 1); }
+    int32_t fb_y(int32_t y) const { return y + (m_config.height >> 1); }
+
+    // Members are released in reverse order of declaration: settings, time,
+    // randomness, video, the samples, audio and input go in that order.
+    input::System m_input;
+    audio::System m_audio;
+    std::vector<double> m_samples;
+    video::System m_video;
+    random::System m_random;
+    time::System m_time;
+    Config m_config;
+
+    i128 m_last_present = 0;
+    size_t m_sample_index = 0;
+    uint32_t m_cpu_count = 1;
+    bool m_draw_locked = false;
+};
+
+} // namespace sys
+
+using sys::System;

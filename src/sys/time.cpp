@@ -1,0 +1,29 @@
+#include "sys/time.h"
+
+namespace sys::time {
+
+static i128 micros_of(const timespec& t) {
+    return static_cast<i128>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+System System::init() {
+    System system;
+    clock_gettime(CLOCK_MONOTONIC, &system.m_origin);
+    return system;
+}
+
+i128 System::now() const {
+    if (m_pinned)
+        return *m_pinned;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    // Subtract whole instants first so the sub-second part is never negative.
+    timespec d{t.tv_sec - m_origin.tv_sec, t.tv_nsec - m_origin.tv_nsec};
+    if (d.tv_nsec < 0) {
+        d.tv_sec -= 1;
+        d.tv_nsec += 1000000000;
+    }
+    return micros_of(d);
+}
+
+} // namespace sys::time

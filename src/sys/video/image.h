@@ -1,0 +1,75 @@
+// Images: owned pictures in the framebuffer's byte order (blue, green, red,
+// opacity), loading from the data directory, resampling, and the blended
+// draws with their exact integer arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "sys/video/framebuffer.h"
+
+namespace sys::video {
+
+class Image {
+  public:
+    Image() = default;
+
+    // Reads "_/<path>" with the PNG decoder; every colour type and bit depth
+    // ends as 8-bit blue, green, red, opacity. The error is the decoder's own
+    // description, with no context.
+    [[nodiscard]] static Res<Image> load(const std::string& path);
+    // Builds an image from bytes in the layout above; pixels.size() must be
+    // width x height x 4.
+    static Image make(std::vector<uint8_t> pixels, int32_t width, int32_t height);
+
+    int32_t width() const { return m_width; }
+    int32_t height() const { return m_height; }
+    const std::vector<uint8_t>& pixels() const { return m_pixels; }
+    std::vector<uint8_t>& pixels() { return m_pixels; }
+    const uint8_t* row(int32_t y) const {
+        return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width) * 4;
+    }
+
+    // A new image of the given size, resampled with fixed-point bilinear weights.
+    Image scaled_to_dims(int32_t width, int32_t height) const;
+
+  private:
+    std::vector<uint8_t> m_pixels;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+};
+
+// How an image's colour is altered while it is drawn.
+struct Adjustment {
+    enum class Kind { None, Alpha, Noise, Luminance };
+    Kind kind = Kind::None;
+    int32_t value = 0; // Alpha: k 0..255; Noise: n 0..255; Luminance: l in 8.8 fixed point
+
+    static Adjustment None() { return {Kind::None, 0}; }
+    static Adjustment Alpha(uint8_t k) { return {Kind::Alpha, k}; }
+    static Adjustment Noise(uint8_t n) { return {Kind::Noise, n}; }
+    static Adjustment Luminance(int32_t l) { return {Kind::Luminance, l}; }
+};
+
+// Blends `image` with its top-left pixel at framebuffer pixel (x, y).
+void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
+                         Adjustment adjustment);
+inline void draw_image(Framebuffer& fb, const Image& image, int32_t x, int32_t y) {
+    draw_image_adjusted(fb, image, x, y, Adjustment::None());
+}
+inline void draw_image_with_alpha(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
+                                  uint8_t k) {
+    draw_image_adjusted(fb, image, x, y, Adjustment::Alpha(k));
+}
+inline void draw_image_noised(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
+                              uint8_t n) {
+    draw_image_adjusted(fb, image, x, y, Adjustment::Noise(n));
+}
+inline void draw_image_luminated(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
+                                 int32_t l) {
+    draw_image_adjusted(fb, image, x, y, Adjustment::Luminance(l));
+}
+
+} // namespace sys::video

@@ -1,0 +1,73 @@
+#include "sys/video/video.h"
+
+#include <string>
+
+namespace sys::video {
+
+Res<System> System::init(SdlHandle sdl, WindowMode window_mode, int32_t width, int32_t height,
+                         bool vsync, bool parallel) {
+    System video;
+    video.m_video_subsystem =
+        TRY_CTX(SdlSubsystem::init(std::move(sdl), SDL_INIT_VIDEO), "cannot init sdl video");
+    // A game is watched, not typed at: keep the screen awake while it runs.
+    SDL_DisableScreenSaver();
+
+    if (window_mode == WindowMode::FullscreenDesktop) {
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(0, &mode) != 0)
+            return err(sdl_error());
+        width = mode.w;
+        height = mode.h;
+    }
+    if (width % 2 != 0)
+        return err("screen width " + std::to_string(width) + " is not even");
+    if (height % 2 != 0)
+        return err("screen height " + std::to_string(height) + " is not even");
+
+    video.m_buffer = Framebuffer::make(width, height, parallel);
+
+    uint32_t window_flags = 0;
+    int position = SDL_WINDOWPOS_CENTERED;
+    if (window_mode == WindowMode::Fullscreen) {
+        window_flags = SDL_WINDOW_FULLSCREEN;
+        position = SDL_WINDOWPOS_UNDEFINED;
+    } else if (window_mode == WindowMode::FullscreenDesktop) {
+        window_flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+        position = SDL_WINDOWPOS_UNDEFINED;
+    }
+    video.m_window.reset(
+        SDL_CreateWindow("vElThOrN", position, position, width, height, window_flags));
+    if (!video.m_window)
+        return pre_err(err(sdl_error()), "cannot build sdl window");
+
+    video.m_renderer.reset(
+        SDL_CreateRenderer(video.m_window.get(), -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!video.m_renderer)
+        return pre_err(err(sdl_error()), "cannot build sdl canvas");
+
+    SDL_SetRenderDrawColor(video.m_renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(video.m_renderer.get());
+    SDL_RenderPresent(video.m_renderer.get());
+
+    video.m_texture.reset(SDL_CreateTexture(video.m_renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (!video.m_texture)
+        return pre_err(err(sdl_error()), "cannot create sdl texture");
+    // The fourth byte of the framebuffer must never show: copy without blending.
+    SDL_SetTextureBlendMode(video.m_texture.get(), SDL_BLENDMODE_NONE);
+
+    video.m_font_context = TRY_CTX(FontContext::init(), "cannot init sdl font context");
+    return video;
+}
+
+Res<void> System::show() {
+    if (SDL_UpdateTexture(m_texture.get(), nullptr, m_buffer.pixels.data(),
+                          static_cast<int>(m_buffer.pitch())) != 0)
+        return pre_err(err(sdl_error()), "cannot update sdl texture from buffer");
+    if (SDL_RenderCopy(m_renderer.get(), m_texture.get(), nullptr, nullptr) != 0)
+        return pre_err(err(sdl_error()), "cannot copy sdl texture to sdl canvas");
+    SDL_RenderPresent(m_renderer.get());
+    return {};
+}
+
+} // namespace sys::video

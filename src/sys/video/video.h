@@ -1,0 +1,47 @@
+// Video subsystem: the one window, its renderer, one streaming texture of the
+// window's size and the CPU-side framebuffer that all drawing goes into. Once
+// per presented frame the framebuffer is uploaded and shown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "error.h"
+#include "sys/config.h"
+#include "sys/sdl.h"
+#include "sys/video/font_context.h"
+#include "sys/video/framebuffer.h"
+
+namespace sys::video {
+
+class System {
+  public:
+    [[nodiscard]] static Res<System> init(SdlHandle sdl, WindowMode window_mode, int32_t width,
+                                          int32_t height, bool vsync, bool parallel);
+
+    // Uploads the framebuffer into the texture and presents it.
+    [[nodiscard]] Res<void> show();
+    void clear() { m_buffer.clear(); }
+    [[nodiscard]] Res<void> shut() { return {}; }
+
+    FontContextHandle font_context_rclone() const { return m_font_context; }
+    Framebuffer& framebuffer() { return m_buffer; }
+    const Framebuffer& framebuffer() const { return m_buffer; }
+    int32_t width() const { return m_buffer.width; }
+    int32_t height() const { return m_buffer.height; }
+
+  private:
+    System() = default;
+
+    // Members go in reverse order: the framebuffer, the texture, the
+    // renderer, the window, the font-context handle, then SDL's video
+    // subsystem.
+    std::optional<SdlSubsystem> m_video_subsystem;
+    FontContextHandle m_font_context;
+    WindowPtr m_window;
+    RendererPtr m_renderer;
+    TexturePtr m_texture;
+    Framebuffer m_buffer;
+};
+
+} // namespace sys::video
