@@ -13,14 +13,13 @@ System::System(Config config, uint32_t cpu_count, time::System time, random::Sys
 
 Res<System> System::init() {
     Config config = TRY_CTX(Config::load(), "cannot load config");
-    return init_with(std::move(config));
+    return init_with(std::move(config), time::System::init());
 }
 
-Res<System> System::init_with(Config config) {
+Res<System> System::init_with(Config config, time::System time) {
     const uint32_t cpu_count = config.cpu_count_mode() == CpuCountMode::Physical
                                    ? cpu::physical_count()
                                    : cpu::logical_count();
-    time::System time = time::System::init();
     random::System random = random::System::init();
     SdlHandle sdl = TRY_CTX(SdlContext::init(), "cannot init SDL");
     video::System video =

@@ -36,8 +36,10 @@ class System {
     // Start-up: reads "config.json", then starts time, randomness, SDL,
     // video, audio and input in that order.
     [[nodiscard]] static Res<System> init();
-    // The same from settings already loaded (tests use it with their own).
-    [[nodiscard]] static Res<System> init_with(Config config);
+    // The same from settings already loaded and a given clock (tests use it
+    // with their own settings and a pinned clock).
+    [[nodiscard]] static Res<System> init_with(Config config,
+                                               time::System time = time::System::init());
     // Shut-down: input, audio, video, randomness, time.
     [[nodiscard]] Res<void> shut();
 

@@ -1,0 +1,36 @@
+// A real system facade for in-process tests: SDL's dummy drivers, muted
+// audio, settings given in code and a clock pinned at 0.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "sys/system.h"
+
+inline Config test_config(int32_t width = 64, int32_t height = 48, bool parallel = false) {
+    Config config;
+    config.m_window_mode = WindowMode::Windowed;
+    config.width = width;
+    config.height = height;
+    config.m_vsync = false;
+    config.m_frame_rate = 60;
+    config.m_parallel = parallel;
+    config.m_cpu_count_mode = CpuCountMode::Logical;
+    config.m_mute = true;
+    config.m_vol_ambient = 50;
+    config.m_vol_music = 50;
+    config.m_lang = "en";
+    return config;
+}
+
+inline sys::time::System pinned_clock(i128 micros = 0) {
+    sys::time::System time = sys::time::System::init();
+    time.pin(micros);
+    return time;
+}
+
+inline System make_system(Config config = test_config()) {
+    Res<System> system = System::init_with(std::move(config), pinned_clock());
+    if (!system)
+        ADD_FAILURE() << system.error();
+    return std::move(system).value();
+}

@@ -1,0 +1,83 @@
+// The number texts of the play screen, checked against values worked out by
+// hand from the binary value of each double.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "master/number_format.h"
+
+namespace {
+
+struct TextCase {
+    double value;
+    const char* text;
+};
+
+TEST(NumberFormat, FixedTwoDecimals) {
+    const TextCase cases[] = {
+        {37.5, "37.50"},
+        {-0.001, "-0.00"}, // a negative share that rounds to zero keeps its sign
+        {-37.5, "-37.50"},
+        {0.0, "0.00"},
+        {100.0, "100.00"},
+        {0.005, "0.01"},  // 0.005 is stored a little above 0.005
+        {0.015, "0.01"},  // 0.015 is stored a little below 0.015: correct rounding goes down
+        {2.675, "2.67"},  // likewise 2.67499999...
+        {99.995, "100.00"}, // the carry reaches a new digit (stored as 99.99500000000000455)
+        {1e20, "100000000000000000000.00"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_fixed2(c.value), c.text) << "value " << c.value;
+}
+
+TEST(NumberFormat, ExponentWithBareExponent) {
+    const TextCase cases[] = {
+        {0.000012, "1.20e-5"},
+        {0.0, "0.00e0"},
+        {0.25, "2.50e-1"},
+        {1.0, "1.00e0"},
+        {-0.25, "-2.50e-1"},
+        {100.0, "1.00e2"},
+        {1e10, "1.00e10"},
+        {9.999, "1.00e1"}, // rounding carries into the exponent
+        {0.5 / 3.0, "1.67e-1"},
+        {1e100, "1.00e100"},
+        {1e-300, "1.00e-300"},
+        {5e-324, "4.94e-324"}, // the smallest subnormal
+        {std::numeric_limits<double>::max(), "1.80e308"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_exp2(c.value), c.text) << "value " << c.value;
+}
+
+TEST(NumberFormat, TruncationSaturates) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        double value;
+        int32_t expected;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {1280 * 0.25, 320},
+        {720 * 0.028000000000000004, 20},
+        {1080 * 0.028000000000000004, 30},
+        {1080 * 0.975, 1053},
+        {2147483647.5, kMax},
+        {1e10, kMax},
+        {-1e10, kMin},
+        {std::numeric_limits<double>::infinity(), kMax},
+        {-std::numeric_limits<double>::infinity(), kMin},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(trunc_sat_i32(c.value), c.expected) << "value " << c.value;
+}
+
+} // namespace
