@@ -22,9 +22,9 @@ TEST(NumberFormat, FixedTwoDecimals) {
         {-37.5, "-37.50"},
         {0.0, "0.00"},
         {100.0, "100.00"},
-        {0.005, "0.01"},  // 0.005 is stored a little above 0.005
-        {0.015, "0.01"},  // 0.015 is stored a little below 0.015: correct rounding goes down
-        {2.675, "2.67"},  // likewise 2.67499999...
+        {0.005, "0.01"},    // 0.005 is stored a little above 0.005
+        {0.015, "0.01"},    // 0.015 is stored a little below 0.015: correct rounding goes down
+        {2.675, "2.67"},    // likewise 2.67499999...
         {99.995, "100.00"}, // the carry reaches a new digit (stored as 99.99500000000000455)
         {1e20, "100000000000000000000.00"},
         {std::numeric_limits<double>::quiet_NaN(), "nan"},

@@ -1,0 +1,64 @@
+#include "master/number_format.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+// Room for the longest scientific form with two decimals: "-1.79e+308".
+constexpr size_t kExpBuffer = 32;
+// Room for the longest fixed form with two decimals: 309 integer digits.
+constexpr size_t kFixedBuffer = 320;
+
+} // namespace
+
+std::string format_fixed2(double value) {
+    std::array<char, kFixedBuffer> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                         std::chars_format::fixed, 2);
+    // The buffer holds the widest double; a failure here is a broken library.
+    if (ec != std::errc{})
+        return "?";
+    return std::string(buffer.data(), end);
+}
+
+std::string format_exp2(double value) {
+    std::array<char, kExpBuffer> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                         std::chars_format::scientific, 2);
+    if (ec != std::errc{})
+        return "?";
+    const std::string_view text(buffer.data(), static_cast<size_t>(end - buffer.data()));
+    // to_chars writes the exponent with a sign and at least two digits
+    // ("2.50e-01"); the screen shows it bare ("2.50e-1").
+    const size_t e = text.find('e');
+    if (e == std::string_view::npos)
+        return std::string(text); // nan, inf, -inf
+    std::string out(text.substr(0, e + 1));
+    size_t digits = e + 1;
+    if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) {
+        if (text[digits] == '-')
+            out.push_back('-');
+        ++digits;
+    }
+    while (digits + 1 < text.size() && text[digits] == '0')
+        ++digits;
+    out.append(text.substr(digits));
+    return out;
+}
+
+int32_t trunc_sat_i32(double value) {
+    if (std::isnan(value))
+        return 0;
+    constexpr double lo = static_cast<double>(std::numeric_limits<int32_t>::min());
+    constexpr double hi = static_cast<double>(std::numeric_limits<int32_t>::max());
+    if (value <= lo)
+        return std::numeric_limits<int32_t>::min();
+    if (value >= hi)
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
