@@ -100,21 +100,24 @@ class Value {
     // `each` leaves unread is skipped (and checked).
     Res<void> read_elements(const std::function<Res<void>(Value&)>& each);
     // Calls `each` for every member of an object, in document order, with the
-    // (unescaped) name and where the name starts.
-    Res<void>
-    read_members(const std::function<Res<void>(std::string_view name, Location at, Value&)>& each);
+    // (unescaped) name; `key_location` of the member's value tells where the
+    // name stands.
+    Res<void> read_members(const std::function<Res<void>(std::string_view name, Value&)>& each);
 
-    // A member's value kept for later: its kind, the text when it is a
-    // string, and where it starts.
+    // A member's value kept for later: its kind, and the text when it is a
+    // string.
     struct Loose {
         Kind kind = Kind::Null;
         std::string text;
-        Location location;
+        bool operator==(const Loose&) const = default;
     };
     // Every member of an object, sorted by name (byte-wise); a name given
     // twice keeps its later value. Values that are not strings are checked
     // and kept as their kind only.
     Res<std::map<std::string, Loose>> read_members();
+
+    // For a member's value: where the member's name starts.
+    Location key_location() const;
 
     // Whether the value was used up.
     bool used() const { return m_used; }
@@ -124,7 +127,9 @@ class Value {
     Value() = default;
 
     Cursor* m_cursor = nullptr;
-    bool m_root = false; // the top-level value, read through the document itself
+    const char* m_start = nullptr; // where the value's text starts
+    const char* m_key = nullptr;   // where its member name starts, if any
+    bool m_root = false;           // the top-level value, read through the document itself
     bool m_used = false;
     // The parser's handle on this value, kept inline: one value per number
     // of a large distribution must not cost an allocation.

@@ -6,8 +6,8 @@
 // exponent ("0.0", "0.1", "1e-07", "5e-324", "1e+100"); a double that is not
 // finite is written as `null`.
 //
-// The first fault (a string that is not valid UTF-8, a key outside an object)
-// is kept and returned by `finish`, so a sequence of writes needs one check.
+// The first fault (a string that is not valid UTF-8) is kept and returned by
+// `finish`, so a sequence of writes needs one check.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,428 @@
+#include "json/reader.h"
+
+#include <cassert>
+#include <limits>
+
+#include "json/cursor.h"
+#include "json/integer.h"
+
+namespace json {
+namespace {
+
+using simdjson::SUCCESS;
+
+Kind kind_of(od::json_type type) {
+    switch (type) {
+    case od::json_type::array:
+        return Kind::Array;
+    case od::json_type::object:
+        return Kind::Object;
+    case od::json_type::number:
+        return Kind::Number;
+    case od::json_type::string:
+        return Kind::String;
+    case od::json_type::boolean:
+        return Kind::Bool;
+    case od::json_type::null:
+        return Kind::Null;
+    }
+    return Kind::Null;
+}
+
+bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view raw_of(od::value& handle) {
+    return handle.raw_json_token();
+}
+std::string_view raw_of(od::document& doc) {
+    std::string_view raw;
+    return doc.raw_json_token().get(raw) == SUCCESS ? raw : std::string_view{};
+}
+
+// The value's own token, without the white space the parser counts with it.
+std::string_view token_of(Value& v) {
+    std::string_view raw = Access::with(v, [](auto& h) { return raw_of(h); });
+    while (!raw.empty() && is_white(raw.back()))
+        raw.remove_suffix(1);
+    return raw;
+}
+
+// At most `limit` bytes of `text`, cut at a character boundary.
+std::string shortened(std::string_view text, size_t limit) {
+    if (text.size() <= limit)
+        return std::string(text);
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string describe(Value& v, Kind kind) {
+    switch (kind) {
+    case Kind::Null:
+        return "null";
+    case Kind::Bool:
+        return "boolean `" + std::string(token_of(v)) + "`";
+    case Kind::Number: {
+        std::string_view token = token_of(v);
+        bool integral = token.find_first_of(".eE") == std::string_view::npos;
+        return (integral ? "integer `" : "floating point `") + shortened(token, 40) + "`";
+    }
+    case Kind::String:
+        return "string " + shortened(token_of(v), 40);
+    case Kind::Array:
+        return "array";
+    case Kind::Object:
+        return "object";
+    }
+    return "value";
+}
+
+// Guards every read: after a failure the document is not touched again, and
+// a value is read once.
+Res<void> begin(Value& v) {
+    Cursor& cursor = Access::cursor(v);
+    if (cursor.failed)
+        return err(cursor.failure);
+    assert(!v.used() && "a JSON value is read once");
+    if (v.used())
+        return cursor.fail_at(Access::start(v), "value read twice");
+    return {};
+}
+
+// Reads a number token as an integer within [low, high]; `expected` names
+// the type in errors.
+Res<i128> read_integer_in(Value& v, i128 low, i128 high, std::string_view expected) {
+    TRY_VOID(begin(v));
+    Cursor& cursor = Access::cursor(v);
+    Kind kind = TRY(probe(v));
+    if (kind != Kind::Number)
+        return err(mismatch(v, kind, expected).error());
+    std::string_view token = token_of(v);
+    Integer integer = read_integer(token);
+    // Let the parser check the token and step over it. Integers that are
+    // exact here may be rounded there; only the check is wanted.
+    double checked = 0;
+    if (auto code = Access::with(v, [&](auto& h) { return h.get_double().get(checked); });
+        code != SUCCESS)
+        return err(cursor.fail_syntax(code, Access::start(v)).error());
+    if (integer.shape == Integer::Shape::NotInteger)
+        return err(mismatch(v, Kind::Number, expected).error());
+    if (!integer.fits || integer.value < low || integer.value > high)
+        return err(cursor
+                       .fail_at(Access::start(v), "invalid value: integer `" +
+                                                      shortened(token, 60) + "`, expected " +
+                                                      std::string(expected))
+                       .error());
+    Access::use(v);
+    return integer.value;
+}
+
+std::string variant_list(std::span<const std::string_view> names) {
+    std::string list = "one of ";
+    for (size_t i = 0; i < names.size(); ++i)
+        list.append(i ? ", `" : "`").append(names[i]).append("`");
+    return list;
+}
+
+size_t index_of(std::span<const std::string_view> names, std::string_view name) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return i;
+    return names.size();
+}
+
+// Nesting depth of the containers being read, kept for the duration of one
+// container's walk.
+struct Nest {
+    explicit Nest(Cursor& cursor) : cursor(cursor) { ++cursor.depth; }
+    ~Nest() { --cursor.depth; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+    Cursor& cursor;
+};
+
+} // namespace
+
+Res<Kind> probe(Value& v) {
+    Cursor& cursor = Access::cursor(v);
+    if (cursor.failed)
+        return err(cursor.failure);
+    od::json_type type{};
+    if (auto code = Access::with(v, [&](auto& h) { return h.type().get(type); }); code != SUCCESS)
+        return err(cursor.fail_syntax(code, Access::start(v)).error());
+    return kind_of(type);
+}
+
+Res<void> mismatch(Value& v, Kind found, std::string_view expected) {
+    return Access::cursor(v).fail_at(Access::start(v), "invalid type: " + describe(v, found) +
+                                                           ", expected " + std::string(expected));
+}
+
+Kind Value::kind() {
+    if (m_used || m_cursor->failed)
+        return Kind::Null;
+    od::json_type type{};
+    if (Access::with(*this, [&](auto& h) { return h.type().get(type); }) != SUCCESS)
+        return Kind::Null;
+    return kind_of(type);
+}
+
+Location Value::location() const {
+    return m_cursor->location_of(m_start);
+}
+
+Location Value::key_location() const {
+    assert(m_key && "only a member's value has a key");
+    return m_cursor->location_of(m_key ? m_key : m_start);
+}
+
+Res<void> Value::read_bool(bool& out) {
+    TRY_VOID(begin(*this));
+    Kind kind = TRY(probe(*this));
+    if (kind != Kind::Bool)
+        return mismatch(*this, kind, "a boolean");
+    bool value = false;
+    if (auto code = Access::with(*this, [&](auto& h) { return h.get_bool().get(value); });
+        code != SUCCESS)
+        return m_cursor->fail_syntax(code, m_start);
+    out = value;
+    m_used = true;
+    return {};
+}
+
+Res<void> Value::read_string(std::string& out) {
+    TRY_VOID(begin(*this));
+    Kind kind = TRY(probe(*this));
+    if (kind != Kind::String)
+        return mismatch(*this, kind, "a string");
+    std::string_view text;
+    if (auto code = Access::with(*this, [&](auto& h) { return h.get_string().get(text); });
+        code != SUCCESS)
+        return m_cursor->fail_syntax(code, m_start);
+    out.assign(text);
+    m_used = true;
+    return {};
+}
+
+Res<void> Value::read_i32(int32_t& out) {
+    out = static_cast<int32_t>(TRY(read_integer_in(*this, std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max(), "i32")));
+    return {};
+}
+
+Res<void> Value::read_u64(uint64_t& out) {
+    out = static_cast<uint64_t>(
+        TRY(read_integer_in(*this, 0, std::numeric_limits<uint64_t>::max(), "u64")));
+    return {};
+}
+
+Res<void> Value::read_i128(i128& out) {
+    const i128 high = static_cast<i128>(~static_cast<unsigned __int128>(0) >> 1);
+    out = TRY(read_integer_in(*this, -high - 1, high, "i128"));
+    return {};
+}
+
+Res<void> Value::read_f64(double& out) {
+    TRY_VOID(begin(*this));
+    double value = 0;
+    auto code = Access::with(*this, [&](auto& h) { return h.get_double().get(value); });
+    if (code == simdjson::INCORRECT_TYPE) {
+        Kind kind = TRY(probe(*this));
+        return mismatch(*this, kind, "f64");
+    }
+    if (code != SUCCESS)
+        return m_cursor->fail_syntax(code, m_start);
+    out = value;
+    m_used = true;
+    return {};
+}
+
+Res<size_t> Value::read_variant(std::span<const std::string_view> names) {
+    TRY_VOID(begin(*this));
+    Kind kind = TRY(probe(*this));
+    if (kind == Kind::String) {
+        std::string name;
+        TRY_VOID(read_string(name));
+        size_t index = index_of(names, name);
+        if (index == names.size())
+            return err(m_cursor
+                           ->fail_at(m_start, "unknown variant `" + shortened(name, 60) +
+                                                  "`, expected " + variant_list(names))
+                           .error());
+        return index;
+    }
+    if (kind != Kind::Object)
+        return err(mismatch(*this, kind, variant_list(names)).error());
+    // The object form: {"Variant": null}.
+    const std::string one_key = "an object with one key, the variant name: " + variant_list(names);
+    size_t count = 0;
+    size_t index = names.size();
+    TRY_VOID(read_members([&](std::string_view name, Value& v) -> Res<void> {
+        if (++count > 1)
+            return m_cursor->fail_at(Access::key(v), "invalid variant object, expected " + one_key);
+        index = index_of(names, name);
+        if (index == names.size())
+            return m_cursor->fail_at(Access::key(v), "unknown variant `" + shortened(name, 60) +
+                                                         "`, expected " + variant_list(names));
+        Kind inner = TRY(probe(v));
+        if (inner != Kind::Null)
+            return mismatch(v, inner, "null");
+        return v.skip();
+    }));
+    if (count == 0)
+        return err(
+            m_cursor->fail_at(m_start, "invalid variant object, expected " + one_key).error());
+    return index;
+}
+
+Res<void> Value::skip() {
+    TRY_VOID(begin(*this));
+    Kind kind = TRY(probe(*this));
+    simdjson::error_code code = SUCCESS;
+    switch (kind) {
+    case Kind::Array:
+        return read_elements([](Value&) -> Res<void> { return {}; });
+    case Kind::Object:
+        return read_members([](std::string_view, Value&) -> Res<void> { return {}; });
+    case Kind::Null: {
+        bool null = false;
+        code = Access::with(*this, [&](auto& h) { return h.is_null().get(null); });
+        if (code == SUCCESS && !null)
+            code = simdjson::N_ATOM_ERROR;
+        break;
+    }
+    case Kind::Bool: {
+        bool value = false;
+        code = Access::with(*this, [&](auto& h) { return h.get_bool().get(value); });
+        break;
+    }
+    case Kind::Number: {
+        double value = 0;
+        code = Access::with(*this, [&](auto& h) { return h.get_double().get(value); });
+        break;
+    }
+    case Kind::String: {
+        std::string_view text;
+        code = Access::with(*this, [&](auto& h) { return h.get_string().get(text); });
+        break;
+    }
+    }
+    if (code != SUCCESS)
+        return m_cursor->fail_syntax(code, m_start);
+    m_used = true;
+    return {};
+}
+
+Res<void> Value::read_elements(const std::function<Res<void>(Value&)>& each) {
+    TRY_VOID(begin(*this));
+    Kind kind = TRY(probe(*this));
+    if (kind != Kind::Array)
+        return mismatch(*this, kind, "an array");
+    Nest nest(*m_cursor);
+    if (m_cursor->depth > max_depth)
+        return m_cursor->fail_at(m_start,
+                                 "nesting deeper than " + std::to_string(max_depth) + " levels");
+    od::array array;
+    if (auto code = Access::with(*this, [&](auto& h) { return h.get_array().get(array); });
+        code != SUCCESS)
+        return m_cursor->fail_syntax(code, m_start);
+    const char* near = m_start;
+    for (auto item : array) {
+        od::value handle;
+        if (auto code = std::move(item).get(handle); code != SUCCESS)
+            return m_cursor->fail_syntax(code, near);
+        near = handle.raw_json_token().data();
+        Value element = Access::child(*m_cursor, handle, near);
+        TRY_VOID(each(element));
+        if (m_cursor->failed)
+            return err(m_cursor->failure);
+        if (!element.used())
+            TRY_VOID(element.skip());
+    }
+    m_used = true;
+    return {};
+}
+
+Res<void> Value::read_members(const std::function<Res<void>(std::string_view name, Value&)>& each) {
+    TRY_VOID(begin(*this));
+    Kind kind = TRY(probe(*this));
+    if (kind != Kind::Object)
+        return mismatch(*this, kind, "an object");
+    Nest nest(*m_cursor);
+    if (m_cursor->depth > max_depth)
+        return m_cursor->fail_at(m_start,
+                                 "nesting deeper than " + std::to_string(max_depth) + " levels");
+    od::object object;
+    if (auto code = Access::with(*this, [&](auto& h) { return h.get_object().get(object); });
+        code != SUCCESS)
+        return m_cursor->fail_syntax(code, m_start);
+    const char* near = m_start;
+    for (auto item : object) {
+        od::field field;
+        if (auto code = std::move(item).get(field); code != SUCCESS)
+            return m_cursor->fail_syntax(code, near);
+        const char* key = field.key().raw() - 1; // the opening quote
+        near = key;
+        std::string_view name;
+        if (auto code = field.unescaped_key().get(name); code != SUCCESS)
+            return m_cursor->fail_syntax(code, near);
+        od::value handle = field.value();
+        near = handle.raw_json_token().data();
+        Value member = Access::child(*m_cursor, handle, near, key);
+        TRY_VOID(each(name, member));
+        if (m_cursor->failed)
+            return err(m_cursor->failure);
+        if (!member.used())
+            TRY_VOID(member.skip());
+    }
+    m_used = true;
+    return {};
+}
+
+Res<std::map<std::string, Value::Loose>> Value::read_members() {
+    std::map<std::string, Loose> members;
+    TRY_VOID(read_members([&](std::string_view name, Value& v) -> Res<void> {
+        Loose loose;
+        loose.kind = v.kind();
+        if (loose.kind == Kind::String)
+            TRY_VOID(v.read_string(loose.text));
+        members.insert_or_assign(std::string(name), std::move(loose));
+        return {};
+    }));
+    return members;
+}
+
+Res<void> read_document(std::string_view text, const std::function<Res<void>(Value&)>& read) {
+    if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        Location at = locate(text, static_cast<ptrdiff_t>(nul));
+        return err("NUL byte in the text at line " + std::to_string(at.line) + " column " +
+                   std::to_string(at.column));
+    }
+    simdjson::padded_string padded(text);
+    od::parser parser; // its depth limit is `max_depth` too
+    Cursor cursor;
+    cursor.text = text;
+    cursor.base = padded.data();
+    const char* start = cursor.base;
+    while (start < cursor.base + text.size() && is_white(*start))
+        ++start;
+    if (auto code = parser.iterate(padded).get(cursor.doc); code != SUCCESS)
+        return cursor.fail_syntax(code, start);
+
+    Value root = Access::root(cursor, start);
+    if (Res<void> read_back = read(root); !read_back)
+        return cursor.failed ? err(cursor.failure) : read_back;
+    if (cursor.failed) // the reader ignored a failure; the document is still bad
+        return err(cursor.failure);
+    if (!root.used())
+        TRY_VOID(root.skip());
+    const char* next = nullptr;
+    if (cursor.doc.current_location().get(next) == SUCCESS)
+        return cursor.fail_at(next, "trailing characters after the value");
+    return {};
+}
+
+} // namespace json
