@@ -489,11 +489,11 @@ def brick_wall(brick_w, brick_h, colour, mortar, seed, spread=0.08):
 
 
 def wall_stone():
-    return brick_wall(32, 16, rgb(132, 130, 124), rgb(70, 68, 66), 101)
+    return brick_wall(32, 16, rgb(116, 114, 110), rgb(62, 60, 58), 101)
 
 
 def wall_red_brick():
-    return brick_wall(16, 8, rgb(150, 72, 56), rgb(84, 72, 66), 111, 0.12)
+    return brick_wall(16, 8, rgb(124, 66, 54), rgb(70, 60, 56), 111, 0.10)
 
 
 def wall_rune_block():

@@ -1,0 +1,435 @@
+#!/usr/bin/env python3
+# velthorn content tool: writes the campaign's maze directories.
+# Copyright (C) the velthorn developers. GPL-3.0-or-later.
+"""Write the campaign mazes into game/mazes/NNNN and check each solution.
+
+Each maze is drawn below as a picture of characters:
+    P start   . floor   , floor in the maze's second floor style
+    # wall    x wall in the maze's second wall style
+    C chasm   E exit    S splitter
+and carries the sprite numbers of its look (a theme, optionally changed
+per maze by `look`), its title, music and ambient
+sound, and a line of moves (F forward, B backward, L turn left, R turn
+right) that the movement rules are replayed with: the tool refuses to write
+a maze whose line does not free at least the mass it promises.
+
+Usage:
+    python3 tools/content/mazes.py [--out game/mazes] [--search N]
+With --search N it also searches every line of up to N steps for each maze
+(slow for the later mazes) and prints the best it finds.
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import simulate  # noqa: E402
+
+ALPHABET = "0123456789abcdefghijklmnopqrstuvwxyz"
+
+MUSICS = ("drift.ogg", "lanterns.ogg", "undertow.ogg")
+AMBIENTS = ("wind.ogg", "drips.ogg", "hum.ogg")
+
+# floor, second floor, wall, second wall, chasm, exit, splitter
+THEMES = {
+    "slate": (0, 3, 0, 2, 0, 0, 0),
+    "moss": (1, 0, 3, 0, 0, 1, 1),
+    "planks": (2, 4, 1, 0, 2, 1, 2),
+    "ember": (3, 0, 1, 2, 2, 0, 1),
+    "dunes": (4, 2, 1, 3, 0, 0, 1),
+    "works": (5, 3, 2, 0, 1, 2, 0),
+}
+
+CAMPAIGN = [
+    dict(
+        title="First Steps",
+        lesson="Up (or W, keypad 8) steps forward; the exit frees you.",
+        theme="slate", music=0, ambient=0,
+        moves="FFFF", free=1.0,
+        layout="""
+            #########
+            ###,E,###
+            ###,.,###
+            ###,.,###
+            ###,.,###
+            ###,P,###
+            #########
+        """),
+    dict(
+        title="Around the Corner",
+        lesson="Left and Right turn you where you stand.",
+        theme="planks", music=0, ambient=1,
+        moves="FFFFRFFFFFFFFF", free=1.0,
+        layout="""
+            ############
+            #.........E#
+            #.##########
+            #.##########
+            #.##########
+            #P##########
+            ############
+        """),
+    dict(
+        title="Looking Back",
+        lesson="Down steps backward and keeps your facing.",
+        theme="dunes", music=0, ambient=0,
+        moves="BBB", free=1.0,
+        layout="""
+            #########
+            ###,,,###
+            ###,P,###
+            ###...###
+            ###...###
+            ###,E,###
+            #########
+        """),
+    dict(
+        title="Walls Hold You",
+        lesson="A step into a wall leaves you where you are.",
+        theme="moss", music=1, ambient=1,
+        moves="LBBLFFLFFLFFLBBBBBBLFFLFFLFF", free=1.0,
+        layout="""
+            ###############
+            #P..#.......#E#
+            #.#.#.#####.#.#
+            #.#...#...#...#
+            #.#####.#.#####
+            #.......#.....#
+            #######.#####.#
+            #.............#
+            ###############
+        """),
+    dict(
+        title="Mind the Gap",
+        lesson="Mass that steps onto a chasm is lost for good.",
+        theme="slate", look=dict(chasm=1), music=1, ambient=0,
+        moves="FFFFRFFRFFLFFFFFLFFRFFF", free=1.0,
+        layout="""
+            ###############
+            #CCCCCCCCCCCCC#
+            #C...CCCC...EC#
+            #C.C.CCCC.CCCC#
+            #C.C......CCCC#
+            #C.CCCCCCCCCCC#
+            #CPCCCCCCCCCCC#
+            #CCCCCCCCCCCCC#
+            ###############
+        """),
+    dict(
+        title="Two Doors",
+        lesson="Every exit frees you; the nearest door is not the shortest way.",
+        theme="ember", music=1, ambient=2,
+        moves="LFFFFFFLBBBBB", free=1.0,
+        layout="""
+            ###############
+            #E.....x......#
+            #.xxxx.x.xxxx.#
+            #.xCCC...CCCx.#
+            #.xC.....E.Cx.#
+            #.xCCCCCCCCCx.#
+            #......P......#
+            ###############
+        """),
+    dict(
+        title="The Prism",
+        lesson="A splitter shares you among its open sides, and one share goes back.",
+        theme="works", music=2, ambient=2,
+        moves="RFFFLLFLLFFFLLFLLFFF", free=0.96,
+        layout="""
+            #######
+            ###E###
+            ###.###
+            ##PS###
+            ###.###
+            ###.###
+            ###E###
+        """),
+    dict(
+        title="Four Winds",
+        lesson="All your parts move at once, each along its own facing.",
+        theme="dunes", music=2, ambient=0,
+        moves="FFFFBBBFFFBBBFFF", free=0.98,
+        layout="""
+            #########
+            ####E####
+            ####.####
+            ####.####
+            #E..S..E#
+            ####P####
+            #########
+        """),
+    dict(
+        title="Hold the Line",
+        lesson="A part that faces a wall waits while the others catch up.",
+        theme="planks", music=0, ambient=1,
+        moves="FFFFFFFLF" + "LFFFFFFFLF" * 2, free=0.96,
+        layout="""
+            #############
+            ###########E#
+            #.......S...#
+            #E######P####
+            #############
+        """),
+    dict(
+        title="The Sieve",
+        lesson="A splitter beside an exit frees half of what enters it; beside a chasm, half is lost.",
+        theme="ember", music=1, ambient=2,
+        moves="FLFFFFFRFLLFLLFLLFLLF", free=0.9,
+        layout="""
+            #############
+            #E#C#C#C#C#C#
+            #S#S#S#S#S#S#
+            #...........#
+            ######P######
+            #############
+        """),
+    dict(
+        title="The Pillared Hall",
+        lesson="Walking around a splitter keeps you whole.",
+        theme="slate", music=2, ambient=1,
+        moves="LFFFFLBBBBLBB", free=1.0,
+        layout="""
+            ###############
+            #E.....C.....E#
+            #.x.x.x.x.x.x.#
+            #......S......#
+            #.x.x.x.x.x.x.#
+            #C.....P.....C#
+            ###############
+        """),
+    dict(
+        title="Spiral",
+        lesson="The long way round leads to a splitter that opens only two ways.",
+        theme="works", music=1, ambient=1,
+        moves="LBBBBBBLBBBLBBLBLFFFFFFFLBB", free=0.5,
+        layout="""
+            ###############
+            #.............#
+            #.xxxxxxxxxxx.#
+            #.xE......C.x.#
+            #.x.xxxxxxx...#
+            #.x....S....x.#
+            #.xxxxxxxxxxx.#
+            #......P......#
+            ###############
+        """),
+    dict(
+        title="Toll Bridge",
+        lesson="Chasms beside a splitter take their share: count the open sides.",
+        theme="moss", music=1, ambient=0,
+        moves="LBBLBBFBFBFBFBFBFB", free=0.49,
+        layout="""
+            #############
+            #####E#######
+            #####.#####E#
+            ####CSC###CS#
+            #####.#####.#
+            #####....P..#
+            #############
+        """),
+    dict(
+        title="Cliff Edge",
+        lesson="Turn aside before the edge: a side passage saves the part that heads for the chasm.",
+        theme="dunes", music=2, ambient=0,
+        moves="FFLFFRFFFF" + "LLFFLFFRFFFF", free=0.93,
+        layout="""
+            #############
+            #####E#######
+            #####.#######
+            #C...S.....E#
+            ###.#P#######
+            ###E#########
+            #############
+        """),
+    dict(
+        title="Crossroads at the Cliff",
+        lesson="Time the steps: one arm ends in an exit, another in a chasm.",
+        theme="planks", music=0, ambient=2,
+        moves="FFFBBBFFFBBBBBB", free=0.78,
+        layout="""
+            #############
+            ######E######
+            ######.######
+            #E....S..C..#
+            ######.######
+            ######P######
+            #############
+        """),
+    dict(
+        title="Twin Prisms",
+        lesson="Parts shuttle between two splitters; step back and forth to pump them out.",
+        theme="works", music=2, ambient=1,
+        moves="FFFFBBBFFFBBBFFF", free=0.76,
+        layout="""
+            ###############
+            #####E###E#####
+            #####.###.#####
+            #C...S...S...E#
+            #####.###.#####
+            #####.###.#####
+            #####P###C#####
+            ###############
+        """),
+    dict(
+        title="Lockstep",
+        lesson="When two parts need opposite turns, a backward step serves the other one.",
+        theme="moss", music=1, ambient=2,
+        moves="FFFFBBFFFFFLFFBB", free=0.88,
+        layout="""
+            #############
+            #E....C....E#
+            #.#########.#
+            #.....S.....#
+            ######.######
+            ######P######
+            #############
+        """),
+    dict(
+        title="The Comb",
+        lesson="Each part turns up its own tooth; the others wait facing the walls.",
+        theme="slate", music=0, ambient=1,
+        moves="FFFRFFFLFFLFFF", free=0.5,
+        layout="""
+            ###############
+            #E#C#E#.#C#E#C#
+            #.#.#.#.#.#.#.#
+            #.#.#.#.#.#.#.#
+            #......S......#
+            #######.#######
+            #######P#######
+            ###############
+        """),
+    dict(
+        title="Mirror Rooms",
+        lesson="What one splitter sends back, its twin across the corridor catches and splits again.",
+        theme="ember", music=2, ambient=0,
+        moves="FFLFFFBLBBFFLFLBB", free=0.93,
+        layout="""
+            ###############
+            #E...C#.#C...E#
+            #.###.#.#.###.#
+            #.....S.S.....#
+            #.###.#.#.###.#
+            #C...E#P#E...C#
+            ###############
+        """),
+    dict(
+        title="Crossing",
+        lesson="Split, part, and bring both halves across to the same door.",
+        theme="moss", music=2, ambient=1,
+        moves="FLFFBLFBLBLFFLFFFF", free=0.75,
+        layout="""
+            #############
+            #E....#....C#
+            #.###.#.###.#
+            #.#.......#.#
+            #.#.##S##.#.#
+            #...#.P.#...#
+            #############
+        """),
+    dict(
+        title="The Ladder",
+        lesson="Splitters stacked in pairs hand you up and down; the outer ends hold exits and chasms.",
+        theme="works", music=0, ambient=2,
+        moves="FFFBBBLBLBBBBBBLB", free=0.53,
+        layout="""
+            ###########
+            #C...E...C#
+            ####.#.####
+            #E..S#S..E#
+            ####.#.####
+            #C..S#S..C#
+            ####.#.####
+            ####..P####
+            ###########
+        """),
+    dict(
+        title="The Last Light",
+        lesson="Everything at once: three splitters, four exits, four chasms.",
+        theme="ember", music=2, ambient=2,
+        moves="FLFFLBBBBBLBB", free=0.16,
+        layout="""
+            #################
+            #E....C...#....E#
+            #.###.#.#.#.###.#
+            #...S...#...S...#
+            ###.###.#.###.###
+            #C....#.S.#....C#
+            #.###.##P##.###.#
+            #E......#...S..E#
+            #################
+        """),
+]
+
+
+def parse(layout):
+    lines = [line.strip() for line in layout.strip("\n").split("\n")]
+    lines = [line for line in lines if line]
+    width = len(lines[0])
+    for j, line in enumerate(lines):
+        if len(line) != width:
+            raise ValueError("row %d is %d wide instead of %d" % (j, len(line), width))
+    return lines
+
+
+def maps_of(lines, theme, overrides):
+    look = dict(zip(("floor", "floor2", "wall", "wall2", "chasm", "exit", "splitter"), THEMES[theme]))
+    look.update(overrides)
+    floor, floor2, wall, wall2 = look["floor"], look["floor2"], look["wall"], look["wall2"]
+    chasm, exit_, splitter = look["chasm"], look["exit"], look["splitter"]
+    objects, floors, sprites = [], [], []
+    for line in lines:
+        o, f, s = [], [], []
+        for ch in line:
+            kind = {"#": "X", "x": "X", ",": "."}.get(ch, ch)
+            o.append(kind)
+            f.append(ALPHABET[floor2 if ch == "," else floor])
+            s.append(ALPHABET[{"#": wall, "x": wall2, "C": chasm, "E": exit_, "S": splitter}.get(ch, 0)])
+        objects.append("".join(o))
+        floors.append("".join(f))
+        sprites.append("".join(s))
+    return objects, floors, sprites
+
+
+def write(path, text):
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+
+
+def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
+    default_out = os.path.normpath(os.path.join(here, "..", "..", "game", "mazes"))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=default_out)
+    ap.add_argument("--search", type=int, default=0)
+    args = ap.parse_args(argv)
+
+    failed = False
+    for number, m in enumerate(CAMPAIGN):
+        lines = parse(m["layout"])
+        objects, floors, sprites = maps_of(lines, m["theme"], m.get("look", {}))
+        maze = simulate.Maze(objects)
+        end = simulate.apply(maze, maze.start(), m["moves"])
+        ok = end.free + 1e-9 >= m["free"]
+        failed |= not ok
+        print("%04d %-26s %2dx%-2d free %6.2f%% dead %6.2f%% %s" % (
+            number, m["title"], maze.rows, maze.cols, end.free * 100, end.dead * 100,
+            "ok" if ok else "FAILS its promise of %.2f%%" % (m["free"] * 100)))
+        if args.search:
+            free, moves, dead = simulate.search(maze, args.search)
+            print("     best in %d steps: free %.2f%% dead %.2f%% with %s" % (
+                args.search, free * 100, dead * 100, moves))
+        directory = os.path.join(args.out, "%04d" % number)
+        os.makedirs(directory, exist_ok=True)
+        write(os.path.join(directory, "title"), m["title"])
+        write(os.path.join(directory, "music"), MUSICS[m["music"]])
+        write(os.path.join(directory, "ambient"), AMBIENTS[m["ambient"]])
+        write(os.path.join(directory, "objects.map"), "\n".join(objects) + "\n")
+        write(os.path.join(directory, "sprites_floors.map"), "\n".join(floors) + "\n")
+        write(os.path.join(directory, "sprites_objects.map"), "\n".join(sprites) + "\n")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
