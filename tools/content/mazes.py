@@ -202,7 +202,7 @@ CAMPAIGN = [
         title="Spiral",
         lesson="The long way round leads to a splitter that opens only two ways.",
         theme="works", music=1, ambient=1,
-        moves="LBBBBBBLBBBLBBLBLFFFFFFFLBB", free=0.5,
+        moves="LBBBBBBLBBBLBBLB" + "LFFFFFFFLBB" * 3, free=0.87,
         layout="""
             ###############
             #.............#
@@ -346,9 +346,9 @@ CAMPAIGN = [
         """),
     dict(
         title="The Last Light",
-        lesson="Everything at once: three splitters, four exits, four chasms.",
+        lesson="Everything at once: park two parts against the walls while the third finds its way past splitters and chasms.",
         theme="ember", music=2, ambient=2,
-        moves="FLFFLBBBBBLBB", free=0.16,
+        moves="FLFFLBBLBBLFFFF" + "RFFLFFRFFLFFFF", free=0.66,
         layout="""
             #################
             #E....C...#....E#
