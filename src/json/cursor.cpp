@@ -44,6 +44,8 @@ std::optional<Diagnosis> diagnose(std::string_view text) {
     if (result.Code() == rapidjson::kParseErrorTermination)
         return Diagnosis{"nesting deeper than " + std::to_string(max_depth) + " levels",
                          result.Offset()};
+    if (result.Code() == rapidjson::kParseErrorDocumentRootNotSingular)
+        return Diagnosis{"trailing characters after the value", result.Offset()};
     std::string what = rapidjson::GetParseError_En(result.Code());
     if (!what.empty() && what.back() == '.')
         what.pop_back();
