@@ -7,10 +7,13 @@
 #include "error.h"
 #include "sys/video/text.h"
 
+// The roles, in the order of the description and of `Fontset`'s list.
 enum class FontSlot { System, Meta, MazeTitle, StatesDistribution, PlayerDistribution };
 
 class Fontset {
   public:
+    // Reads the description and opens the five fonts. On a failure the fonts
+    // already opened are closed again before the error is returned.
     [[nodiscard]] static Res<Fontset> load_fonts(const sys::video::FontContextHandle& context);
     const sys::video::Font& get(FontSlot slot) const { return m_fonts[static_cast<size_t>(slot)]; }
 
