@@ -2,6 +2,8 @@
 // stage that shows words loads its own language file into it when it starts.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -14,14 +16,24 @@ class Lingua {
   public:
     explicit Lingua(std::string lang) : m_lang(std::move(lang)) {}
 
-    // Loads "_/lingua/<lang>/<name>.json" for each name in order.
+    // Loads "_/lingua/<lang>/<name>.json" for each name in order, stopping
+    // at the first error. An id may come from only one file per table.
     [[nodiscard]] Res<void> load(std::initializer_list<std::string_view> names);
+    // Loads the text of a language file as if read from `path`, which only
+    // names the file in errors.
+    [[nodiscard]] Res<void> load_text(std::string_view path, std::string_view json);
     std::optional<std::string> get(std::string_view id) const;
     // The text, or "{id}" where there is none.
     std::string get_or_echo(std::string_view id) const;
     const std::string& lang() const { return m_lang; }
 
   private:
-    std::unordered_map<std::string, std::string> m_map;
+    // Hashes every string form alike, so a look-up by view allocates nothing:
+    // the stages look texts up every frame.
+    struct IdHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    };
+    std::unordered_map<std::string, std::string, IdHash, std::equal_to<>> m_map;
     std::string m_lang;
 };
