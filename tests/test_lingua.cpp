@@ -1,0 +1,169 @@
+// The language table: loading files into it with every failure message,
+// members visited in byte order of their names, and the look-ups.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "lingua.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test runs in a fresh working directory holding "_/lingua/en/".
+class LinguaTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_old = fs::current_path();
+        m_dir = fs::temp_directory_path() /
+                ("velthorn-lingua-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "_" / "lingua" / "en");
+        fs::current_path(m_dir);
+    }
+    void TearDown() override {
+        fs::current_path(m_old);
+        fs::remove_all(m_dir);
+    }
+    static void write(const std::string& name, const std::string& content) {
+        std::ofstream(fs::path("_") / "lingua" / "en" / (name + ".json"), std::ios::binary)
+            << content;
+    }
+    static std::string error_of(const Res<void>& outcome) {
+        return outcome ? std::string("<success>") : outcome.error();
+    }
+
+  private:
+    fs::path m_old, m_dir;
+};
+
+const std::string kStates = "'_/lingua/en/states.json'";
+
+} // namespace
+
+TEST_F(LinguaTest, LoadOutcomes) {
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string expected; // the whole error, or "<success>"
+    };
+    const std::string not_object = "cannot load " + kStates + ": content is not a json object";
+    const auto not_string = [](const std::string& id) {
+        return "cannot load " + kStates + ": value for '" + id + "' key is not a string";
+    };
+    const Case cases[] = {
+        {"empty object", "{}", "<success>"},
+        {"white space around", " \n{ \"a\" : \"b\" }\n ", "<success>"},
+        {"array", "[\"a\", \"b\"]", not_object},
+        {"string", "\"meta\"", not_object},
+        {"number", "12", not_object},
+        {"null member", R"({"ok": "x", "nil": null})", not_string("nil")},
+        {"number member", R"({"n": 3})", not_string("n")},
+        {"bool member", R"({"t": true})", not_string("t")},
+        {"array member", R"({"arr": ["x"]})", not_string("arr")},
+        {"object member", R"({"obj": {"x": "y"}})", not_string("obj")},
+        // Of several bad members the first by name is reported, byte-wise:
+        // 'B' (0x42) before 'b' (0x62), and 'z' before the two-byte 'é'.
+        {"first bad by name", R"({"b": 1, "B": null, "c": "fine"})", not_string("B")},
+        {"byte order beyond ascii", R"({"é": 1, "z": 2})", not_string("z")},
+        {"bad member named with an escape", R"({"\u0041x": 1, "b": 2})", not_string("Ax")},
+    };
+    for (const Case& c : cases) {
+        write("states", c.json);
+        Lingua lingua("en");
+        EXPECT_EQ(error_of(lingua.load({"states"})), c.expected) << c.what;
+    }
+}
+
+TEST_F(LinguaTest, ReadAndParseFailuresCarryThePath) {
+    Lingua lingua("en");
+    EXPECT_EQ(error_of(lingua.load({"states"})),
+              "cannot read " + kStates + ": No such file or directory");
+
+    // Another language reads only its own directory.
+    write("states", R"({"a": "b"})");
+    Lingua german("de");
+    EXPECT_EQ(error_of(german.load({"states"})),
+              "cannot read '_/lingua/de/states.json': No such file or directory");
+
+    // The reader's own description follows the context; a syntax error
+    // after a top-level array is still a parse error, not "content is not a
+    // json object".
+    const std::pair<std::string, std::string> broken[] = {
+        {"{\"a\": \"b\",}", "missing a name for object member at line 1 column 11"},
+        {"[1, 2", "missing a comma or ']' after an array element at line 1 column 6"},
+        {"{\"a\": \"b\"} x",
+         "the document root must not be followed by other values at line 1 column 12"},
+        {"", "the document is empty at line 1 column 1"},
+    };
+    for (const auto& [json, reader_error] : broken) {
+        write("states", json);
+        EXPECT_EQ(error_of(lingua.load({"states"})),
+                  "cannot parse " + kStates + ": " + reader_error)
+            << json;
+    }
+}
+
+TEST_F(LinguaTest, MembersLoadInNameOrderUntilTheFirstBadOne) {
+    write("states", R"({"c": "3", "b": null, "a": "1"})");
+    Lingua lingua("en");
+    EXPECT_EQ(error_of(lingua.load({"states"})),
+              "cannot load " + kStates + ": value for 'b' key is not a string");
+    EXPECT_EQ(lingua.get("a"), std::optional<std::string>("1"));
+    EXPECT_EQ(lingua.get("c"), std::nullopt);
+}
+
+TEST_F(LinguaTest, AnIdFromTwoFilesIsRefusedNamingTheSecondFile) {
+    write("states", R"({"hud title": "old one", "only states": "s"})");
+    write("meta", R"({"a first": "m", "hud title": "new one", "z last": "z"})");
+    Lingua lingua("en");
+    EXPECT_EQ(error_of(lingua.load({"states", "meta"})),
+              "cannot load '_/lingua/en/meta.json': cannot add (id 'hud title' -> text 'new "
+              "one'), because (id 'hud title' -> text 'old one') already exists");
+    EXPECT_EQ(lingua.get("hud title"), std::optional<std::string>("old one"));
+    EXPECT_EQ(lingua.get("a first"), std::optional<std::string>("m"));
+    EXPECT_EQ(lingua.get("z last"), std::nullopt);
+
+    // A new table, as a new episode makes, loads both files again.
+    write("meta", R"({"menu": "m"})");
+    Lingua next("en");
+    EXPECT_EQ(error_of(next.load({"states"})), "<success>");
+    EXPECT_EQ(error_of(next.load({"meta"})), "<success>");
+    EXPECT_EQ(error_of(next.load({"meta"})),
+              "cannot load '_/lingua/en/meta.json': cannot add (id 'menu' -> text 'm'), because "
+              "(id 'menu' -> text 'm') already exists");
+}
+
+TEST_F(LinguaTest, LoadStopsAtTheFirstFailingName) {
+    write("meta", R"({"m": "x"})");
+    Lingua lingua("en");
+    EXPECT_EQ(error_of(lingua.load({"states", "meta"})),
+              "cannot read " + kStates + ": No such file or directory");
+    EXPECT_EQ(lingua.get("m"), std::nullopt);
+}
+
+TEST_F(LinguaTest, TextsAreKeptAsDecoded) {
+    write("states", R"({"twice": "first", "empty": "", "twice": "second",)"
+                    R"( "esc": "a\"b\u00e9\n", "spaced": "  x  "})");
+    Lingua lingua("en");
+    ASSERT_EQ(error_of(lingua.load({"states"})), "<success>");
+    EXPECT_EQ(lingua.get("twice"), std::optional<std::string>("second"));
+    EXPECT_EQ(lingua.get("empty"), std::optional<std::string>(""));
+    EXPECT_EQ(lingua.get("esc"), std::optional<std::string>("a\"b\xc3\xa9\n"));
+    EXPECT_EQ(lingua.get("spaced"), std::optional<std::string>("  x  "));
+    EXPECT_EQ(lingua.get_or_echo("empty"), "");
+    EXPECT_EQ(lingua.get_or_echo("twice"), "second");
+}
+
+TEST_F(LinguaTest, MissingIdsAreAbsentOrEchoed) {
+    Lingua lingua("en");
+    EXPECT_EQ(lingua.lang(), "en");
+    EXPECT_EQ(lingua.get("meta menu quit"), std::nullopt);
+    EXPECT_EQ(lingua.get_or_echo("meta menu quit"), "{meta menu quit}");
+    EXPECT_EQ(lingua.get_or_echo(""), "{}");
+}
