@@ -14,6 +14,7 @@
 namespace sys {
 class System;
 }
+struct Maze;
 
 enum class CellKind { Floor, Start, Wall, Chasm, Exit, Splitter };
 
@@ -50,8 +51,20 @@ struct Ether {
     // `width` x `height` pixels.
     [[nodiscard]] static Res<Ether> new_(int32_t width, int32_t height, const State& state);
     [[nodiscard]] static Res<Ether> new_(const sys::System& system, const State& state);
+    // The world of a maze already read, laid out on a `width` x `height` frame.
+    static Ether from_maze(Maze maze, int32_t width, int32_t height);
     // Puts the player's whole mass on the start cells, facing north.
     static void reset_player(const Ether& ether, State& state);
+
+    // True when the state's distribution has this maze's shape, rows x cols x
+    // 4. A saved distribution can miss it (the maze files changed between two
+    // runs, or the saved rows were ragged); every stage indexes the
+    // distribution by the maze's shape, so the top-level flow calls
+    // `reset_player` when `need_reset_player || !distrib_fits(state)`, right
+    // after building the world.
+    bool distrib_fits(const State& state) const {
+        return state.player_distrib.has_shape(rows, cols);
+    }
 
     const Cell& cell(size_t r, size_t c) const { return cells[r * cols + c]; }
 };

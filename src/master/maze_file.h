@@ -1,0 +1,57 @@
+// Reading a maze directory: the title and sound names as whole texts, and the
+// three character maps (objects, floor sprites, object sprites) as one grid of
+// cells. Every error names the file it came from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.h"
+#include "master/ether.h"
+
+// The cells of a maze, row-major.
+struct MazeGrid {
+    size_t rows = 0;
+    size_t cols = 0;
+    std::vector<Cell> cells;
+};
+
+// Everything a maze directory holds.
+struct Maze {
+    std::string title;
+    std::string music;
+    std::string ambient;
+    MazeGrid grid;
+};
+
+// "mazes/" and the slot in decimal, zero-padded to four places; a minus sign
+// counts towards the width ("mazes/0007", "mazes/-003", "mazes/12345").
+std::string maze_dir(int32_t slot);
+
+// The whole file, which must be valid UTF-8; the error is the system's text
+// or the UTF-8 fault.
+[[nodiscard]] Res<std::string> read_text(const std::string& path);
+
+// The lines of a map file; the error is the system's text.
+[[nodiscard]] Res<std::vector<std::string>> read_lines(const std::string& path);
+
+// Splits at "\n", dropping a "\r" just before it. A last line without a
+// terminator is a line; a terminator at the very end starts none. A line
+// that is not valid UTF-8 becomes an empty line.
+std::vector<std::string> split_lines(std::string_view bytes);
+
+// Number of characters (code points) of valid UTF-8 text.
+size_t count_chars(std::string_view utf8);
+
+// The grid from the three maps' lines, checked in the order the errors are
+// listed: row counts, columns of the first lines (in bytes), then row by row
+// the character counts and the object characters.
+[[nodiscard]] Res<MazeGrid> parse_maps(const std::vector<std::string>& objects,
+                                       const std::vector<std::string>& floor_sprites,
+                                       const std::vector<std::string>& object_sprites);
+
+// Reads the six files of the maze directory `dir`.
+[[nodiscard]] Res<Maze> load_maze(const std::string& dir);

@@ -1,0 +1,406 @@
+// The world model: loading maze directories (every error in its order),
+// the layout on the frame, placing the player and spotting a saved
+// distribution that does not fit the maze.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "master/ether.h"
+#include "master/maze_file.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Markers for a file that is not written at all, or is a directory.
+const std::string kAbsent = "<absent>";
+const std::string kDirectory = "<directory>";
+
+using Files = std::map<std::string, std::string>;
+
+// A small valid maze: two rows of three cells.
+Files base_maze() {
+    return {{"title", "Two rows\n"},
+            {"music", "calm.ogg"},
+            {"ambient", "wind.ogg"},
+            {"objects.map", "P.X\n.CE\n"},
+            {"sprites_floors.map", "012\n345\n"},
+            {"sprites_objects.map", "abc\ndef\n"}};
+}
+
+Files with(Files files, const Files& changes) {
+    for (const auto& [name, content] : changes)
+        files[name] = content;
+    return files;
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+void write_maze(const std::string& dir, const Files& files) {
+    fs::create_directories(dir);
+    for (const auto& [name, content] : files) {
+        if (content == kAbsent)
+            continue;
+        if (content == kDirectory)
+            fs::create_directory(fs::path(dir) / name);
+        else
+            write_file(fs::path(dir) / name, content);
+    }
+}
+
+State at_slot(int32_t slot) {
+    State state;
+    state.i_mazeslot = slot;
+    return state;
+}
+
+std::string error_of(const Res<Ether>& ether) {
+    return ether ? std::string("(loaded)") : ether.error();
+}
+
+// Each test runs in its own empty directory, since mazes are found relative
+// to the working directory.
+class InTempDir : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_previous = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "velthorn-ether-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        m_dir = pattern;
+        fs::current_path(m_dir);
+    }
+    void TearDown() override {
+        fs::current_path(m_previous);
+        fs::remove_all(m_dir);
+    }
+
+  private:
+    fs::path m_previous;
+    fs::path m_dir;
+};
+
+using MazeLoad = InTempDir;
+
+struct ErrorCase {
+    const char* name;
+    Files changes;
+    std::string error;
+};
+
+TEST_F(MazeLoad, EveryFaultGivesItsWholeErrorChain) {
+    const std::string missing = std::strerror(ENOENT);
+    const std::string is_dir = std::strerror(EISDIR);
+    const std::string bad_utf8 = "stream did not contain valid UTF-8";
+    const std::string at = "cannot load maze 3: ";
+    const std::vector<ErrorCase> cases = {
+        {"title missing",
+         {{"title", kAbsent}},
+         at + "cannot read title from 'mazes/0003/title': " + missing},
+        {"title not UTF-8",
+         {{"title", "Ti\xfftle"}},
+         at + "cannot read title from 'mazes/0003/title': " + bad_utf8},
+        {"title is a directory",
+         {{"title", kDirectory}},
+         at + "cannot read title from 'mazes/0003/title': " + is_dir},
+        {"title checked before music",
+         {{"title", kAbsent}, {"music", kAbsent}},
+         at + "cannot read title from 'mazes/0003/title': " + missing},
+        {"music missing",
+         {{"music", kAbsent}, {"objects.map", kAbsent}},
+         at + "cannot read music filename from 'mazes/0003/music': " + missing},
+        {"ambient not UTF-8",
+         {{"ambient", "\xc3("}},
+         at + "cannot read ambient filename from 'mazes/0003/ambient': " + bad_utf8},
+        {"objects map missing",
+         {{"objects.map", kAbsent}, {"sprites_floors.map", kAbsent}},
+         at + "cannot open objects map 'mazes/0003/objects.map': " + missing},
+        {"floor sprites map missing",
+         {{"sprites_floors.map", kAbsent}},
+         at + "cannot open floor sprites map 'mazes/0003/sprites_floors.map': " + missing},
+        {"object sprites map is a directory",
+         {{"sprites_objects.map", kDirectory}},
+         at + "cannot open object sprites map 'mazes/0003/sprites_objects.map': " + is_dir},
+        {"a map with a row more",
+         {{"sprites_floors.map", "012\n345\n678\n"}},
+         at + "objects, floor sprites, and object sprites maps have different numbers of rows: "
+              "2, 3, and 2"},
+        {"one map ending with an empty line",
+         {{"objects.map", "P.X\n.CE\n\n"}},
+         at + "objects, floor sprites, and object sprites maps have different numbers of rows: "
+              "3, 2, and 2"},
+        {"all maps ending with an empty line",
+         {{"objects.map", "P.X\n.CE\n\n"},
+          {"sprites_floors.map", "012\n345\n\n"},
+          {"sprites_objects.map", "abc\ndef\n\n"}},
+         at + "2-th row of objects map has 0 chars instead of 3"},
+        {"empty maps",
+         {{"objects.map", ""}, {"sprites_floors.map", ""}, {"sprites_objects.map", ""}},
+         at + "map has 0 rows"},
+        {"first lines of different lengths",
+         {{"sprites_objects.map", "ab\ndef\n"}},
+         at + "objects, floor sprites, and object sprites maps have different numbers of "
+              "columns: 3, 3, and 2"},
+        {"empty first lines",
+         {{"objects.map", "\nP.X\n"},
+          {"sprites_floors.map", "\n012\n"},
+          {"sprites_objects.map", "\nabc\n"}},
+         at + "map has 0 columns"},
+        {"two-byte character in one first line",
+         {{"sprites_floors.map", "01\xc3\xa9\n345\n"}},
+         at + "objects, floor sprites, and object sprites maps have different numbers of "
+              "columns: 3, 4, and 3"},
+        {"two-byte character in a first line of equal byte length",
+         {{"objects.map", "P.X.\n.CE.\n"},
+          {"sprites_floors.map", "01\xc3\xa9\n3456\n"},
+          {"sprites_objects.map", "abcd\ndefg\n"}},
+         at + "0-th row of floor sprites map has 3 chars instead of 4"},
+        {"short objects row",
+         {{"objects.map", "P.X\n.CE\n..\n"},
+          {"sprites_floors.map", "012\n345\n678\n"},
+          {"sprites_objects.map", "abc\ndef\nghi\n"}},
+         at + "2-th row of objects map has 2 chars instead of 3"},
+        {"short row is counted before its characters are looked at",
+         {{"objects.map", "P.X\n.CE\n?\n"},
+          {"sprites_floors.map", "012\n345\n678\n"},
+          {"sprites_objects.map", "abc\ndef\nghi\n"}},
+         at + "2-th row of objects map has 1 chars instead of 3"},
+        {"earlier rows are checked whole before a later short row",
+         {{"objects.map", "P.X\n.Cq\n..\n"},
+          {"sprites_floors.map", "012\n345\n678\n"},
+          {"sprites_objects.map", "abc\ndef\nghi\n"}},
+         at + "Row 1, column 2: unknown object type 'q'"},
+        {"short floor sprites row",
+         {{"sprites_floors.map", "012\n34\n"}},
+         at + "1-th row of floor sprites map has 2 chars instead of 3"},
+        {"long object sprites row",
+         {{"sprites_objects.map", "abc\ndefg\n"}},
+         at + "1-th row of object sprites map has 4 chars instead of 3"},
+        {"object characters are case-sensitive",
+         {{"objects.map", "P.X\n.Ce\n"}},
+         at + "Row 1, column 2: unknown object type 'e'"},
+        {"unknown two-byte object character",
+         {{"objects.map", "P.X\n.\xc3\xa9"
+                          "E\n"}},
+         at + "Row 1, column 1: unknown object type '\xc3\xa9'"},
+        {"a line that is not UTF-8 counts as empty",
+         {{"objects.map", "P.X\n.\xff"
+                          "E\n"}},
+         at + "1-th row of objects map has 0 chars instead of 3"},
+        {"a first line that is not UTF-8 has 0 columns",
+         {{"sprites_floors.map", "0\xfe"
+                                 "2\n345\n"}},
+         at + "objects, floor sprites, and object sprites maps have different numbers of "
+              "columns: 3, 0, and 3"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("mazes");
+        write_maze("mazes/0003", with(base_maze(), c.changes));
+        EXPECT_EQ(error_of(Ether::new_(640, 480, at_slot(3))), c.error);
+    }
+}
+
+TEST_F(MazeLoad, SlotNamesThePaddedDirectoryAndTheErrorTheBareNumber) {
+    const std::string missing = std::strerror(ENOENT);
+    const struct {
+        int32_t slot;
+        const char* dir;
+    } cases[] = {{7, "mazes/0007"}, {0, "mazes/0000"}, {-3, "mazes/-003"}, {12345, "mazes/12345"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
+        EXPECT_EQ(maze_dir(c.slot), c.dir);
+        EXPECT_EQ(error_of(Ether::new_(640, 480, at_slot(c.slot))),
+                  "cannot load maze " + std::to_string(c.slot) + ": cannot read title from '" +
+                      c.dir + "/title': " + missing);
+        write_maze(c.dir, with(base_maze(), {{"title", c.dir}}));
+        const Res<Ether> ether = Ether::new_(640, 480, at_slot(c.slot));
+        ASSERT_TRUE(ether) << ether.error();
+        EXPECT_EQ(ether->title, c.dir);
+    }
+}
+
+TEST_F(MazeLoad, ReadsTextsExactlyAndEveryCell) {
+    write_maze("mazes/0001", {{"title", " The Fork \n"},
+                              {"music", "fork.ogg\n"},
+                              {"ambient", ""},
+                              {"objects.map", "P.XC\nESSX"},
+                              {"sprites_floors.map", "09az\nA-.Z"},
+                              {"sprites_objects.map", "5555\nbcde"}});
+    const Res<Ether> ether = Ether::new_(640, 480, at_slot(1));
+    ASSERT_TRUE(ether) << ether.error();
+    EXPECT_EQ(ether->title, " The Fork \n");
+    EXPECT_EQ(ether->music, "fork.ogg\n");
+    EXPECT_EQ(ether->ambient, "");
+    ASSERT_EQ(ether->rows, 2u);
+    ASSERT_EQ(ether->cols, 4u);
+    // Floor sprites: the alphabet's index, anything outside it 0. Object
+    // sprites are kept only where there is an object to draw.
+    const std::vector<Cell> expected = {
+        {CellKind::Start, 0, 0},     {CellKind::Floor, 9, 0}, {CellKind::Wall, 10, 5},
+        {CellKind::Chasm, 35, 5},    {CellKind::Exit, 0, 11}, {CellKind::Splitter, 0, 12},
+        {CellKind::Splitter, 0, 13}, {CellKind::Wall, 0, 14},
+    };
+    ASSERT_EQ(ether->cells.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("cell " + std::to_string(i));
+        EXPECT_EQ(ether->cells[i].kind, expected[i].kind);
+        EXPECT_EQ(ether->cells[i].floor_sprite, expected[i].floor_sprite);
+        EXPECT_EQ(ether->cells[i].object_sprite, expected[i].object_sprite);
+    }
+    EXPECT_EQ(ether->moved, std::vector<bool>(2 * 4 * 4, false));
+    EXPECT_FALSE(ether->quit || ether->meta || ether->paused || ether->reload || ether->moving);
+    EXPECT_EQ(ether->step, 0);
+    EXPECT_EQ(ether->progress, 0.0);
+}
+
+TEST_F(MazeLoad, CrlfMapsLoadLikeLfMaps) {
+    const Files lf = {{"title", "t"},
+                      {"music", "m"},
+                      {"ambient", "a"},
+                      {"objects.map", "P.S\nXCE\n"},
+                      {"sprites_floors.map", "123\n456\n"},
+                      {"sprites_objects.map", "789\nabc"}};
+    write_maze("mazes/0001", lf);
+    write_maze("mazes/0002", with(lf, {{"objects.map", "P.S\r\nXCE\r\n"},
+                                       {"sprites_floors.map", "123\r\n456\r\n"},
+                                       {"sprites_objects.map", "789\r\nabc"}}));
+    const Res<Ether> a = Ether::new_(640, 480, at_slot(1));
+    const Res<Ether> b = Ether::new_(640, 480, at_slot(2));
+    ASSERT_TRUE(a) << a.error();
+    ASSERT_TRUE(b) << b.error();
+    ASSERT_EQ(b->rows, 2u);
+    ASSERT_EQ(b->cols, 3u);
+    for (size_t i = 0; i < a->cells.size(); ++i) {
+        EXPECT_EQ(a->cells[i].kind, b->cells[i].kind);
+        EXPECT_EQ(a->cells[i].floor_sprite, b->cells[i].floor_sprite);
+        EXPECT_EQ(a->cells[i].object_sprite, b->cells[i].object_sprite);
+    }
+}
+
+TEST(MapLines, SplitLikeTheMapFormatSays) {
+    const struct {
+        const char* bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"ab", {"ab"}},
+        {"ab\n", {"ab"}},
+        {"ab\n\n", {"ab", ""}},
+        {"ab\r\ncd\r\n", {"ab", "cd"}},
+        {"a\rb\ncd\r", {"a\rb", "cd\r"}}, // only a "\r" right before "\n" is dropped
+        {"\r\n\r\n", {"", ""}},
+        {"ok\n\xff\xfe\nok\n", {"ok", "", "ok"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        EXPECT_EQ(split_lines(c.bytes), c.lines);
+    }
+    EXPECT_EQ(count_chars("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), 4u);
+}
+
+Ether floor_maze(size_t rows, size_t cols, int32_t width, int32_t height) {
+    MazeGrid grid{rows, cols, std::vector<Cell>(rows * cols)};
+    return Ether::from_maze(Maze{"", "", "", std::move(grid)}, width, height);
+}
+
+TEST(EtherLayout, CellSizeAndOriginFollowTheFrame) {
+    const struct {
+        int32_t width, height;
+        size_t rows, cols;
+        int32_t cell_size, origin_x, origin_y;
+    } cases[] = {
+        {1280, 720, 10, 20, 64, -640, -313},
+        {800, 600, 3, 4, 176, -352, -258},  // the height limits
+        {1280, 720, 9, 15, 71, -532, -312}, // 70.4 rounds up
+        {640, 480, 1, 1000, 1, -500, 4},    // cells under a pixel still get one
+        {2147483646, 2147483646, 1, 1, 1889785609, -944892804, -923417968},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                     std::to_string(c.rows) + "x" + std::to_string(c.cols));
+        const Ether ether = floor_maze(c.rows, c.cols, c.width, c.height);
+        EXPECT_EQ(ether.cell_size, c.cell_size);
+        EXPECT_EQ(ether.origin_x, c.origin_x);
+        EXPECT_EQ(ether.origin_y, c.origin_y);
+    }
+}
+
+Ether maze_of(const std::vector<std::string>& objects) {
+    const std::vector<std::string> sprites(objects.size(), std::string(objects[0].size(), '0'));
+    Res<MazeGrid> grid = parse_maps(objects, sprites, sprites);
+    EXPECT_TRUE(grid) << grid.error();
+    return Ether::from_maze(Maze{"", "", "", std::move(*grid)}, 640, 480);
+}
+
+double total_mass(const Distrib& distrib) {
+    double sum = 0.0;
+    for (double mass : distrib.mass)
+        sum += mass;
+    return sum;
+}
+
+TEST(ResetPlayer, PutsMassOneFacingNorthOnEveryStartCell) {
+    const Ether ether = maze_of({"P..", ".XC", "..P"});
+    State state;
+    state.free_prob = 0.25;
+    state.dead_prob = 0.5;
+    state.playtime = 123456789;
+    state.maze_start_instant = 7;
+    state.need_reset_player = true;
+    Ether::reset_player(ether, state);
+    ASSERT_TRUE(state.player_distrib.has_shape(3, 3));
+    EXPECT_EQ(state.player_distrib.at(0, 0, 1), 1.0);
+    EXPECT_EQ(state.player_distrib.at(2, 2, 1), 1.0);
+    EXPECT_EQ(total_mass(state.player_distrib), 2.0); // not normalised
+    EXPECT_EQ(state.free_prob, 0.0);
+    EXPECT_EQ(state.dead_prob, 0.0);
+    EXPECT_TRUE(state.maze_start_instant == 123456789);
+    EXPECT_FALSE(state.need_reset_player);
+}
+
+TEST(ResetPlayer, WithoutStartCellsLeavesNoMassAtAll) {
+    const Ether ether = maze_of({"...", ".E."});
+    State state;
+    state.player_distrib = Distrib{1, 1, {0.5, 0.5, 0.0, 0.0}};
+    Ether::reset_player(ether, state);
+    ASSERT_TRUE(state.player_distrib.has_shape(2, 3));
+    EXPECT_EQ(state.player_distrib.mass, std::vector<double>(2 * 3 * 4, 0.0));
+}
+
+TEST(DistribFits, OnlyTheMazesOwnShapeFitsAndResetMendsTheRest) {
+    const Ether ether = maze_of({"P..", "..."});
+    const struct {
+        const char* name;
+        Distrib distrib;
+        bool fits;
+    } cases[] = {
+        {"the maze's shape", Distrib{2, 3, std::vector<double>(24)}, true},
+        {"empty, as in a new game", Distrib{}, false},
+        {"rows and columns swapped", Distrib{3, 2, std::vector<double>(24)}, false},
+        {"a maze edited to one row more", Distrib{3, 3, std::vector<double>(36)}, false},
+        {"ragged rows read from a file", Distrib{2, 3, std::vector<double>(20)}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        State state;
+        state.player_distrib = c.distrib;
+        EXPECT_EQ(ether.distrib_fits(state), c.fits);
+        Ether::reset_player(ether, state);
+        EXPECT_TRUE(ether.distrib_fits(state));
+        EXPECT_EQ(state.player_distrib.at(0, 0, 1), 1.0);
+    }
+}
+
+} // namespace
