@@ -1,0 +1,166 @@
+#include "master/dynamics.h"
+
+#include <cassert>
+#include <optional>
+#include <utility>
+
+namespace dynamics {
+
+namespace {
+
+// Index of the first component of the cell that facing `f` reaches from
+// (r, c) in direction `step`, or nothing past the border.
+std::optional<size_t> target(const Ether& ether, size_t r, size_t c, size_t f, int64_t step) {
+    const int64_t tr = static_cast<int64_t>(r) + step * kFacingDr[f];
+    const int64_t tc = static_cast<int64_t>(c) + step * kFacingDc[f];
+    if (tr < 0 || tc < 0 || static_cast<size_t>(tr) >= ether.rows ||
+        static_cast<size_t>(tc) >= ether.cols)
+        return std::nullopt;
+    return (static_cast<size_t>(tr) * ether.cols + static_cast<size_t>(tc)) * 4;
+}
+
+// A splitter shares only into cells that can be entered and are not
+// splitters themselves, so splitters never feed each other.
+bool splitter_open(const Ether& ether, size_t cell_index) {
+    const CellKind kind = ether.cells[cell_index / 4].kind;
+    return kind != CellKind::Wall && kind != CellKind::Splitter;
+}
+
+void clear_moved(Ether& ether) {
+    ether.moved.assign(ether.rows * ether.cols * 4, false);
+}
+
+double cell_total(const Distrib& distrib, size_t base) {
+    return distrib.mass[base] + distrib.mass[base + 1] + distrib.mass[base + 2] +
+           distrib.mass[base + 3];
+}
+
+} // namespace
+
+void turn_left(Distrib& distrib) {
+    for (size_t base = 0; base + 4 <= distrib.mass.size(); base += 4) {
+        double* p = &distrib.mass[base];
+        const double p3 = p[3];
+        p[3] = p[2];
+        p[2] = p[1];
+        p[1] = p[0];
+        p[0] = p3;
+    }
+}
+
+void turn_right(Distrib& distrib) {
+    for (size_t base = 0; base + 4 <= distrib.mass.size(); base += 4) {
+        double* p = &distrib.mass[base];
+        const double p0 = p[0];
+        p[0] = p[1];
+        p[1] = p[2];
+        p[2] = p[3];
+        p[3] = p0;
+    }
+}
+
+void begin_move(Ether& ether, const Distrib& distrib, Distrib& next) {
+    assert(distrib.has_shape(ether.rows, ether.cols) && "the distribution must fit the maze");
+    assert((ether.step == 1 || ether.step == -1) && "a move goes one cell forward or backward");
+    clear_moved(ether);
+    next = distrib;
+    const size_t rows = ether.rows;
+    const size_t cols = ether.cols;
+    // Per facing: the step in rows and columns, and the distance to the
+    // target cell in the row-major grid. Negative steps wrap as unsigned
+    // values, so one comparison with the size checks both borders.
+    size_t row_step[4], col_step[4], cell_step[4];
+    for (size_t f = 0; f < 4; ++f) {
+        row_step[f] = static_cast<size_t>(ether.step * kFacingDr[f]);
+        col_step[f] = static_cast<size_t>(ether.step * kFacingDc[f]);
+        cell_step[f] = row_step[f] * cols + col_step[f];
+    }
+    const double* from = distrib.mass.data();
+    double* to = next.mass.data();
+    for (size_t r = 0; r < rows; ++r) {
+        bool row_in[4];
+        for (size_t f = 0; f < 4; ++f)
+            row_in[f] = r + row_step[f] < rows;
+        for (size_t c = 0; c < cols; ++c) {
+            const size_t cell = r * cols + c;
+            for (size_t f = 0; f < 4; ++f) {
+                if (!row_in[f] || c + col_step[f] >= cols)
+                    continue; // facing the border: the mass stays
+                const size_t target = cell + cell_step[f];
+                if (ether.cells[target].kind == CellKind::Wall)
+                    continue; // facing a wall: the mass stays
+                const double mass = from[cell * 4 + f];
+                ether.moved[cell * 4 + f] = true;
+                to[cell * 4 + f] -= mass;
+                to[target * 4 + f] += mass;
+            }
+        }
+    }
+}
+
+void begin_split(Ether& ether, Distrib& distrib, Distrib& next) {
+    assert(next.has_shape(ether.rows, ether.cols) && "the move must have filled next");
+    clear_moved(ether);
+    distrib = next;
+    size_t base = 0;
+    for (size_t r = 0; r < ether.rows; ++r) {
+        for (size_t c = 0; c < ether.cols; ++c, base += 4) {
+            if (ether.cells[base / 4].kind != CellKind::Splitter)
+                continue;
+            const double total = cell_total(distrib, base);
+            if (total <= 0)
+                continue;
+            std::optional<size_t> open[4];
+            size_t open_count = 0;
+            for (size_t f = 0; f < 4; ++f) {
+                open[f] = target(ether, r, c, f, ether.step);
+                if (open[f] && !splitter_open(ether, *open[f]))
+                    open[f].reset();
+                open_count += open[f] ? 1 : 0;
+            }
+            if (open_count == 0)
+                continue; // a walled-in splitter keeps what entered it
+            const double share = total / static_cast<double>(open_count);
+            for (size_t f = 0; f < 4; ++f)
+                next.mass[base + f] = 0.0;
+            for (size_t f = 0; f < 4; ++f) {
+                if (!open[f])
+                    continue;
+                ether.moved[base + f] = true;
+                distrib.mass[base + f] = share;
+                next.mass[*open[f] + f] += share;
+            }
+        }
+    }
+}
+
+void end_split(Ether& ether, Distrib& distrib, Distrib& next) {
+    clear_moved(ether);
+    // `next` is rebuilt in full when the next move begins, so its old
+    // contents can take the distribution's place instead of a copy.
+    std::swap(distrib.mass, next.mass);
+}
+
+void absorb(const Ether& ether, Distrib& distrib, double& dead, double& free) {
+    assert(distrib.has_shape(ether.rows, ether.cols) && "the distribution must fit the maze");
+    for (size_t cell = 0; cell < ether.cells.size(); ++cell) {
+        const CellKind kind = ether.cells[cell].kind;
+        if (kind != CellKind::Chasm && kind != CellKind::Exit)
+            continue;
+        const double total = cell_total(distrib, cell * 4);
+        (kind == CellKind::Chasm ? dead : free) += total;
+        for (size_t f = 0; f < 4; ++f)
+            distrib.mass[cell * 4 + f] = 0.0;
+    }
+}
+
+void step_now(Ether& ether, int64_t step, State& state, Distrib& next) {
+    ether.step = step;
+    begin_move(ether, state.player_distrib, next);
+    begin_split(ether, state.player_distrib, next);
+    end_split(ether, state.player_distrib, next);
+    absorb(ether, state.player_distrib, state.dead_prob, state.free_prob);
+    ether.step = 0;
+}
+
+} // namespace dynamics

@@ -1,0 +1,90 @@
+#include "master/movement.h"
+
+#include "master/context.h"
+#include "master/dynamics.h"
+#include "master/ether.h"
+#include "sys/system.h"
+
+Res<void> MMovement::start(Context& ctx) {
+    const Ether& ether = ctx.ether;
+    if (m_record)
+        return err(already_set());
+    // `next` is allocated once here; each phase copies into it.
+    m_record = Record{
+        Phase::Move,
+        Distrib{ether.rows, ether.cols, std::vector<double>(ether.rows * ether.cols * 4)}, 0};
+    return {};
+}
+
+Res<void> MMovement::run(Context& ctx) {
+    State& state = ctx.state;
+    Ether& ether = ctx.ether;
+    if (!m_record)
+        return err(not_set_run());
+    // A distribution of another shape is never indexed. The top-level flow
+    // resets such a distribution before play, so this only guards misuse.
+    if (!ether.distrib_fits(state))
+        return {};
+    if (!ether.moving)
+        idle(ctx.system, state, ether);
+    else
+        run_phase(ctx.system.now(), state, ether);
+    return {};
+}
+
+// Turns apply at once; a step key starts the move. Both turns in one frame
+// cancel out, and backward wins over forward.
+void MMovement::idle(sys::System& system, State& state, Ether& ether) {
+    Distrib& distrib = state.player_distrib;
+    if (system.poll_keys({Key::Left, Key::Kp4, Key::A}))
+        dynamics::turn_left(distrib);
+    if (system.poll_keys({Key::Right, Key::Kp6, Key::D}))
+        dynamics::turn_right(distrib);
+    if (system.poll_keys({Key::Up, Key::Kp8, Key::W}))
+        ether.step = 1;
+    if (system.poll_keys({Key::Down, Key::Kp2, Key::S}))
+        ether.step = -1;
+    if (ether.step == 0)
+        return;
+    ether.moving = true;
+    ether.progress = 0.0;
+    m_record->phase = Phase::Move;
+    m_record->phase_start = system.now();
+    dynamics::begin_move(ether, distrib, m_record->next);
+}
+
+// A frame inside a timed phase only advances `progress`; the frame after it
+// ran out moves on to the next phase. Absorbing is not timed: it happens in
+// the frame after the split ended, and the stage is idle again.
+void MMovement::run_phase(i128 now, State& state, Ether& ether) {
+    Record& record = *m_record;
+    const i128 elapsed = now - record.phase_start;
+    switch (record.phase) {
+    case Phase::Move:
+        if (elapsed <= kMoveMicros) {
+            ether.progress = static_cast<double>(elapsed) / static_cast<double>(kMoveMicros);
+            return;
+        }
+        record.phase = Phase::Split;
+        record.phase_start = now;
+        ether.progress = 0.0;
+        dynamics::begin_split(ether, state.player_distrib, record.next);
+        return;
+    case Phase::Split:
+        if (elapsed <= kSplitMicros) {
+            ether.progress = static_cast<double>(elapsed) / static_cast<double>(kSplitMicros);
+            return;
+        }
+        record.phase = Phase::Absorb;
+        record.phase_start = now;
+        ether.progress = 0.0;
+        dynamics::end_split(ether, state.player_distrib, record.next);
+        return;
+    case Phase::Absorb:
+        dynamics::absorb(ether, state.player_distrib, state.dead_prob, state.free_prob);
+        ether.moving = false;
+        ether.step = 0;
+        record.phase = Phase::Move;
+        return;
+    }
+}

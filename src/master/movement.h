@@ -1,0 +1,48 @@
+// The movement stage: takes the turn and step keys while the player stands
+// still and animates each step in three phases: the mass glides to its
+// targets (`Move`), splitters share what reached them (`Split`), then chasms
+// and exits absorb what stands on them (`Absorb`). The mass arithmetic lives
+// in dynamics.h; this stage adds the keys and the timing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "error.h"
+#include "master/master.h"
+#include "state.h"
+
+namespace sys {
+class System;
+}
+struct Ether;
+
+class MMovement : public Master {
+  public:
+    enum class Phase { Move, Split, Absorb };
+
+    // How long the two animated phases last, in microseconds of the facade's clock.
+    static constexpr i128 kMoveMicros = 100000;
+    static constexpr i128 kSplitMicros = 60000;
+
+    std::string id() const override { return "Movement"; }
+    [[nodiscard]] Res<void> start(Context& ctx) override;
+    [[nodiscard]] Res<void> run(Context& ctx) override;
+
+    // The current phase, or nothing before `start`.
+    std::optional<Phase> phase() const {
+        return m_record ? std::optional<Phase>(m_record->phase) : std::nullopt;
+    }
+
+  private:
+    struct Record {
+        Phase phase = Phase::Move;
+        Distrib next; // the distribution at the end of the current phase
+        i128 phase_start = 0;
+    };
+
+    void idle(sys::System& system, State& state, Ether& ether);
+    void run_phase(i128 now, State& state, Ether& ether);
+
+    std::optional<Record> m_record;
+};
