@@ -1,0 +1,72 @@
+// One whole step of the player's mass (move, split, absorb) on a large open
+// maze, against the cost of copying the distribution once: a step copies it
+// three times and walks it twice, so it should stay within a small multiple.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "master/dynamics.h"
+#include "master/ether.h"
+#include "master/maze_file.h"
+#include "state.h"
+
+namespace {
+
+constexpr size_t kSide = 1024;
+
+struct World {
+    Ether ether;
+    State state;
+};
+
+// An open square maze of floors with the whole mass spread evenly.
+World open_world() {
+    MazeGrid grid{kSide, kSide, std::vector<Cell>(kSide * kSide)};
+    World world{Ether::from_maze(Maze{"", "", "", std::move(grid)}, 1280, 720), State{}};
+    const double share = 1.0 / static_cast<double>(kSide * kSide * 4);
+    world.state.player_distrib =
+        Distrib{kSide, kSide, std::vector<double>(kSide * kSide * 4, share)};
+    return world;
+}
+
+void BM_CopyDistribution(benchmark::State& bench) {
+    const World world = open_world();
+    Distrib copy = world.state.player_distrib;
+    for (auto _ : bench) {
+        copy = world.state.player_distrib;
+        benchmark::DoNotOptimize(copy.mass.data());
+        benchmark::ClobberMemory();
+    }
+    bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) *
+                            static_cast<int64_t>(copy.mass.size() * sizeof(double)));
+}
+BENCHMARK(BM_CopyDistribution)->Unit(benchmark::kMillisecond);
+
+void BM_WholeStep(benchmark::State& bench) {
+    World world = open_world();
+    Distrib next = world.state.player_distrib;
+    int64_t step = 1;
+    for (auto _ : bench) {
+        dynamics::step_now(world.ether, step, world.state, next);
+        benchmark::DoNotOptimize(world.state.player_distrib.mass.data());
+        benchmark::ClobberMemory();
+        step = -step; // back and forth, so the mass stays spread
+    }
+    bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) *
+                            static_cast<int64_t>(next.mass.size() * sizeof(double)));
+}
+BENCHMARK(BM_WholeStep)->Unit(benchmark::kMillisecond);
+
+void BM_Turn(benchmark::State& bench) {
+    World world = open_world();
+    for (auto _ : bench) {
+        dynamics::turn_left(world.state.player_distrib);
+        benchmark::DoNotOptimize(world.state.player_distrib.mass.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Turn)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
