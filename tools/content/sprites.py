@@ -330,7 +330,7 @@ def floor_cobbles():
     pts = voronoi_points(21, 10)
     base = rgb(38, 48, 40)
     moss = rgb(40, 62, 38)
-    gap = rgb(24, 30, 24)
+    gap = rgb(29, 36, 29)
 
     def fn(x, y):
         px, py = x + 0.5, y + 0.5
@@ -344,7 +344,7 @@ def floor_cobbles():
         d.sort()
         edge = d[1][0] - d[0][0]
         stone = lift(base, (hash01(d[0][1], 0, 23) - 0.5) * 0.04)
-        stone = mix(stone, moss, fbm(x, y, 29) * 0.6)
+        stone = mix(stone, moss, fbm(x, y, 29) * 0.4)
         if edge < 1.6:
             c = gap
         else:
