@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sys/video/blend.h"
 #include "sys/video/rows.h"
 
 namespace sys::video {
@@ -30,9 +31,14 @@ void draw_rect(Framebuffer& fb, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
         return;
     const uint8_t b = colour >> 24, g = (colour >> 16) & 0xFF, r = (colour >> 8) & 0xFF;
     const int32_t count = cx1 - cx0;
+    const size_t span_bytes = static_cast<size_t>(count) * 4;
+    const BlendKernels& kernels = blend_kernels();
     // Clipped once above; each row below is a span inside the framebuffer.
     for_rows(fb.parallel, cy0, cy1, count, [&](int32_t y) {
-        blend_span_scalar(fb.row(y) + static_cast<size_t>(cx0) * 4, count, b, g, r, a);
+        uint8_t* dst = fb.row(y) + static_cast<size_t>(cx0) * 4;
+        if (y + 1 < cy1)
+            prefetch_span(dst + fb.pitch(), span_bytes);
+        kernels.fill(dst, count, b, g, r, a);
     });
 }
 

@@ -1,0 +1,89 @@
+// Blend kernels: the inner loops of image and rectangle drawing over one row
+// span, in a plain scalar form (the reference) and in SSE2 and AVX2 forms that
+// give the very same bytes. `blend_kernels()` picks the widest form the
+// processor runs, once, so one binary runs everywhere.
+//
+// Every kernel writes bytes 0, 1 and 2 of each destination pixel as
+//   d = (d x (256 - a) + v x a) >> 8
+// with v the (adjusted) source byte and a the (adjusted) source opacity, and
+// never writes byte 3.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace sys::video {
+
+// Noise offsets are made and consumed in chunks of this many pixels (four
+// offsets a pixel, the fourth unused), so a row needs no heap buffer.
+inline constexpr int32_t kNoiseChunkPixels = 256;
+
+// All kernels: callers clip. `dst` and `src` point at `count` whole pixels
+// inside their buffers; the spans do not overlap.
+struct BlendKernels {
+    const char* name;
+    // v = s, a = the source opacity.
+    void (*none)(uint8_t* dst, const uint8_t* src, int32_t count);
+    // v = s, a = (opacity x k) >> 8.
+    void (*alpha)(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t k);
+    // v = clamp(s + offsets[4i + c] - n, 0, 255), a = the source opacity.
+    // Offsets lie in 0 .. 2n; offsets[4i + 3] is ignored.
+    void (*noise)(uint8_t* dst, const uint8_t* src, int32_t count, const uint16_t* offsets,
+                  uint8_t n);
+    // v = clamp((s x l) >> 8, 0, 255) with an arithmetic shift, a = the source opacity.
+    void (*luminance)(uint8_t* dst, const uint8_t* src, int32_t count, int32_t l);
+    // One colour at opacity a over the span: the rectangle blend.
+    void (*fill)(uint8_t* dst, int32_t count, uint8_t b, uint8_t g, uint8_t r, uint8_t a);
+    // Fills out[0 .. count) with numbers drawn uniformly from 0 .. 2n, from the
+    // calling thread's own generator. `count` is a multiple of 16.
+    void (*noise_offsets)(uint16_t* out, int32_t count, uint8_t n);
+};
+
+// The widest kernels this processor runs (AVX2, else SSE2, else scalar).
+const BlendKernels& blend_kernels();
+// The plain scalar kernels: the reference every fast form is checked against.
+const BlendKernels& scalar_kernels();
+// The SSE2 and AVX2 kernels, or null where the processor cannot run them.
+const BlendKernels* sse2_kernels();
+const BlendKernels* avx2_kernels();
+
+// The per-byte arithmetic, shared by the scalar kernels and the SIMD tails.
+inline uint8_t mix_byte(uint32_t d, uint32_t v, uint32_t a) {
+    return static_cast<uint8_t>((d * (256u - a) + v * a) >> 8);
+}
+
+// (s x l) >> 8 clamped to a byte. The product is taken in 64 bits: any 32-bit
+// factor is allowed.
+inline uint8_t luminate_byte(uint32_t s, int32_t l) {
+    const int64_t v = (static_cast<int64_t>(s) * l) >> 8;
+    return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
+}
+
+// s + offset - n clamped to a byte.
+inline uint8_t noise_byte(uint32_t s, uint32_t offset, uint32_t n) {
+    const int32_t v = static_cast<int32_t>(s + offset) - static_cast<int32_t>(n);
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+// Any factor outside 0 .. 65280 gives the same bytes as the nearest end of
+// that range (below 0 every byte goes to 0, above it every non-zero byte to
+// 255), so the SIMD forms work on this clamped factor in 16-bit lanes.
+inline uint16_t luminance_factor_16(int32_t l) {
+    return static_cast<uint16_t>(std::clamp<int32_t>(l, 0, 65280));
+}
+
+// Asks for the start of a span that is about to be blended, ahead of time:
+// the hardware prefetcher follows a row but not the jump to the next row.
+// Long spans are only started; the prefetcher takes them from there.
+inline void prefetch_span(const uint8_t* span, size_t bytes) {
+    constexpr size_t kLine = 64, kMaxBytes = 8 * kLine;
+    const size_t end = std::min(bytes, kMaxBytes);
+    if (end == 0)
+        return;
+    for (size_t offset = 0; offset < end; offset += kLine)
+        __builtin_prefetch(span + offset, 1, 3);
+    __builtin_prefetch(span + end - 1, 1, 3); // the last line of an unaligned span
+}
+
+} // namespace sys::video
