@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,13 @@ class Image {
 
     // Reads "_/<path>" with the PNG decoder; every colour type and bit depth
     // ends as 8-bit blue, green, red, opacity. The error is the decoder's own
-    // description, with no context.
+    // description (the operating system's for a file that cannot be read),
+    // with no context.
     [[nodiscard]] static Res<Image> load(const std::string& path);
+    // Decodes a whole PNG file held in memory, as `load` does.
+    [[nodiscard]] static Res<Image> decode(std::span<const uint8_t> bytes);
     // Builds an image from bytes in the layout above; pixels.size() must be
-    // width x height x 4.
+    // width x height x 4 (a negative size counts as 0).
     static Image make(std::vector<uint8_t> pixels, int32_t width, int32_t height);
 
     int32_t width() const { return m_width; }
@@ -32,7 +36,10 @@ class Image {
         return m_pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width) * 4;
     }
 
-    // A new image of the given size, resampled with fixed-point bilinear weights.
+    // A new image of the given size, resampled with fixed-point bilinear
+    // weights (each direction's pair adds up to 255, the sum is shifted by 16,
+    // so bright values come out a step or two darker). A negative size counts
+    // as 0; an empty source gives a transparent black image.
     Image scaled_to_dims(int32_t width, int32_t height) const;
 
   private:
@@ -53,7 +60,11 @@ struct Adjustment {
     static Adjustment Luminance(int32_t l) { return {Kind::Luminance, l}; }
 };
 
-// Blends `image` with its top-left pixel at framebuffer pixel (x, y).
+// Blends `image` with its top-left pixel at framebuffer pixel (x, y), clipped
+// to the framebuffer; rows go to the work pool when the framebuffer is
+// parallel and the area is large. Every colour byte becomes
+// (old x (256 - a) + v x a) >> 8 with v and a the adjusted source byte and
+// opacity; the fourth byte is never written.
 void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
                          Adjustment adjustment);
 inline void draw_image(Framebuffer& fb, const Image& image, int32_t x, int32_t y) {

@@ -1,0 +1,88 @@
+// Image drawing: clip once, then blend row by row with the widest kernels,
+// on the calling thread or over the work pool.
+#include <algorithm>
+
+#include "sys/video/blend.h"
+#include "sys/video/image.h"
+#include "sys/video/rows.h"
+
+namespace sys::video {
+
+namespace {
+
+// The part of an image that lands inside the framebuffer: image columns
+// [i0, i1) and rows [j0, j1).
+struct Clip {
+    int32_t i0, i1, j0, j1;
+    bool empty() const { return i1 <= i0 || j1 <= j0; }
+};
+
+// Taken in 64 bits so that positions near the ends of the 32-bit range
+// cannot wrap.
+Clip clip(const Framebuffer& fb, const Image& image, int32_t x, int32_t y) {
+    const int64_t w = image.width(), h = image.height();
+    return {
+        static_cast<int32_t>(std::clamp<int64_t>(-int64_t{x}, 0, w)),
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{fb.width} - x, 0, w)),
+        static_cast<int32_t>(std::clamp<int64_t>(-int64_t{y}, 0, h)),
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{fb.height} - y, 0, h)),
+    };
+}
+
+uint8_t byte_parameter(int32_t value) {
+    return static_cast<uint8_t>(std::clamp(value, 0, 255));
+}
+
+// Noise offsets for one row are made in chunks that fit on the stack.
+void noise_row(const BlendKernels& kernels, uint8_t* dst, const uint8_t* src, int32_t count,
+               uint8_t n) {
+    alignas(32) uint16_t offsets[kNoiseChunkPixels * 4];
+    for (int32_t done = 0; done < count; done += kNoiseChunkPixels) {
+        const int32_t chunk = std::min(count - done, kNoiseChunkPixels);
+        const int32_t draws = (chunk * 4 + 15) & ~15;
+        kernels.noise_offsets(offsets, draws, n);
+        kernels.noise(dst + 4 * done, src + 4 * done, chunk, offsets, n);
+    }
+}
+
+} // namespace
+
+void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
+                         Adjustment adjustment) {
+    const Clip c = clip(fb, image, x, y);
+    if (c.empty())
+        return;
+    // With k = 0 every scaled opacity is 0: nothing would change.
+    if (adjustment.kind == Adjustment::Kind::Alpha && adjustment.value <= 0)
+        return;
+    const BlendKernels& kernels = blend_kernels();
+    const int32_t count = c.i1 - c.i0;
+    const size_t span_bytes = static_cast<size_t>(count) * 4;
+    const int32_t fy0 = y + c.j0, fy1 = y + c.j1;
+    const int32_t fx = x + c.i0;
+
+    // Clipped once above: image rows [j0, j1) and columns [i0, i1) land inside
+    // the framebuffer, so each row below is a whole span in both.
+    for_rows(fb.parallel, fy0, fy1, count, [&](int32_t fy) {
+        uint8_t* dst = fb.row(fy) + static_cast<size_t>(fx) * 4;
+        const uint8_t* src = image.row(fy - y) + static_cast<size_t>(c.i0) * 4;
+        if (fy + 1 < fy1)
+            prefetch_span(dst + fb.pitch(), span_bytes);
+        switch (adjustment.kind) {
+        case Adjustment::Kind::None:
+            kernels.none(dst, src, count);
+            break;
+        case Adjustment::Kind::Alpha:
+            kernels.alpha(dst, src, count, byte_parameter(adjustment.value));
+            break;
+        case Adjustment::Kind::Noise:
+            noise_row(kernels, dst, src, count, byte_parameter(adjustment.value));
+            break;
+        case Adjustment::Kind::Luminance:
+            kernels.luminance(dst, src, count, adjustment.value);
+            break;
+        }
+    });
+}
+
+} // namespace sys::video
