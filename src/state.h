@@ -25,6 +25,8 @@ struct Distrib {
     bool has_shape(size_t r, size_t c) const {
         return rows == r && cols == c && mass.size() == r * c * 4;
     }
+
+    bool operator==(const Distrib&) const = default;
 };
 
 struct State {

@@ -240,6 +240,21 @@ Res<void> Value::read_f64(double& out) {
     return {};
 }
 
+Res<void> Value::read_f64s(std::span<double> out) {
+    size_t count = 0;
+    const std::string expected = "an array of " + std::to_string(out.size()) + " numbers";
+    TRY_VOID(read_elements([&](Value& number) -> Res<void> {
+        if (count == out.size())
+            return m_cursor->fail_at(number.m_start, "too many elements, expected " + expected);
+        return number.read_f64(out[count++]);
+    }));
+    if (count < out.size())
+        return m_cursor->fail_at(m_cursor->closing_bracket(), "invalid length " +
+                                                                  std::to_string(count) +
+                                                                  ", expected " + expected);
+    return {};
+}
+
 Res<size_t> Value::read_variant(std::span<const std::string_view> names) {
     TRY_VOID(begin(*this));
     Kind kind = TRY(probe(*this));

@@ -93,6 +93,9 @@ class Value {
     // {"Windowed": null}. Yields the variant's index in `names`.
     Res<size_t> read_variant(std::span<const std::string_view> names);
 
+    // An array of exactly `out.size()` numbers, each read as by `read_f64`.
+    Res<void> read_f64s(std::span<double> out);
+
     // Checks the value and everything in it, keeping nothing.
     Res<void> skip();
 

@@ -1,0 +1,27 @@
+#include "state.h"
+
+#include "files.h"
+#include "state_file.h"
+#include "state_json.h"
+
+State State::initial() {
+    State state;
+    state.need_reset_player = true; // the first world model places the player
+    state.lb_opacity = true;
+    state.lb_opacity_scale = 16;
+    return state;
+}
+
+Res<State> State::load(const std::string& path) {
+    const std::string quoted = "'" + path + "'";
+    std::string compressed = TRY_CTX(read_file(path), "cannot read from " + quoted);
+    std::expected<std::string, int> json = inflate_raw(compressed);
+    if (!json)
+        return err("cannot inflate " + quoted + ": error " + std::to_string(json.error()));
+    return pre_err(state_from_json(*json), "cannot deserialize (inflated) " + quoted + " to state");
+}
+
+Res<void> State::save(const State& state, const std::string& path) {
+    std::string json = TRY_CTX(state_to_json(state), "cannot serialize state");
+    return pre_err(replace_file(path, deflate_raw(json)), "cannot write to '" + path + "'");
+}
