@@ -1,0 +1,62 @@
+#include "cosmos.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Sprite numbers as file-name characters; the maze files' sprite maps use the
+// same alphabet.
+constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+// Facing letters in facing order: east, north, west, south.
+constexpr std::string_view kFacings = "enws";
+
+// The picture at `path`, if it loads and is square. Why a load failed is of
+// no use here: the set simply ends.
+std::optional<Image> square_sprite(const std::string& path) {
+    Res<Image> image = Image::load(path);
+    if (!image || image->width() != image->height())
+        return std::nullopt;
+    return std::move(*image);
+}
+
+} // namespace
+
+Cosmos Cosmos::new_load() {
+    Cosmos cosmos;
+    cosmos.floors = load_sprites("sprites/floors");
+    cosmos.walls = load_sprites("sprites/walls");
+    cosmos.chasms = load_sprites("sprites/chasms");
+    cosmos.exits = load_sprites("sprites/exits");
+    cosmos.splitters = load_sprites("sprites/splitters");
+    cosmos.players = load_directed_sprites("sprites/players");
+    return cosmos;
+}
+
+std::vector<Image> Cosmos::load_sprites(const std::string& directory) {
+    std::vector<Image> sprites;
+    for (char c : kAlphabet) {
+        std::optional<Image> sprite = square_sprite(directory + "/" + c + ".png");
+        if (!sprite)
+            break;
+        sprites.push_back(std::move(*sprite));
+    }
+    return sprites;
+}
+
+std::vector<std::array<Image, 4>> Cosmos::load_directed_sprites(const std::string& directory) {
+    std::vector<std::array<Image, 4>> sets;
+    for (char c : kAlphabet) {
+        std::array<Image, 4> set;
+        for (size_t facing = 0; facing < kFacings.size(); ++facing) {
+            std::optional<Image> sprite =
+                square_sprite(directory + "/" + c + "_" + kFacings[facing] + ".png");
+            if (!sprite)
+                return sets;
+            set[facing] = std::move(*sprite);
+        }
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
