@@ -36,17 +36,22 @@ class Font {
     FontContextHandle m_context;
 };
 
-// Opens "_/<file>" at `size` points (its low 16 bits).
+// Opens "_/<file>" at `size` points (its low 16 bits). The error is the
+// engine's own text; callers add which font it was.
 [[nodiscard]] Res<Font> load_font(const FontContextHandle& context, const std::string& file,
                                   int32_t size);
 
 // Renders `text` in `colour` (red in the low byte, then green, then blue; the
-// top byte is ignored). `wrap_width` < 1 renders one line.
+// top byte is ignored) into an image whose opacity is the glyph coverage.
+// `wrap_width` < 1 renders one line, otherwise lines of at most that many
+// pixels. The engine refuses some texts (an empty one among them); its error
+// text is returned.
 [[nodiscard]] Res<Image> make_text_image(const Font& font, std::string_view text,
                                          int32_t wrap_width, uint32_t colour);
 
-// Darkens the box around the image (margin on every side) with `box_alpha`,
-// then draws the image inside it.
+// Darkens the box from (x, y) to (x + w + 2 margin - 1, y + h + 2 margin - 1)
+// with black at opacity `box_alpha`, then draws the image at
+// (x + margin, y + margin). Clipped to the framebuffer like every draw.
 void draw_text_image(Framebuffer& fb, const Image& image, uint8_t box_alpha, int32_t margin,
                      int32_t x, int32_t y);
 
