@@ -1,0 +1,73 @@
+#include "master/meta/catalogue.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "files.h"
+#include "master/meta/utf8.h"
+#include "sys/video/text.h"
+
+namespace fs = std::filesystem;
+
+namespace meta {
+
+namespace {
+
+constexpr size_t kNameChars = 4;
+
+// The maze number a directory name stands for.
+Res<int32_t> maze_number(const std::string& name) {
+    if (utf8::count(name) != kNameChars)
+        return err("'" + name + "' does not consist of " + std::to_string(kNameChars) + " chars");
+    int32_t number = 0;
+    size_t position = 0;
+    for (size_t pos = 0; pos < name.size();) {
+        const char32_t c = utf8::next(name, pos);
+        ++position;
+        if (c < U'0' || c > U'9')
+            return err("char " + std::to_string(position) + " of '" + name + "' is not a digit");
+        number = number * 10 + static_cast<int32_t>(c - U'0');
+    }
+    return number;
+}
+
+Res<std::string> read_title(const std::string& path) {
+    const std::string bytes = TRY_CTX(read_file(path), "cannot read '" + path + "'");
+    if (std::optional<std::string> fault = utf8::check(bytes))
+        return pre_err(err(*fault), "cannot stringify '" + path + "' content");
+    return elementruncated(bytes, kTitleChars);
+}
+
+Res<MazeTitles> scan(std::string_view dir) {
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(dir), ec);
+    if (ec)
+        return pre_err(err(ec.message()), "cannot read mazes dir");
+    MazeTitles titles;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        // The entry itself, not what a link points to.
+        const fs::file_status status = it->symlink_status(ec);
+        if (ec)
+            return pre_err(err(ec.message()), "cannot get file type of mazes dir entry");
+        if (!fs::is_directory(status))
+            continue;
+        const std::string name = it->path().filename().native();
+        if (utf8::check(name))
+            return err("cannot stringify name of mazes dir subdir");
+        const int32_t number = TRY(maze_number(name));
+        const std::string path = std::string(dir) + "/" + name + "/title";
+        titles.insert_or_assign(number, TRY(read_title(path)));
+    }
+    // A failed step to the next entry ends the loop as the last entry would.
+    if (ec)
+        return pre_err(err(ec.message()), "cannot read mazes dir entry");
+    return titles;
+}
+
+} // namespace
+
+Res<MazeTitles> build_catalogue(std::string_view dir) {
+    return pre_err(scan(dir), "cannot hashmap maze titles from '" + std::string(dir) + "'");
+}
+
+} // namespace meta

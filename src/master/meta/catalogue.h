@@ -1,0 +1,26 @@
+// The maze catalogue: the title of every maze in the mazes tree, by number.
+// Built once per episode when the meta screen starts, so mazes added or
+// removed on disk show from the next episode on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "error.h"
+
+namespace meta {
+
+// Maze number (0..9999) to title.
+using MazeTitles = std::unordered_map<int32_t, std::string>;
+
+// The longest title kept, in characters.
+inline constexpr size_t kTitleChars = 128;
+
+// Scans `dir`: each subdirectory is a maze named by its number in four ASCII
+// digits, holding a UTF-8 "title" file. Plain files are skipped; any other
+// entry that breaks the naming rule fails the whole build.
+[[nodiscard]] Res<MazeTitles> build_catalogue(std::string_view dir);
+
+} // namespace meta

@@ -1,0 +1,107 @@
+#include "master/meta/chooser.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "lingua.h"
+#include "master/ether.h"
+#include "master/meta/keys.h"
+#include "state.h"
+#include "sys/video/text.h"
+
+namespace meta {
+
+namespace {
+
+// The list around the cursor, two rows a line, the cursor line framed.
+void draw(MetaRecord& rec, ScreenIo io) {
+    Terminal& term = rec.terminal;
+    const int32_t mid = term.rows >> 1;
+    const int32_t reach = chooser_reach(term.rows);
+    const int32_t shade_from = std::min(9, term.cols - 3), shade_to = std::max(9, term.cols - 3);
+
+    term.print_align(io.lingua.get_or_echo("meta mazes title"), 0, Align::Centre);
+    for (int32_t d = -reach; d <= reach; ++d) {
+        // In 64 bits: a cursor taken from the state may lie anywhere.
+        const int64_t n = int64_t{rec.maze_cursor} + d;
+        if (n < 0 || n > rec.maze_max)
+            continue;
+        const int32_t row = mid + 2 * d;
+        char head[16];
+        // The mark tells the maze being played.
+        std::snprintf(head, sizeof head, "%04d %s ", static_cast<int>(n),
+                      n == io.state.i_mazeslot ? "●" : "•");
+        term.print(head, 2, row);
+        const auto title = rec.maze_titles.find(static_cast<int32_t>(n));
+        if (title != rec.maze_titles.end()) {
+            const int32_t room = term.cols - 11;
+            term.print(room < 0 ? title->second
+                                : elementruncated(title->second, static_cast<size_t>(room)),
+                       9, row);
+        } else {
+            for (int32_t x = shade_from; x <= shade_to; ++x)
+                term.print("░", x, row);
+        }
+    }
+    term.print_frame(0, mid - 1, term.cols - 1, mid + 1);
+    term.print_align(io.lingua.get_or_echo("meta mazes hint act"), term.rows - 1, Align::Left);
+}
+
+void move_cursor(MetaRecord& rec, int64_t to) {
+    rec.maze_cursor = static_cast<int32_t>(std::clamp<int64_t>(to, 0, rec.maze_max));
+}
+
+void handle_keys(MetaRecord& rec, ScreenIo io) {
+    const int64_t cursor = rec.maze_cursor;
+    const int64_t page = 2 * int64_t{chooser_reach(rec.terminal.rows)} + 1;
+    if (keys::confirm(io.keys)) {
+        // A number without a maze cannot be chosen.
+        if (rec.maze_titles.contains(rec.maze_cursor)) {
+            rec.screen = Screen::StateLoss;
+            rec.return_screen = Screen::Mazes;
+            rec.answer = Answer::No;
+        }
+    } else if (io.keys.poll_keys({Key::Up, Key::Kp8})) {
+        move_cursor(rec, cursor - 1);
+    } else if (io.keys.poll_keys({Key::Down, Key::Kp2})) {
+        move_cursor(rec, cursor + 1);
+    } else if (io.keys.poll_keys({Key::PageUp, Key::Kp9})) {
+        move_cursor(rec, cursor - page);
+    } else if (io.keys.poll_keys({Key::PageDown, Key::Kp3})) {
+        move_cursor(rec, cursor + page);
+    } else if (io.keys.poll_keys({Key::Home, Key::Kp7})) {
+        move_cursor(rec, 0);
+    } else if (io.keys.poll_keys({Key::End, Key::Kp1})) {
+        move_cursor(rec, rec.maze_max);
+    } else if (keys::back(io.keys)) {
+        rec.screen = Screen::Menu;
+    }
+}
+
+} // namespace
+
+int32_t chooser_reach(int32_t rows) {
+    return std::max(0, (rows - 6) >> 2);
+}
+
+void chooser_screen(MetaRecord& rec, ScreenIo io) {
+    switch (rec.answer) {
+    case Answer::No:
+        // Declined in the dialog: a blank frame, then the list again.
+        rec.answer = Answer::None;
+        return;
+    case Answer::Yes:
+        // The pipeline ends the episode; the next one builds the chosen maze
+        // from the state and puts the player on its start.
+        io.state.i_mazeslot = rec.maze_cursor;
+        io.state.need_reset_player = true;
+        io.ether.reload = true;
+        return;
+    case Answer::None:
+        draw(rec, io);
+        handle_keys(rec, io);
+        return;
+    }
+}
+
+} // namespace meta

@@ -1,0 +1,67 @@
+// The meta screen's working record and what its screens see of the world.
+// Each screen is a function of the record, the frame's keys and the grid: it
+// writes its picture into the terminal's cells and then reacts to the keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "master/meta/catalogue.h"
+#include "master/meta/terminal.h"
+
+class Lingua;
+struct State;
+struct Ether;
+namespace sys::input {
+class System;
+}
+
+namespace meta {
+
+enum class Screen : uint8_t {
+    Menu = 0,
+    Restart = 1,
+    Mazes = 2,
+    Help = 3,
+    Credits = 4,
+    About = 5,
+    StateLoss = 6,
+};
+
+// The confirmation dialog's choice, and the result the screen that opened it reads.
+enum class Answer : uint8_t { No = 0, Yes = 1, None = 2 };
+
+// The menu items in display order; each name ends its language id "meta menu <name>".
+inline constexpr std::array<std::string_view, 7> kMenuItems = {
+    "resume", "restart", "mazes", "help", "credits", "about", "quit"};
+
+inline constexpr std::string_view kProductTitle = "vElThOrN";
+inline constexpr std::string_view kVersion = "1.0.2";
+// The highest maze number the chooser offers.
+inline constexpr int32_t kMazeMax = 9999;
+
+struct MetaRecord {
+    Screen screen = Screen::Menu;
+    Screen return_screen = Screen::Restart; // where the dialog goes back to
+    Answer answer = Answer::None;
+    int32_t menu_width = 0; // characters of the longest menu label
+    int32_t maze_cursor = 0;
+    int32_t maze_max = kMazeMax;
+    std::string menu_item{kMenuItems[0]};
+    Terminal terminal;
+    MazeTitles maze_titles;
+};
+
+// What a screen reads and changes outside its record: the texts, the
+// persisted state, the world's flags and the keys pressed this frame (each
+// test takes the keys it names).
+struct ScreenIo {
+    const Lingua& lingua;
+    State& state;
+    Ether& ether;
+    sys::input::System& keys;
+};
+
+} // namespace meta

@@ -1,0 +1,37 @@
+// The meta screens. Each writes its picture into the record's terminal and
+// then reacts to the frame's keys, so a change made by a key shows from the
+// next frame on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "master/meta/record.h"
+#include "state.h"
+
+class Lingua;
+
+namespace meta {
+
+// The screen that `rec.screen` names.
+void show_screen(MetaRecord& rec, ScreenIo io);
+
+// The main menu: the seven items, the selected one boxed, the title, the
+// version and the time spent in the current maze.
+void menu_screen(MetaRecord& rec, ScreenIo io);
+// Help, credits and about: a title and numbered lines up to the first missing one.
+void page_screen(MetaRecord& rec, ScreenIo io);
+// The restart step: opens the state-loss dialog and acts on its answer.
+void restart_screen(MetaRecord& rec, ScreenIo io);
+// The dialog that warns that the progress in the current maze will be lost.
+void state_loss_screen(MetaRecord& rec, ScreenIo io);
+
+// The number of characters of a text, for layout.
+int32_t chars(std::string_view text);
+// The greatest character count among the menu labels in the current language.
+int32_t menu_width(const Lingua& lingua);
+// Microseconds as hours, minutes and seconds: "0:07:05", "12:00:59".
+std::string clock_text(i128 micros);
+
+} // namespace meta

@@ -1,0 +1,399 @@
+// The maze catalogue (the scan of the mazes tree with its error texts) and the
+// chooser screen (the list around the cursor, the cursor moves, and choosing
+// a maze through the state-loss dialog), checked cell by cell.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "facade_fixture.h"
+#include "lingua.h"
+#include "master/ether.h"
+#include "master/meta/catalogue.h"
+#include "master/meta/chooser.h"
+#include "master/meta/record.h"
+#include "master/meta/screens.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+using meta::Answer;
+using meta::MazeTitles;
+using meta::MetaRecord;
+using meta::Screen;
+
+namespace {
+
+// A fresh, empty working directory per test.
+class TempDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_old = fs::current_path();
+        m_dir = fs::temp_directory_path() /
+                ("velthorn-catalogue-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        fs::current_path(m_dir);
+    }
+    void TearDown() override {
+        fs::current_path(m_old);
+        fs::remove_all(m_dir);
+    }
+
+    static void write(const fs::path& path, std::string_view bytes) {
+        if (path.has_parent_path())
+            fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+  private:
+    fs::path m_old, m_dir;
+};
+
+// `count` characters, cycling through a two-byte and three one-byte ones so
+// that a cut in bytes instead of characters shows.
+std::string long_title(size_t count) {
+    const char* pieces[] = {"é", "b", "c", "d"};
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+        text += pieces[i % 4];
+    return text;
+}
+
+using CatalogueTest = TempDirTest;
+
+} // namespace
+
+TEST_F(CatalogueTest, ErrorsCarryTheirWholeChain) {
+    const std::string outer = "cannot hashmap maze titles from 'mazes': ";
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no mazes dir", [] {}, "cannot read mazes dir: No such file or directory"},
+        {"mazes is a file", [] { write("mazes", "x"); }, "cannot read mazes dir: Not a directory"},
+        {"five characters", [] { fs::create_directories("mazes/12345"); },
+         "'12345' does not consist of 4 chars"},
+        {"three characters", [] { fs::create_directories("mazes/123"); },
+         "'123' does not consist of 4 chars"},
+        {"a letter third", [] { fs::create_directories("mazes/12a4"); },
+         "char 3 of '12a4' is not a digit"},
+        {"an accented letter third", [] { fs::create_directories("mazes/12é4"); },
+         "char 3 of '12é4' is not a digit"},
+        {"a digit that is not ASCII", [] { fs::create_directories("mazes/١٢٣٤"); },
+         "char 1 of '١٢٣٤' is not a digit"},
+        {"a name that is not UTF-8",
+         [] {
+             fs::create_directories("mazes/\xff\xfe"
+                                    "12");
+         },
+         "cannot stringify name of mazes dir subdir"},
+        {"no title", [] { fs::create_directories("mazes/0042"); },
+         "cannot read 'mazes/0042/title': No such file or directory"},
+        {"title is a directory", [] { fs::create_directories("mazes/0042/title"); },
+         "cannot read 'mazes/0042/title': Is a directory"},
+        {"title is not UTF-8", [] { write("mazes/0042/title", "Ma\xffze"); },
+         "cannot stringify 'mazes/0042/title' content: invalid utf-8 sequence at byte 2"},
+        {"title holds a surrogate", [] { write("mazes/0042/title", "\xed\xa0\x80"); },
+         "cannot stringify 'mazes/0042/title' content: invalid utf-8 sequence at byte 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("mazes");
+        c.setup();
+        Res<MazeTitles> titles = meta::build_catalogue("mazes");
+        ASSERT_FALSE(titles);
+        EXPECT_EQ(titles.error(), outer + c.error);
+    }
+}
+
+TEST_F(CatalogueTest, EmptyTreeGivesAnEmptyCatalogue) {
+    fs::create_directories("mazes");
+    Res<MazeTitles> titles = meta::build_catalogue("mazes");
+    ASSERT_TRUE(titles) << titles.error();
+    EXPECT_TRUE(titles->empty());
+}
+
+TEST_F(CatalogueTest, TitlesByNumberKeptAsStoredAndCutTo128Characters) {
+    write("mazes/0000/title", "First steps\n");
+    write("mazes/0042/title", long_title(200));
+    write("mazes/9999/title", "");
+    // Plain files and links are not mazes, whatever their names.
+    write("mazes/readme", "not a maze");
+    write("mazes/12a4", "not a maze either");
+    fs::create_directory_symlink("0000", "mazes/0001");
+
+    Res<MazeTitles> titles = meta::build_catalogue("mazes");
+    ASSERT_TRUE(titles) << titles.error();
+    EXPECT_EQ(*titles, (MazeTitles{
+                           {0, "First steps\n"},
+                           {42, long_title(128)},
+                           {9999, ""},
+                       }));
+}
+
+namespace {
+
+// A chooser on a grid of `cols` x `rows` one-pixel cells, with an empty
+// language table (every text shows as its braced id) and a facade for the keys.
+class ChooserTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        system.emplace(make_system());
+        layout(40, 25);
+        rec.screen = Screen::Mazes;
+        rec.answer = Answer::None;
+    }
+    void TearDown() override {
+        system.reset();
+        TempDirTest::TearDown();
+    }
+
+    void layout(int32_t cols, int32_t rows) {
+        Res<meta::Terminal> term = meta::Terminal::with_cell(1, 1, cols, rows);
+        ASSERT_TRUE(term) << term.error();
+        rec.terminal = std::move(*term);
+    }
+    // One frame of the chooser with `keys` pressed, on a cleared grid.
+    void frame(std::initializer_list<Key> keys = {}) {
+        for (Key key : keys)
+            system->input().press(key);
+        rec.terminal.clear();
+        meta::chooser_screen(rec, io());
+    }
+    meta::ScreenIo io() { return {lingua, state, ether, system->input()}; }
+    std::vector<std::string> rows() const {
+        std::vector<std::string> out;
+        for (int32_t y = 0; y < rec.terminal.rows; ++y)
+            out.push_back(rec.terminal.row_text(y));
+        return out;
+    }
+
+    std::optional<System> system;
+    Lingua lingua{"en"};
+    State state;
+    Ether ether;
+    MetaRecord rec;
+};
+
+// A row of `cols` cells with texts placed at their columns.
+std::string row(int32_t cols, std::initializer_list<std::pair<int32_t, std::string>> texts) {
+    std::vector<std::string> cells(static_cast<size_t>(cols), " ");
+    for (const auto& [column, text] : texts) {
+        int32_t at = column;
+        for (size_t pos = 0; pos < text.size(); ++at) {
+            size_t len = 1;
+            while (pos + len < text.size() && (text[pos + len] & 0xC0) == 0x80)
+                ++len;
+            cells[static_cast<size_t>(at)] = text.substr(pos, len);
+            pos += len;
+        }
+    }
+    std::string out;
+    for (const std::string& cell : cells)
+        out += cell;
+    return out;
+}
+
+std::string repeat(std::string_view piece, int32_t count) {
+    std::string out;
+    for (int32_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+} // namespace
+
+TEST_F(ChooserTest, ListAroundTheCursorAt25Rows) {
+    write("mazes/0041/title", "Forty-one");
+    write("mazes/0042/title", long_title(200));
+    write("mazes/0044/title", "x");
+    Res<MazeTitles> titles = meta::build_catalogue("mazes");
+    ASSERT_TRUE(titles) << titles.error();
+    rec.maze_titles = std::move(*titles);
+    rec.maze_cursor = 42;
+    state.i_mazeslot = 41;
+    ASSERT_EQ(meta::chooser_reach(25), 4);
+
+    frame();
+
+    const std::string shade = repeat("░", 29); // columns 9 to 37
+    std::vector<std::string> want(25, repeat(" ", 40));
+    want[0] = row(40, {{11, "{meta mazes title}"}});
+    want[4] = row(40, {{2, "0038 • " + shade}});
+    want[6] = row(40, {{2, "0039 • " + shade}});
+    want[8] = row(40, {{2, "0040 • " + shade}});
+    want[10] = row(40, {{2, "0041 ● Forty-one"}});
+    want[11] = "┌" + repeat("─", 38) + "┐";
+    // The 128 characters kept show as the 29 that fit between columns 9 and 37.
+    want[12] = row(40, {{0, "│"}, {2, "0042 • " + long_title(29)}, {39, "│"}});
+    want[13] = "└" + repeat("─", 38) + "┘";
+    want[14] = row(40, {{2, "0043 • " + shade}});
+    want[16] = row(40, {{2, "0044 • x"}});
+    want[18] = row(40, {{2, "0045 • " + shade}});
+    want[20] = row(40, {{2, "0046 • " + shade}});
+    want[24] = row(40, {{0, "{meta mazes hint act}"}});
+    EXPECT_EQ(rows(), want);
+}
+
+TEST_F(ChooserTest, NoLinesBeyondTheEndsOfTheRange) {
+    rec.maze_cursor = 0;
+    frame();
+    for (int32_t y : {4, 6, 8, 10})
+        EXPECT_EQ(rows()[static_cast<size_t>(y)], repeat(" ", 40)) << "row " << y;
+    EXPECT_EQ(rows()[12], row(40, {{0, "│"}, {2, "0000 ● " + repeat("░", 29)}, {39, "│"}}));
+    EXPECT_EQ(rows()[20], row(40, {{2, "0004 • " + repeat("░", 29)}}));
+
+    rec.maze_cursor = 9999;
+    frame();
+    EXPECT_EQ(rows()[4], row(40, {{2, "9995 • " + repeat("░", 29)}}));
+    for (int32_t y : {14, 16, 18, 20})
+        EXPECT_EQ(rows()[static_cast<size_t>(y)], repeat(" ", 40)) << "row " << y;
+}
+
+TEST_F(ChooserTest, NarrowGridsShadeAroundColumnNineAndShowTitlesUncut) {
+    rec.maze_titles = {{2, "Title"}};
+    rec.maze_cursor = 1;
+    // 10 columns: the shading runs from column 7 to 9 over the mark, and a
+    // title starts at column 9 without a cut.
+    layout(10, 13);
+    frame();
+    EXPECT_EQ(rows()[4], "  0000 ░░░");
+    EXPECT_EQ(rows()[8], "  0002 • T");
+    // 4 columns: shading from column 1 on, cut off at the grid's edge.
+    layout(4, 13);
+    frame();
+    EXPECT_EQ(rows()[4], " ░░░");
+}
+
+TEST_F(ChooserTest, CursorMovesClampedToTheRange) {
+    struct Case {
+        int32_t rows;
+        int32_t from;
+        Key key;
+        int32_t to;
+    };
+    const Case cases[] = {
+        {25, 5, Key::Up, 4},
+        {25, 5, Key::Kp8, 4},
+        {25, 0, Key::Up, 0},
+        {25, 5, Key::Down, 6},
+        {25, 5, Key::Kp2, 6},
+        {25, 9999, Key::Down, 9999},
+        {25, 20, Key::PageUp, 11},
+        {25, 3, Key::PageUp, 0},
+        {25, 3, Key::Kp9, 0},
+        {25, 10, Key::PageDown, 19},
+        {25, 9995, Key::PageDown, 9999},
+        {25, 9995, Key::Kp3, 9999},
+        {25, 500, Key::Home, 0},
+        {25, 500, Key::Kp7, 0},
+        {25, 500, Key::End, 9999},
+        {25, 500, Key::Kp1, 9999},
+        // Too few rows for lines around the cursor: a page is the cursor line alone.
+        {5, 10, Key::PageDown, 11},
+        // A cursor taken from a state outside the range comes back into it.
+        {25, -3, Key::Down, 0},
+        {25, 12000, Key::Up, 9999},
+        {25, INT32_MAX, Key::PageDown, 9999},
+        {25, INT32_MIN, Key::PageUp, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " at " + std::to_string(c.rows) + " rows");
+        layout(40, c.rows);
+        rec.maze_cursor = c.from;
+        frame({c.key});
+        EXPECT_EQ(rec.maze_cursor, c.to);
+        EXPECT_EQ(rec.screen, Screen::Mazes);
+    }
+}
+
+TEST_F(ChooserTest, ConfirmAsksOnlyForAnExistingMaze) {
+    rec.maze_titles = {{7, "Seven"}};
+    state.i_mazeslot = 7;
+
+    // No maze under the cursor: nothing happens, and the keys after confirm
+    // in the chain keep their presses.
+    rec.maze_cursor = 8;
+    frame({Key::Enter, Key::Down});
+    EXPECT_EQ(rec.screen, Screen::Mazes);
+    EXPECT_EQ(rec.maze_cursor, 8);
+    EXPECT_TRUE(system->input().is_pressed(Key::Down));
+    system->input().poll_key(Key::Down);
+
+    // The maze being played is asked about like any other.
+    rec.maze_cursor = 7;
+    frame({Key::Enter});
+    EXPECT_EQ(rec.screen, Screen::StateLoss);
+    EXPECT_EQ(rec.return_screen, Screen::Mazes);
+    EXPECT_EQ(rec.answer, Answer::No);
+    EXPECT_FALSE(ether.reload);
+}
+
+TEST_F(ChooserTest, EscapeGoesBackToTheMenu) {
+    rec.maze_cursor = 3;
+    frame({Key::Escape});
+    EXPECT_EQ(rec.screen, Screen::Menu);
+    EXPECT_EQ(rec.maze_cursor, 3);
+}
+
+TEST_F(ChooserTest, AnswersFromTheDialog) {
+    rec.maze_titles = {{12, "Twelve"}};
+    state.i_mazeslot = 3;
+    rec.maze_cursor = 12;
+
+    // Declined: one blank frame, the list again from the next.
+    rec.answer = Answer::No;
+    frame({Key::Down});
+    EXPECT_EQ(rec.answer, Answer::None);
+    EXPECT_EQ(rows(), std::vector<std::string>(25, repeat(" ", 40)));
+    EXPECT_EQ(rec.maze_cursor, 12);
+    EXPECT_FALSE(ether.reload);
+    system->input().poll_key(Key::Down);
+
+    // Confirmed: the state names the new maze and asks for a fresh start.
+    rec.answer = Answer::Yes;
+    frame();
+    EXPECT_EQ(state.i_mazeslot, 12);
+    EXPECT_TRUE(state.need_reset_player);
+    EXPECT_TRUE(ether.reload);
+    EXPECT_EQ(rows(), std::vector<std::string>(25, repeat(" ", 40)));
+}
+
+TEST_F(ChooserTest, FromTheMenuThroughTheDialogToAnotherMaze) {
+    rec.maze_titles = {{0, "Zero"}, {1, "One"}};
+    state.i_mazeslot = 0;
+    rec.maze_cursor = 0;
+    rec.screen = Screen::Menu;
+    rec.menu_item = "mazes";
+    ether.meta = true;
+    auto step = [&](std::initializer_list<Key> keys) {
+        for (Key key : keys)
+            system->input().press(key);
+        rec.terminal.clear();
+        meta::show_screen(rec, io());
+    };
+
+    step({Key::Enter}); // menu: open the chooser
+    ASSERT_EQ(rec.screen, Screen::Mazes);
+    step({Key::Down});  // chooser: to maze 1
+    step({Key::Enter}); // chooser: ask
+    ASSERT_EQ(rec.screen, Screen::StateLoss);
+    step({Key::Up});    // dialog: yes
+    step({Key::Enter}); // dialog: back to the chooser with the answer
+    ASSERT_EQ(rec.screen, Screen::Mazes);
+    EXPECT_FALSE(ether.reload);
+    step({}); // chooser: act on it
+    EXPECT_EQ(state.i_mazeslot, 1);
+    EXPECT_TRUE(state.need_reset_player);
+    EXPECT_TRUE(ether.reload);
+}
