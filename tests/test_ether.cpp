@@ -101,7 +101,7 @@ struct ErrorCase {
 TEST_F(MazeLoad, EveryFaultGivesItsWholeErrorChain) {
     const std::string missing = std::strerror(ENOENT);
     const std::string is_dir = std::strerror(EISDIR);
-    const std::string bad_utf8 = "stream did not contain valid UTF-8";
+    const std::string bad_utf8 = "invalid UTF-8";
     const std::string at = "cannot load maze 3: ";
     const std::vector<ErrorCase> cases = {
         {"title missing",

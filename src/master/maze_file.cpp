@@ -86,7 +86,7 @@ std::string maze_dir(int32_t slot) {
 Res<std::string> read_text(const std::string& path) {
     std::string text = TRY(read_file(path));
     if (!valid_utf8(text))
-        return err("stream did not contain valid UTF-8");
+        return err("invalid UTF-8");
     return text;
 }
 
