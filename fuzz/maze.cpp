@@ -1,0 +1,71 @@
+// Fuzzes the maze loader and the dynamics on whatever it loads: the input
+// becomes the six files of a maze directory (each possibly missing) and a
+// frame size; a maze that loads is then reset and stepped a few times.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "master/dynamics.h"
+#include "master/ether.h"
+#include "master/maze_file.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFiles[] = {
+    "title", "music", "ambient", "objects.map", "sprites_floors.map", "sprites_objects.map"};
+
+// Mazes are found relative to the working directory: work in a private one.
+void enter_temp_dir() {
+    std::string pattern = (fs::temp_directory_path() / "velthorn-fuzz-maze-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    fs::current_path(pattern);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool entered = (enter_temp_dir(), true);
+    (void)entered;
+    FuzzedDataProvider input(data, size);
+
+    State state;
+    state.i_mazeslot = input.ConsumeIntegralInRange<int32_t>(-2, 2);
+    const int32_t width = input.ConsumeIntegral<int32_t>();
+    const int32_t height = input.ConsumeIntegral<int32_t>();
+    const std::string dir = maze_dir(state.i_mazeslot);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* name : kFiles) {
+        const std::string content = input.ConsumeRandomLengthString(1024);
+        if (input.ConsumeBool())
+            std::ofstream(dir + "/" + name, std::ios::binary) << content;
+    }
+
+    Res<Ether> ether = Ether::new_(width, height, state);
+    if (!ether)
+        return 0;
+    Ether::reset_player(*ether, state);
+    Distrib next;
+    while (input.remaining_bytes() > 0) {
+        switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0:
+            dynamics::turn_left(state.player_distrib);
+            break;
+        case 1:
+            dynamics::turn_right(state.player_distrib);
+            break;
+        default:
+            dynamics::step_now(*ether, input.ConsumeBool() ? 1 : -1, state, next);
+            break;
+        }
+    }
+    return 0;
+}
