@@ -1,0 +1,67 @@
+#include "master/meta/meta.h"
+
+#include "fontset.h"
+#include "lingua.h"
+#include "master/ether.h"
+#include "master/meta/catalogue.h"
+#include "master/meta/screens.h"
+#include "state.h"
+#include "sys/system.h"
+
+using meta::MetaRecord;
+
+Res<void> MMeta::start(Context& ctx) {
+    if (m_record)
+        return err(already_set());
+    TRY_VOID(ctx.lingua.load({"meta"}));
+    meta::Terminal terminal =
+        TRY(meta::Terminal::build(ctx.system, ctx.fontset.get(FontSlot::Meta)));
+    const int32_t menu_width = meta::menu_width(ctx.lingua);
+    meta::MazeTitles titles = TRY(meta::build_catalogue("mazes"));
+
+    // Filled only once every step succeeded: a failed start leaves the master unset.
+    MetaRecord rec;
+    rec.screen = meta::Screen::Menu;
+    rec.return_screen = meta::Screen::Restart;
+    rec.answer = meta::Answer::None;
+    rec.menu_width = menu_width;
+    rec.maze_cursor = ctx.state.i_mazeslot;
+    rec.maze_max = meta::kMazeMax;
+    rec.menu_item = std::string(meta::kMenuItems[0]);
+    rec.terminal = std::move(terminal);
+    rec.maze_titles = std::move(titles);
+    m_record = std::move(rec);
+    return {};
+}
+
+Res<void> MMeta::run(Context& ctx) {
+    if (!m_record)
+        return err(not_set_run());
+    MetaRecord& rec = *m_record;
+
+    // Opening: the first frame after play pauses the audio and shows the
+    // menu on "resume" with the chooser on the maze being played.
+    if (!ctx.ether.paused) {
+        ctx.ether.paused = true;
+        ctx.system.pause_audio();
+        rec.screen = meta::Screen::Menu;
+        rec.menu_item = std::string(meta::kMenuItems[0]);
+        rec.maze_cursor = ctx.state.i_mazeslot;
+    }
+    // Clear: every screen draws its picture afresh.
+    rec.terminal.clear();
+    // Screen: the current screen fills the grid, then reacts to this frame's keys.
+    meta::show_screen(rec, {ctx.lingua, ctx.state, ctx.ether, ctx.system.input()});
+    // Render: the grid goes into the framebuffer unless a finished frame awaits its present.
+    if (!ctx.system.draw_locked())
+        rec.terminal.render(ctx.system, ctx.fontset.get(FontSlot::Meta));
+    // Sync: present when due and collect the next frame's keys; play's own
+    // synchronising stage does not run while the menu is up.
+    return ctx.system.sync();
+}
+
+Res<void> MMeta::finish(Context&) {
+    if (!m_record)
+        return err(not_set_finish());
+    return {};
+}

@@ -1,0 +1,30 @@
+// The meta screen: everything the player sees while the maze is not played.
+// It runs alone, once per frame, while the world's `meta` flag is set: the
+// menu, the text pages, the maze chooser, the restart step and the state-loss
+// dialog, drawn on a character grid. It leaves by clearing `meta` (resume),
+// setting `quit`, or setting `reload` for a restarted or another maze.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "master/master.h"
+#include "master/meta/record.h"
+
+class MMeta final : public Master {
+  public:
+    std::string id() const override { return "Meta"; }
+    // Loads the language file "meta", builds the grid, measures the menu and
+    // scans the maze catalogue.
+    [[nodiscard]] Res<void> start(Context& ctx) override;
+    // One frame of the meta screen, ending with the facade's `sync`.
+    [[nodiscard]] Res<void> run(Context& ctx) override;
+    // Only checks that `start` ran.
+    [[nodiscard]] Res<void> finish(Context& ctx) override;
+
+    // The working record, present once started (for tests and benchmarks).
+    const std::optional<meta::MetaRecord>& record() const { return m_record; }
+
+  private:
+    std::optional<meta::MetaRecord> m_record;
+};
