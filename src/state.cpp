@@ -18,7 +18,8 @@ Res<State> State::load(const std::string& path) {
     std::expected<std::string, int> json = inflate_raw(compressed);
     if (!json)
         return err("cannot inflate " + quoted + ": error " + std::to_string(json.error()));
-    return pre_err(state_from_json(*json), "cannot deserialize (inflated) " + quoted + " to state");
+    return pre_err(state_from_owned_json(*json),
+                   "cannot deserialize (inflated) " + quoted + " to state");
 }
 
 Res<void> State::save(const State& state, const std::string& path) {

@@ -14,9 +14,11 @@ Res<void> read_distrib(json::Value& value, Distrib& out) {
     TRY_VOID(value.read_elements([&](json::Value& row) -> Res<void> {
         size_t cells = 0;
         TRY_VOID(row.read_elements([&](json::Value& cell) -> Res<void> {
-            distrib.mass.resize(distrib.mass.size() + 4);
+            double facings[4];
+            TRY_VOID(cell.read_f64s(facings));
+            distrib.mass.insert(distrib.mass.end(), facings, facings + 4);
             ++cells;
-            return cell.read_f64s(std::span<double>(distrib.mass).last(4));
+            return {};
         }));
         if (distrib.rows == 0)
             cols = cells;
@@ -90,6 +92,12 @@ constexpr std::array<json::Field<State>, kFields.size()> read_table() {
 
 constexpr auto kReadFields = read_table();
 
+// Absent keys keep the zero values of `State{}`, not those of the initial
+// state.
+Res<void> read_state(json::Value& value, State& out) {
+    return json::read_record(value, kReadFields, json::lenient, out);
+}
+
 } // namespace
 
 Res<std::string> state_to_json(const State& state) {
@@ -105,9 +113,13 @@ Res<std::string> state_to_json(const State& state) {
     return std::move(w).finish();
 }
 
-Res<State> state_from_json(std::string_view json) {
-    // Absent keys keep these zero values, not those of the initial state.
-    return json::read_document<State>(json, [](json::Value& v, State& s) {
-        return json::read_record(v, kReadFields, json::lenient, s);
-    });
+Res<State> state_from_json(std::string_view text) {
+    return json::read_document<State>(text, read_state);
+}
+
+Res<State> state_from_owned_json(std::string& text) {
+    State state;
+    TRY_VOID(
+        json::read_document_in_place(text, [&](json::Value& v) { return read_state(v, state); }));
+    return state;
 }

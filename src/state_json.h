@@ -18,4 +18,6 @@
 // A distribution whose rows differ in length has no rows x cols shape; it
 // reads as `count` rows of 0 columns with no mass, a shape no maze has, so
 // that the world model resets the player instead of indexing outside it.
-[[nodiscard]] Res<State> state_from_json(std::string_view json);
+[[nodiscard]] Res<State> state_from_json(std::string_view text);
+// The same for a large text, read in place: only its capacity may grow.
+[[nodiscard]] Res<State> state_from_owned_json(std::string& text);

@@ -241,17 +241,43 @@ Res<void> Value::read_f64(double& out) {
 }
 
 Res<void> Value::read_f64s(std::span<double> out) {
+    // The inner loop of large distributions: numbers are taken straight from
+    // the parser, and only a number that fails goes through `read_f64` again
+    // for its error.
+    TRY_VOID(begin(*this));
+    Kind kind = TRY(probe(*this));
+    if (kind != Kind::Array)
+        return mismatch(*this, kind, "an array");
+    Nest nest(*m_cursor);
+    if (m_cursor->depth > max_depth)
+        return m_cursor->fail_at(m_start,
+                                 "nesting deeper than " + std::to_string(max_depth) + " levels");
+    od::array array;
+    if (auto code = Access::with(*this, [&](auto& h) { return h.get_array().get(array); });
+        code != SUCCESS)
+        return m_cursor->fail_syntax(code, m_start);
+    auto expected = [&] { return "an array of " + std::to_string(out.size()) + " numbers"; };
+    const char* near = m_start;
     size_t count = 0;
-    const std::string expected = "an array of " + std::to_string(out.size()) + " numbers";
-    TRY_VOID(read_elements([&](Value& number) -> Res<void> {
+    for (auto item : array) {
+        od::value handle;
+        if (auto code = std::move(item).get(handle); code != SUCCESS)
+            return m_cursor->fail_syntax(code, near);
         if (count == out.size())
-            return m_cursor->fail_at(number.m_start, "too many elements, expected " + expected);
-        return number.read_f64(out[count++]);
-    }));
+            return m_cursor->fail_at(handle.raw_json_token().data(),
+                                     "too many elements, expected " + expected());
+        if (handle.get_double().get(out[count]) != SUCCESS) {
+            Value number = Access::child(*m_cursor, handle, handle.raw_json_token().data());
+            return number.read_f64(out[count]);
+        }
+        near = handle.raw_json_token().data();
+        ++count;
+    }
     if (count < out.size())
         return m_cursor->fail_at(m_cursor->closing_bracket(), "invalid length " +
                                                                   std::to_string(count) +
-                                                                  ", expected " + expected);
+                                                                  ", expected " + expected());
+    m_used = true;
     return {};
 }
 
@@ -410,13 +436,21 @@ Res<std::map<std::string, Value::Loose>> Value::read_members() {
     return members;
 }
 
-Res<void> read_document(std::string_view text, const std::function<Res<void>(Value&)>& read) {
-    if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        Location at = locate(text, static_cast<ptrdiff_t>(nul));
+namespace {
+
+Location nul_byte(std::string_view text) {
+    size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? Location{0, 0}
+                                         : locate(text, static_cast<ptrdiff_t>(nul));
+}
+
+// Reads `text`, of which `padded` is a copy (or the same bytes) with the
+// parser's padding after it.
+Res<void> read_padded(std::string_view text, simdjson::padded_string_view padded,
+                      const std::function<Res<void>(Value&)>& read) {
+    if (Location at = nul_byte(text); at.line != 0)
         return err("NUL byte in the text at line " + std::to_string(at.line) + " column " +
                    std::to_string(at.column));
-    }
-    simdjson::padded_string padded(text);
     od::parser parser; // its depth limit is `max_depth` too
     Cursor cursor;
     cursor.text = text;
@@ -438,6 +472,19 @@ Res<void> read_document(std::string_view text, const std::function<Res<void>(Val
     if (cursor.doc.current_location().get(next) == SUCCESS)
         return cursor.fail_at(next, "trailing characters after the value");
     return {};
+}
+
+} // namespace
+
+Res<void> read_document(std::string_view text, const std::function<Res<void>(Value&)>& read) {
+    simdjson::padded_string padded(text);
+    return read_padded(text, padded, read);
+}
+
+Res<void> read_document_in_place(std::string& text, const std::function<Res<void>(Value&)>& read) {
+    text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    return read_padded(
+        text, simdjson::padded_string_view(text.data(), text.size(), text.capacity()), read);
 }
 
 } // namespace json

@@ -146,6 +146,10 @@ using Members = std::map<std::string, Value::Loose>;
 // but white space follows. An embedded NUL byte is an error.
 Res<void> read_document(std::string_view text, const std::function<Res<void>(Value&)>& read);
 
+// As `read_document`, for a large text that the reader may pad in place (it
+// only grows the string's capacity) instead of copying it.
+Res<void> read_document_in_place(std::string& text, const std::function<Res<void>(Value&)>& read);
+
 template <class T> Res<T> read_document(std::string_view text, Res<void> (*read)(Value&, T&)) {
     T out{};
     TRY_VOID(read_document(text, [&](Value& v) { return read(v, out); }));
