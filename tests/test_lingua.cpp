@@ -97,8 +97,7 @@ TEST_F(LinguaTest, ReadAndParseFailuresCarryThePath) {
     const std::pair<std::string, std::string> broken[] = {
         {"{\"a\": \"b\",}", "missing a name for object member at line 1 column 11"},
         {"[1, 2", "missing a comma or ']' after an array element at line 1 column 6"},
-        {"{\"a\": \"b\"} x",
-         "the document root must not be followed by other values at line 1 column 12"},
+        {"{\"a\": \"b\"} x", "trailing characters after the value at line 1 column 12"},
         {"", "the document is empty at line 1 column 1"},
     };
     for (const auto& [json, reader_error] : broken) {
