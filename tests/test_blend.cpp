@@ -1,6 +1,6 @@
 // The blend kernels: every SIMD form gives the scalar form's bytes on random
 // data (spans of every length and alignment, every parameter range), and the
-// noise numbers cover 0 .. 2n evenly with independent lanes.
+// noise stays within its amplitude, covering it evenly with independent lanes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,25 +103,44 @@ TEST(BlendKernels, LuminanceMatchesScalarOverTheWholeFactorRange) {
                                   int32_t n, std::mt19937&) { kernels.luminance(d, s, n, l); });
 }
 
-TEST(BlendKernels, NoiseMatchesScalarForTheSameOffsets) {
-    for (int amplitude : {0, 1, 7, 128, 255}) {
-        const auto n = static_cast<uint8_t>(amplitude);
-        // One offset list per span, shared by both kernels, covering the ends 0 and 2n.
-        std::vector<uint16_t> offsets;
-        expect_same_as_scalar("noise", [&](const BlendKernels& kernels, uint8_t* d,
-                                           const uint8_t* s, int32_t count, std::mt19937& rng) {
-            if (&kernels == &scalar()) {
-                offsets.assign(static_cast<size_t>(count) * 4, 0);
-                for (auto& offset : offsets) {
-                    const uint32_t pick = rng() % 4;
-                    offset = static_cast<uint16_t>(pick == 0   ? 0
-                                                   : pick == 1 ? 2 * n
-                                                               : rng() % (2u * n + 1u));
+TEST(BlendKernels, NoiseZeroMatchesNone) {
+    expect_same_as_scalar("noise 0", [](const BlendKernels& k, uint8_t* d, const uint8_t* s,
+                                        int32_t n, std::mt19937&) {
+        if (&k == &scalar())
+            k.none(d, s, n); // the reference: no noise at all
+        else
+            k.noise(d, s, n, 0);
+    });
+}
+
+// Every blended byte must come from some offset in -n .. n: random data
+// through every kernel set, spans of every length, the fourth byte kept and
+// transparent pixels untouched.
+TEST(BlendKernels, NoiseStaysWithinTheAmplitude) {
+    std::mt19937 rng(77);
+    std::vector<const BlendKernels*> all = fast_kernels();
+    all.push_back(&scalar());
+    for (const BlendKernels* kernels : all)
+        for (int amplitude : {1, 5, 100, 255})
+            for (int32_t count = 0; count <= 40; ++count) {
+                const std::vector<uint8_t> src = random_sprite(rng, static_cast<size_t>(count));
+                const std::vector<uint8_t> before = random_bytes(rng, src.size());
+                std::vector<uint8_t> after = before;
+                kernels->noise(after.data(), src.data(), count, static_cast<uint8_t>(amplitude));
+                for (size_t i = 0; i < src.size(); i += 4) {
+                    ASSERT_EQ(after[i + 3], before[i + 3]) << kernels->name;
+                    for (int c = 0; c < 3; ++c) {
+                        bool reachable = false;
+                        for (int r = -amplitude; r <= amplitude && !reachable; ++r) {
+                            const int v = std::clamp(src[i + c] + r, 0, 255);
+                            const int a = src[i + 3];
+                            reachable = after[i + c] == ((before[i + c] * (256 - a) + v * a) >> 8);
+                        }
+                        ASSERT_TRUE(reachable) << kernels->name << " n " << amplitude << " count "
+                                               << count << " byte " << i + c;
+                    }
                 }
             }
-            kernels.noise(d, s, count, offsets.data(), n);
-        });
-    }
 }
 
 TEST(BlendKernels, FillMatchesTheRectangleReference) {
@@ -144,31 +163,41 @@ TEST(BlendKernels, FillMatchesTheRectangleReference) {
     }
 }
 
-// Noise offsets: for every kernel set, 0 .. 2n only, every value about
-// equally often (a chi-square test far from its failure line: a correct
-// generator fails it with a chance below 1e-12, an off-by-one or a biased
-// mapping fails every time), and no lane repeating another.
-TEST(BlendKernels, NoiseOffsetsAreUniformOverTheRange) {
+// The noise numbers themselves, read back exactly: an opaque source byte of
+// 128 over 255 lands as 128 + r. For every kernel set: only -n .. n, every
+// value about equally often (a chi-square test far from its failure line: a
+// correct generator fails it with a chance below 1e-12, an off-by-one or a
+// biased mapping every time), and no byte repeating another at a fixed
+// distance (lanes that shared a state would).
+TEST(BlendKernels, NoiseIsUniformOverTheRange) {
     std::vector<const BlendKernels*> all = fast_kernels();
     all.push_back(&scalar());
     for (const BlendKernels* kernels : all) {
-        for (int amplitude : {0, 1, 2, 37, 255}) {
+        for (int amplitude : {1, 2, 37, 127}) {
             const auto n = static_cast<uint8_t>(amplitude);
             const uint32_t span = 2u * n + 1u;
-            const int32_t draws = static_cast<int32_t>(span) * 4000 / 16 * 16 + 16;
-            std::vector<uint16_t> values(static_cast<size_t>(draws));
-            // In several calls, as drawing asks for them.
-            for (int32_t done = 0; done < draws; done += 1024)
-                kernels->noise_offsets(values.data() + done, std::min(1024, draws - done), n);
-
+            const int32_t pixels = 64;
+            const std::vector<uint8_t> src = [&] {
+                std::vector<uint8_t> bytes;
+                for (int32_t i = 0; i < pixels; ++i)
+                    bytes.insert(bytes.end(), {128, 128, 128, 255});
+                return bytes;
+            }();
+            std::vector<int> draws;
+            while (draws.size() < span * 3000) {
+                std::vector<uint8_t> dst(src.size(), 255);
+                kernels->noise(dst.data(), src.data(), pixels, n);
+                for (size_t i = 0; i < dst.size(); i += 4)
+                    for (int c = 0; c < 3; ++c)
+                        draws.push_back(dst[i + c] - 128 + amplitude);
+            }
             std::vector<int64_t> histogram(span, 0);
-            for (uint16_t v : values) {
-                ASSERT_LT(v, span) << kernels->name << " n " << amplitude;
+            for (int v : draws) {
+                ASSERT_GE(v, 0) << kernels->name << " n " << amplitude;
+                ASSERT_LT(v, static_cast<int>(span)) << kernels->name << " n " << amplitude;
                 ++histogram[v];
             }
-            if (span == 1)
-                continue;
-            const double expected = static_cast<double>(draws) / span;
+            const double expected = static_cast<double>(draws.size()) / span;
             double chi2 = 0;
             for (int64_t seen : histogram)
                 chi2 += (seen - expected) * (seen - expected) / expected;
@@ -176,13 +205,11 @@ TEST(BlendKernels, NoiseOffsetsAreUniformOverTheRange) {
             EXPECT_LT(chi2, df + 10.0 * std::sqrt(2.0 * df) + 30.0)
                 << kernels->name << " n " << amplitude;
 
-            // Neighbours at every lane distance agree about 1 / span of the time;
-            // lanes that shared a state would agree every time.
-            for (size_t distance = 1; distance <= 16; ++distance) {
+            for (size_t distance = 1; distance <= 48; ++distance) {
                 int64_t same = 0;
-                for (size_t i = distance; i < values.size(); ++i)
-                    same += values[i] == values[i - distance];
-                const double rate = static_cast<double>(same) / (values.size() - distance);
+                for (size_t i = distance; i < draws.size(); ++i)
+                    same += draws[i] == draws[i - distance];
+                const double rate = static_cast<double>(same) / (draws.size() - distance);
                 EXPECT_LT(rate, 1.0 / span + 0.05)
                     << kernels->name << " n " << amplitude << " distance " << distance;
             }

@@ -15,10 +15,6 @@
 
 namespace sys::video {
 
-// Noise offsets are made and consumed in chunks of this many pixels (four
-// offsets a pixel, the fourth unused), so a row needs no heap buffer.
-inline constexpr int32_t kNoiseChunkPixels = 256;
-
 // All kernels: callers clip. `dst` and `src` point at `count` whole pixels
 // inside their buffers; the spans do not overlap.
 struct BlendKernels {
@@ -27,17 +23,14 @@ struct BlendKernels {
     void (*none)(uint8_t* dst, const uint8_t* src, int32_t count);
     // v = s, a = (opacity x k) >> 8.
     void (*alpha)(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t k);
-    // v = clamp(s + offsets[4i + c] - n, 0, 255), a = the source opacity.
-    // Offsets lie in 0 .. 2n; offsets[4i + 3] is ignored.
-    void (*noise)(uint8_t* dst, const uint8_t* src, int32_t count, const uint16_t* offsets,
-                  uint8_t n);
+    // v = clamp(s + r, 0, 255), a = the source opacity, with r drawn
+    // uniformly from -n .. n for every byte, from the calling thread's own
+    // generator. Transparent pixels draw nothing.
+    void (*noise)(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t n);
     // v = clamp((s x l) >> 8, 0, 255) with an arithmetic shift, a = the source opacity.
     void (*luminance)(uint8_t* dst, const uint8_t* src, int32_t count, int32_t l);
     // One colour at opacity a over the span: the rectangle blend.
     void (*fill)(uint8_t* dst, int32_t count, uint8_t b, uint8_t g, uint8_t r, uint8_t a);
-    // Fills out[0 .. count) with numbers drawn uniformly from 0 .. 2n, from the
-    // calling thread's own generator. `count` is a multiple of 16.
-    void (*noise_offsets)(uint16_t* out, int32_t count, uint8_t n);
 };
 
 // The widest kernels this processor runs (AVX2, else SSE2, else scalar).
@@ -60,10 +53,9 @@ inline uint8_t luminate_byte(uint32_t s, int32_t l) {
     return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
 }
 
-// s + offset - n clamped to a byte.
-inline uint8_t noise_byte(uint32_t s, uint32_t offset, uint32_t n) {
-    const int32_t v = static_cast<int32_t>(s + offset) - static_cast<int32_t>(n);
-    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+// s + r clamped to a byte.
+inline uint8_t noise_byte(uint32_t s, int32_t r) {
+    return static_cast<uint8_t>(std::clamp(static_cast<int32_t>(s) + r, 0, 255));
 }
 
 // Any factor outside 0 .. 65280 gives the same bytes as the nearest end of

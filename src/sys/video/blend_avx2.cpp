@@ -68,11 +68,92 @@ struct Alpha {
     }
 };
 
+template <int K> AVX2 inline __m256i rotl(__m256i x) {
+    return _mm256_or_si256(_mm256_slli_epi32(x, K), _mm256_srli_epi32(x, 32 - K));
+}
+
+// One xoshiro128** step of all eight lanes; x 5 and x 9 as shifts and adds.
+AVX2 inline __m256i xoshiro_next(__m256i (&s)[4]) {
+    const __m256i times5 = _mm256_add_epi32(_mm256_slli_epi32(s[1], 2), s[1]);
+    const __m256i rotated = rotl<7>(times5);
+    const __m256i result = _mm256_add_epi32(_mm256_slli_epi32(rotated, 3), rotated);
+    const __m256i t = _mm256_slli_epi32(s[1], 9);
+    s[2] = _mm256_xor_si256(s[2], s[0]);
+    s[3] = _mm256_xor_si256(s[3], s[1]);
+    s[1] = _mm256_xor_si256(s[1], s[2]);
+    s[0] = _mm256_xor_si256(s[0], s[3]);
+    s[2] = _mm256_xor_si256(s[2], t);
+    s[3] = rotl<11>(s[3]);
+    return result;
+}
+
+// Random offsets for four widened pixels: one step of the thread's eight
+// generators gives sixteen 16-bit draws, each mapped onto 0 .. 2n. Only the
+// colour words use theirs, so the opacity words' draws of three steps are
+// gathered into the offsets of every fourth call instead of being wasted.
+// The state lives in registers for the length of one span.
 struct Noise {
-    const uint16_t* offsets;
-    __m256i n;
-    AVX2 __m256i operator()(__m256i d, __m256i s, int32_t index) const {
-        const __m256i shifted = _mm256_sub_epi16(_mm256_add_epi16(s, load(offsets + 4 * index)), n);
+    __m256i state[4];
+    __m256i span, threshold, n;
+    uint32_t span32, threshold32;
+    __m256i gathered = _mm256_setzero_si256();
+    int phase = 0;
+
+    AVX2 Noise(const NoiseLanes& lanes, uint8_t amplitude)
+        : span(words(2 * amplitude + 1)), threshold(words(noise_threshold(2u * amplitude + 1u))),
+          n(words(amplitude)), span32(2u * amplitude + 1u), threshold32(noise_threshold(span32)) {
+        for (int w = 0; w < 4; ++w)
+            state[w] = load(lanes.s[w]);
+    }
+    AVX2 void save(NoiseLanes& lanes) const {
+        for (int w = 0; w < 4; ++w)
+            store(lanes.s[w], state[w]);
+    }
+
+    // Sixteen draws in 0 .. 2n. Draws in the uneven tail (low word below the
+    // threshold, at most one in 128) are redrawn one by one.
+    AVX2 __m256i offsets() {
+        const __m256i raw = xoshiro_next(state);
+        const __m256i low = _mm256_mullo_epi16(raw, span);
+        // low >= threshold (unsigned) exactly when threshold - low saturates to 0.
+        const __m256i accepted =
+            _mm256_cmpeq_epi16(_mm256_subs_epu16(threshold, low), _mm256_setzero_si256());
+        if (_mm256_movemask_epi8(accepted) == -1)
+            return _mm256_mulhi_epu16(raw, span);
+        alignas(32) uint16_t draws[16];
+        store(draws, raw);
+        for (uint16_t& draw : draws)
+            draw = noise_accept(draw, span32, threshold32);
+        return load(draws);
+    }
+
+    // Word 3 of every pixel of a fresh step goes to word `phase` of the
+    // gathered offsets; after three steps those are complete.
+    AVX2 __m256i next_offsets() {
+        if (phase == 3) {
+            phase = 0;
+            return gathered;
+        }
+        const __m256i fresh = offsets();
+        switch (phase++) {
+        case 0:
+            gathered = _mm256_srli_epi64(fresh, 48);
+            break;
+        case 1:
+            gathered = _mm256_or_si256(gathered, _mm256_and_si256(_mm256_srli_epi64(fresh, 32),
+                                                                  _mm256_set1_epi64x(0xFFFF0000)));
+            break;
+        default:
+            gathered =
+                _mm256_or_si256(gathered, _mm256_and_si256(_mm256_srli_epi64(fresh, 16),
+                                                           _mm256_set1_epi64x(0xFFFF00000000)));
+            break;
+        }
+        return fresh;
+    }
+
+    AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) {
+        const __m256i shifted = _mm256_sub_epi16(_mm256_add_epi16(s, next_offsets()), n);
         const __m256i v =
             _mm256_min_epi16(_mm256_max_epi16(shifted, _mm256_setzero_si256()), words(255));
         return mix(d, v, opacity_words(s));
@@ -89,7 +170,7 @@ struct Luminance {
 // Callers clip: `count` pixels of dst and src. Returns how many pixels were
 // done (a multiple of eight); the caller finishes the rest.
 template <class Adjust>
-AVX2 int32_t blend_octets(uint8_t* dst, const uint8_t* src, int32_t count, const Adjust& adjust) {
+AVX2 int32_t blend_octets(uint8_t* dst, const uint8_t* src, int32_t count, Adjust&& adjust) {
     const __m256i opacity = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -120,10 +201,13 @@ AVX2 void alpha_avx2(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t k)
     sse2_kernels()->alpha(dst + 4 * done, src + 4 * done, count - done, k);
 }
 
-AVX2 void noise_avx2(uint8_t* dst, const uint8_t* src, int32_t count, const uint16_t* offsets,
-                     uint8_t n) {
-    const int32_t done = blend_octets(dst, src, count, Noise{offsets, words(n)});
-    sse2_kernels()->noise(dst + 4 * done, src + 4 * done, count - done, offsets + 4 * done, n);
+AVX2 void noise_avx2(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t n) {
+    NoiseLanes& lanes = noise_lanes();
+    Noise noise(lanes, n);
+    const int32_t done = blend_octets(dst, src, count, noise);
+    // Saved before the tail: the SSE2 kernels go on with the same lanes.
+    noise.save(lanes);
+    sse2_kernels()->noise(dst + 4 * done, src + 4 * done, count - done, n);
 }
 
 AVX2 void luminance_avx2(uint8_t* dst, const uint8_t* src, int32_t count, int32_t l) {
@@ -156,52 +240,6 @@ AVX2 void fill_avx2(uint8_t* dst, int32_t count, uint8_t b, uint8_t g, uint8_t r
     sse2_kernels()->fill(dst + 4 * i, count - i, b, g, r, a);
 }
 
-template <int K> AVX2 inline __m256i rotl(__m256i x) {
-    return _mm256_or_si256(_mm256_slli_epi32(x, K), _mm256_srli_epi32(x, 32 - K));
-}
-
-// One xoshiro128** step of all eight lanes; x 5 and x 9 as shifts and adds.
-AVX2 inline __m256i xoshiro_next(__m256i (&s)[4]) {
-    const __m256i times5 = _mm256_add_epi32(_mm256_slli_epi32(s[1], 2), s[1]);
-    const __m256i rotated = rotl<7>(times5);
-    const __m256i result = _mm256_add_epi32(_mm256_slli_epi32(rotated, 3), rotated);
-    const __m256i t = _mm256_slli_epi32(s[1], 9);
-    s[2] = _mm256_xor_si256(s[2], s[0]);
-    s[3] = _mm256_xor_si256(s[3], s[1]);
-    s[1] = _mm256_xor_si256(s[1], s[2]);
-    s[0] = _mm256_xor_si256(s[0], s[3]);
-    s[2] = _mm256_xor_si256(s[2], t);
-    s[3] = rotl<11>(s[3]);
-    return result;
-}
-
-AVX2 void noise_offsets_avx2(uint16_t* out, int32_t count, uint8_t n) {
-    NoiseLanes& lanes = noise_lanes();
-    __m256i state[4];
-    for (int w = 0; w < 4; ++w)
-        state[w] = load(lanes.s[w]);
-    const uint32_t span32 = 2u * n + 1u, threshold32 = noise_threshold(span32);
-    const __m256i span = words(static_cast<int>(span32));
-    const __m256i threshold = words(static_cast<int>(threshold32));
-    const __m256i zero = _mm256_setzero_si256();
-    for (int32_t i = 0; i < count; i += 16) {
-        const __m256i raw = xoshiro_next(state);
-        const __m256i low = _mm256_mullo_epi16(raw, span);
-        // low >= threshold (unsigned) exactly when threshold - low saturates to 0.
-        const __m256i accepted = _mm256_cmpeq_epi16(_mm256_subs_epu16(threshold, low), zero);
-        if (_mm256_movemask_epi8(accepted) == -1) {
-            store(out + i, _mm256_mulhi_epu16(raw, span));
-            continue;
-        }
-        alignas(32) uint16_t draws[16];
-        store(draws, raw);
-        for (int k = 0; k < 16; ++k)
-            out[i + k] = noise_accept(draws[k], span32, threshold32);
-    }
-    for (int w = 0; w < 4; ++w)
-        store(lanes.s[w], state[w]);
-}
-
 const BlendKernels kAvx2 = {
     .name = "avx2",
     .none = none_avx2,
@@ -209,7 +247,6 @@ const BlendKernels kAvx2 = {
     .noise = noise_avx2,
     .luminance = luminance_avx2,
     .fill = fill_avx2,
-    .noise_offsets = noise_offsets_avx2,
 };
 
 } // namespace

@@ -33,18 +33,6 @@ uint8_t byte_parameter(int32_t value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
-// Noise offsets for one row are made in chunks that fit on the stack.
-void noise_row(const BlendKernels& kernels, uint8_t* dst, const uint8_t* src, int32_t count,
-               uint8_t n) {
-    alignas(32) uint16_t offsets[kNoiseChunkPixels * 4];
-    for (int32_t done = 0; done < count; done += kNoiseChunkPixels) {
-        const int32_t chunk = std::min(count - done, kNoiseChunkPixels);
-        const int32_t draws = (chunk * 4 + 15) & ~15;
-        kernels.noise_offsets(offsets, draws, n);
-        kernels.noise(dst + 4 * done, src + 4 * done, chunk, offsets, n);
-    }
-}
-
 } // namespace
 
 void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
@@ -76,7 +64,7 @@ void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t
             kernels.alpha(dst, src, count, byte_parameter(adjustment.value));
             break;
         case Adjustment::Kind::Noise:
-            noise_row(kernels, dst, src, count, byte_parameter(adjustment.value));
+            kernels.noise(dst, src, count, byte_parameter(adjustment.value));
             break;
         case Adjustment::Kind::Luminance:
             kernels.luminance(dst, src, count, adjustment.value);

@@ -28,12 +28,19 @@ void alpha_scalar(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t k) {
     }
 }
 
-void noise_scalar(uint8_t* dst, const uint8_t* src, int32_t count, const uint16_t* offsets,
-                  uint8_t n) {
-    for (int32_t i = 0; i < count; ++i, dst += 4, src += 4, offsets += 4) {
+// pcg32's bounded draw rejects the uneven tail of its range, so every one of
+// the 2n + 1 values is equally likely.
+void noise_scalar(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t n) {
+    pcg32& rng = random::thread_rng();
+    const uint32_t span = 2u * n + 1u;
+    for (int32_t i = 0; i < count; ++i, dst += 4, src += 4) {
         const uint32_t a = src[3];
-        for (int c = 0; c < 3; ++c)
-            dst[c] = mix_byte(dst[c], noise_byte(src[c], offsets[c], n), a);
+        if (a == 0)
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            const int32_t r = static_cast<int32_t>(rng(span)) - n;
+            dst[c] = mix_byte(dst[c], noise_byte(src[c], r), a);
+        }
     }
 }
 
@@ -45,15 +52,6 @@ void luminance_scalar(uint8_t* dst, const uint8_t* src, int32_t count, int32_t l
     }
 }
 
-// pcg32's bounded draw rejects the uneven tail of its range, so every one of
-// the 2n + 1 values is equally likely.
-void noise_offsets_scalar(uint16_t* out, int32_t count, uint8_t n) {
-    pcg32& rng = random::thread_rng();
-    const uint32_t span = 2u * n + 1u;
-    for (int32_t i = 0; i < count; ++i)
-        out[i] = static_cast<uint16_t>(rng(span));
-}
-
 const BlendKernels kScalar = {
     .name = "scalar",
     .none = none_scalar,
@@ -61,7 +59,6 @@ const BlendKernels kScalar = {
     .noise = noise_scalar,
     .luminance = luminance_scalar,
     .fill = blend_span_scalar,
-    .noise_offsets = noise_offsets_scalar,
 };
 
 } // namespace

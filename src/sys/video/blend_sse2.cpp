@@ -66,11 +66,63 @@ struct Alpha {
     }
 };
 
+template <int K> __m128i rotl(__m128i x) {
+    return _mm_or_si128(_mm_slli_epi32(x, K), _mm_srli_epi32(x, 32 - K));
+}
+
+// One xoshiro128** step of four lanes; x 5 and x 9 as shifts and adds.
+__m128i xoshiro_next(__m128i (&s)[4]) {
+    const __m128i times5 = _mm_add_epi32(_mm_slli_epi32(s[1], 2), s[1]);
+    const __m128i rotated = rotl<7>(times5);
+    const __m128i result = _mm_add_epi32(_mm_slli_epi32(rotated, 3), rotated);
+    const __m128i t = _mm_slli_epi32(s[1], 9);
+    s[2] = _mm_xor_si128(s[2], s[0]);
+    s[3] = _mm_xor_si128(s[3], s[1]);
+    s[1] = _mm_xor_si128(s[1], s[2]);
+    s[0] = _mm_xor_si128(s[0], s[3]);
+    s[2] = _mm_xor_si128(s[2], t);
+    s[3] = rotl<11>(s[3]);
+    return result;
+}
+
+// Random offsets for two widened pixels: one step of lanes 0 to 3 of the
+// thread's generators gives eight 16-bit draws, each mapped onto 0 .. 2n.
+// The state lives in registers for the length of one span.
 struct Noise {
-    const uint16_t* offsets;
-    __m128i n;
-    __m128i operator()(__m128i d, __m128i s, int32_t index) const {
-        const __m128i shifted = _mm_sub_epi16(_mm_add_epi16(s, load(offsets + 4 * index)), n);
+    __m128i state[4];
+    __m128i span, threshold, n;
+    uint32_t span32, threshold32;
+
+    Noise(const NoiseLanes& lanes, uint8_t amplitude)
+        : span(words(2 * amplitude + 1)), threshold(words(noise_threshold(2u * amplitude + 1u))),
+          n(words(amplitude)), span32(2u * amplitude + 1u), threshold32(noise_threshold(span32)) {
+        for (int w = 0; w < 4; ++w)
+            state[w] = load(&lanes.s[w][0]);
+    }
+    void save(NoiseLanes& lanes) const {
+        for (int w = 0; w < 4; ++w)
+            store(&lanes.s[w][0], state[w]);
+    }
+
+    // Eight draws in 0 .. 2n. Draws in the uneven tail (low word below the
+    // threshold, at most one in 128) are redrawn one by one.
+    __m128i offsets() {
+        const __m128i raw = xoshiro_next(state);
+        const __m128i low = _mm_mullo_epi16(raw, span);
+        // low >= threshold (unsigned) exactly when threshold - low saturates to 0.
+        const __m128i accepted =
+            _mm_cmpeq_epi16(_mm_subs_epu16(threshold, low), _mm_setzero_si128());
+        if (_mm_movemask_epi8(accepted) == 0xFFFF)
+            return _mm_mulhi_epu16(raw, span);
+        alignas(16) uint16_t draws[8];
+        store(draws, raw);
+        for (uint16_t& draw : draws)
+            draw = noise_accept(draw, span32, threshold32);
+        return load(draws);
+    }
+
+    __m128i operator()(__m128i d, __m128i s, int32_t) {
+        const __m128i shifted = _mm_sub_epi16(_mm_add_epi16(s, offsets()), n);
         const __m128i v = _mm_min_epi16(_mm_max_epi16(shifted, _mm_setzero_si128()), words(255));
         return mix(d, v, opacity_words(s));
     }
@@ -86,7 +138,7 @@ struct Luminance {
 // Callers clip: `count` pixels of dst and src. Returns how many pixels were
 // done (a multiple of four); the caller finishes the rest.
 template <class Adjust>
-int32_t blend_quads(uint8_t* dst, const uint8_t* src, int32_t count, const Adjust& adjust) {
+int32_t blend_quads(uint8_t* dst, const uint8_t* src, int32_t count, Adjust&& adjust) {
     const __m128i zero = _mm_setzero_si128();
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -111,10 +163,12 @@ void alpha_sse2(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t k) {
     scalar_kernels().alpha(dst + 4 * done, src + 4 * done, count - done, k);
 }
 
-void noise_sse2(uint8_t* dst, const uint8_t* src, int32_t count, const uint16_t* offsets,
-                uint8_t n) {
-    const int32_t done = blend_quads(dst, src, count, Noise{offsets, words(n)});
-    scalar_kernels().noise(dst + 4 * done, src + 4 * done, count - done, offsets + 4 * done, n);
+void noise_sse2(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t n) {
+    NoiseLanes& lanes = noise_lanes();
+    Noise noise(lanes, n);
+    const int32_t done = blend_quads(dst, src, count, noise);
+    noise.save(lanes);
+    scalar_kernels().noise(dst + 4 * done, src + 4 * done, count - done, n);
 }
 
 void luminance_sse2(uint8_t* dst, const uint8_t* src, int32_t count, int32_t l) {
@@ -144,61 +198,6 @@ void fill_sse2(uint8_t* dst, int32_t count, uint8_t b, uint8_t g, uint8_t r, uin
     scalar_kernels().fill(dst + 4 * i, count - i, b, g, r, a);
 }
 
-template <int K> __m128i rotl(__m128i x) {
-    return _mm_or_si128(_mm_slli_epi32(x, K), _mm_srli_epi32(x, 32 - K));
-}
-
-// One xoshiro128** step of four lanes; x 5 and x 9 as shifts and adds.
-__m128i xoshiro_next(__m128i (&s)[4]) {
-    const __m128i times5 = _mm_add_epi32(_mm_slli_epi32(s[1], 2), s[1]);
-    const __m128i rotated = rotl<7>(times5);
-    const __m128i result = _mm_add_epi32(_mm_slli_epi32(rotated, 3), rotated);
-    const __m128i t = _mm_slli_epi32(s[1], 9);
-    s[2] = _mm_xor_si128(s[2], s[0]);
-    s[3] = _mm_xor_si128(s[3], s[1]);
-    s[1] = _mm_xor_si128(s[1], s[2]);
-    s[0] = _mm_xor_si128(s[0], s[3]);
-    s[2] = _mm_xor_si128(s[2], t);
-    s[3] = rotl<11>(s[3]);
-    return result;
-}
-
-// Eight 16-bit draws mapped onto 0 .. span - 1 into out[0 .. 8).
-void emit_bounded(uint16_t* out, __m128i raw, __m128i span, __m128i threshold, uint32_t span32,
-                  uint32_t threshold32) {
-    const __m128i low = _mm_mullo_epi16(raw, span);
-    // low >= threshold (unsigned) exactly when threshold - low saturates to 0.
-    const __m128i accepted = _mm_cmpeq_epi16(_mm_subs_epu16(threshold, low), _mm_setzero_si128());
-    if (_mm_movemask_epi8(accepted) == 0xFFFF) {
-        store(out, _mm_mulhi_epu16(raw, span));
-        return;
-    }
-    alignas(16) uint16_t draws[8];
-    store(draws, raw);
-    for (int k = 0; k < 8; ++k)
-        out[k] = noise_accept(draws[k], span32, threshold32);
-}
-
-void noise_offsets_sse2(uint16_t* out, int32_t count, uint8_t n) {
-    NoiseLanes& lanes = noise_lanes();
-    __m128i first[4], second[4];
-    for (int w = 0; w < 4; ++w) {
-        first[w] = load(&lanes.s[w][0]);
-        second[w] = load(&lanes.s[w][4]);
-    }
-    const uint32_t span32 = 2u * n + 1u, threshold32 = noise_threshold(span32);
-    const __m128i span = words(static_cast<int>(span32));
-    const __m128i threshold = words(static_cast<int>(threshold32));
-    for (int32_t i = 0; i < count; i += 16) {
-        emit_bounded(out + i, xoshiro_next(first), span, threshold, span32, threshold32);
-        emit_bounded(out + i + 8, xoshiro_next(second), span, threshold, span32, threshold32);
-    }
-    for (int w = 0; w < 4; ++w) {
-        store(&lanes.s[w][0], first[w]);
-        store(&lanes.s[w][4], second[w]);
-    }
-}
-
 const BlendKernels kSse2 = {
     .name = "sse2",
     .none = none_sse2,
@@ -206,7 +205,6 @@ const BlendKernels kSse2 = {
     .noise = noise_sse2,
     .luminance = luminance_sse2,
     .fill = fill_sse2,
-    .noise_offsets = noise_offsets_sse2,
 };
 
 } // namespace
