@@ -1,6 +1,7 @@
 #include "master/number_format.h"
 
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -11,15 +12,18 @@ namespace {
 
 // Room for the longest scientific form with two decimals: "-1.79e+308".
 constexpr size_t kExpBuffer = 32;
-// Room for the longest fixed form with two decimals: 309 integer digits.
-constexpr size_t kFixedBuffer = 320;
+// Room for the longest fixed form: 309 integer digits, a sign, a point and
+// the decimals.
+constexpr int kMaxDecimals = 20;
+constexpr size_t kFixedBuffer = 320 + kMaxDecimals;
 
 } // namespace
 
-std::string format_fixed2(double value) {
+std::string format_fixed(double value, int decimals) {
+    assert(decimals >= 0 && decimals <= kMaxDecimals && "the buffer is sized for 20 decimals");
     std::array<char, kFixedBuffer> buffer{};
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, 2);
+                                         std::chars_format::fixed, decimals);
     // The buffer holds the widest double; a failure here is a broken library.
     if (ec != std::errc{})
         return "?";

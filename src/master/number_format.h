@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <string>
 
-// `value` with exactly two digits after the point, correctly rounded. A
-// negative value keeps its minus sign even when it rounds to zero ("-0.00"),
-// so a share that drifted below zero is visible as such.
-std::string format_fixed2(double value);
+// `value` in fixed notation with exactly `decimals` digits after the point
+// (0 to 20), correctly rounded. A negative value keeps its minus sign even
+// when it rounds to zero ("-0.00"), so a share that drifted below zero is
+// visible as such. Not-finite values read "nan", "inf" or "-inf".
+std::string format_fixed(double value, int decimals);
+// The same with two decimals, the form of the shares.
+inline std::string format_fixed2(double value) {
+    return format_fixed(value, 2);
+}
 
 // `value` as one digit, a point, two digits, "e" and the decimal exponent
 // with no plus sign and no leading zeros: 0.25 is "2.50e-1", 1 is "1.00e0",
