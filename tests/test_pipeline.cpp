@@ -65,6 +65,7 @@ struct World {
 };
 
 struct Pipeline {
+    Probe* m_last = nullptr; // set by `make`; declared first so it is ready for it
     Log log;
     Probe* meta;
     std::vector<Probe*> common;
@@ -84,7 +85,6 @@ struct Pipeline {
         m_last = probe.get();
         return probe;
     }
-    Probe* m_last = nullptr;
 };
 
 } // namespace
@@ -107,10 +107,14 @@ TEST(Pipeline, EscapeOpensTheMenuAndOnlyMetaRunsThere) {
     // The last common master stands in for the sync stage: it collects the Escape.
     p.common[2]->on_run = [](Context& ctx, int) { ctx.system.input().press(Key::Escape); };
     p.meta->on_run = [](Context& ctx, int runs) {
-        EXPECT_TRUE(ctx.system.input().is_pressed(Key::Escape) || runs > 1)
-            << "while the menu is up, Escape stays for the meta master";
-        if (runs == 1)
+        // The loop took the Escape that opened the menu; one pressed while the
+        // menu is up stays in the set for the meta master's next pass.
+        if (runs == 1) {
+            EXPECT_FALSE(ctx.system.input().is_pressed(Key::Escape));
             ctx.system.input().press(Key::Escape);
+        } else {
+            EXPECT_TRUE(ctx.system.input().is_pressed(Key::Escape));
+        }
         ctx.ether.reload = runs == 2;
     };
     ASSERT_TRUE(play::maze::play_with(world.ctx, p.mastermind));
@@ -144,9 +148,10 @@ TEST(Pipeline, ErrorContexts) {
         ASSERT_GE(p.log.lines.size(), 2u);
         const std::vector<std::string> tail(p.log.lines.end() - 2, p.log.lines.end());
         EXPECT_EQ(tail, c.log_tail) << "the first failure stops the walk";
-        if (std::string(c.fail_on) != "finish")
+        if (std::string(c.fail_on) != "finish") {
             EXPECT_EQ(std::count(p.log.lines.begin(), p.log.lines.end(), "A finish"), 0)
                 << "a failed start or run is not finished";
+        }
     }
 }
 
