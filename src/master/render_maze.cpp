@@ -1,0 +1,127 @@
+#include "master/render_maze.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "cosmos.h"
+#include "master/ether.h"
+#include "master/number_format.h"
+#include "sys/system.h"
+
+using sys::video::Adjustment;
+using sys::video::Image;
+
+namespace {
+
+// Splitters flicker: every colour byte of every pixel gets a fresh offset in
+// -32..32 each frame.
+constexpr uint8_t kSplitterNoise = 32;
+
+std::vector<Image> at_cell_size(const std::vector<Image>& set, int32_t cell_size) {
+    std::vector<Image> scaled;
+    scaled.reserve(set.size());
+    for (const Image& image : set)
+        scaled.push_back(image.scaled_to_dims(cell_size, cell_size));
+    return scaled;
+}
+
+// The picture `index` of a set, or none when the maze names a sprite the set
+// does not have (a short or missing sprite directory): that picture is left
+// out rather than read from beyond the list.
+const Image* sprite(const std::vector<Image>& set, size_t index) {
+    return index < set.size() ? &set[index] : nullptr;
+}
+
+// Exit brightness in 8.8 fixed point at `now` microseconds: a sine of period
+// 4 s between 0.75 and 1.25, the same for every exit.
+int32_t exit_luminance(i128 now) {
+    constexpr double kPi = 3.141592653589793;
+    const double t = static_cast<double>(now);
+    return trunc_sat_i32(((std::sin((t + t) * kPi / 4000000.0) * 0.25) + 1.0) * 256.0);
+}
+
+// The object standing on a cell and how it is drawn; no image for plain
+// floors and start cells.
+struct Object {
+    const Image* image = nullptr;
+    Adjustment adjustment;
+};
+
+Object object_of(const Cell& cell, const MazeSprites& sprites, const sys::System& system) {
+    switch (cell.kind) {
+    case CellKind::Floor:
+    case CellKind::Start:
+        return {};
+    case CellKind::Wall:
+        return {sprite(sprites.walls, cell.object_sprite), Adjustment::None()};
+    case CellKind::Chasm:
+        return {sprite(sprites.chasms, cell.object_sprite), Adjustment::None()};
+    case CellKind::Exit:
+        // The clock is read for each exit, at the moment it is drawn.
+        return {sprite(sprites.exits, cell.object_sprite),
+                Adjustment::Luminance(exit_luminance(system.now()))};
+    case CellKind::Splitter:
+        return {sprite(sprites.splitters, cell.object_sprite), Adjustment::Noise(kSplitterNoise)};
+    }
+    return {};
+}
+
+// One coordinate of a cell's top-left corner on the framebuffer. Worked out
+// in 64 bits so that a maze far larger than the frame cannot overflow; a
+// corner beyond 32 bits lies far off the frame, and saturating keeps it there.
+int32_t cell_corner(int32_t frame_side, int32_t origin, size_t index, int32_t cell_size) {
+    const int64_t at = int64_t{frame_side >> 1} + origin + static_cast<int64_t>(index) * cell_size;
+    return static_cast<int32_t>(std::clamp<int64_t>(at, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+// Every cell in reading order, its floor first and its object blended over
+// it; cells beyond the frame's edges are clipped by the image drawing.
+void draw_cells(sys::System& system, const Ether& ether, const MazeSprites& sprites) {
+    assert(ether.cells.size() == ether.rows * ether.cols &&
+           "the maze grid holds rows x cols cells");
+    auto& fb = system.video().framebuffer();
+    for (size_t r = 0; r < ether.rows; ++r) {
+        const int32_t y = cell_corner(system.height(), ether.origin_y, r, ether.cell_size);
+        for (size_t c = 0; c < ether.cols; ++c) {
+            const int32_t x = cell_corner(system.width(), ether.origin_x, c, ether.cell_size);
+            const Cell& cell = ether.cell(r, c);
+            if (const Image* floor = sprite(sprites.floors, cell.floor_sprite))
+                sys::video::draw_image(fb, *floor, x, y);
+            if (const Object object = object_of(cell, sprites, system); object.image)
+                sys::video::draw_image_adjusted(fb, *object.image, x, y, object.adjustment);
+        }
+    }
+}
+
+} // namespace
+
+Res<void> MRenderMaze::start(Context& ctx) {
+    if (m_sprites)
+        return err(already_set());
+    const int32_t side = ctx.ether.cell_size;
+    m_sprites = MazeSprites{
+        .floors = at_cell_size(ctx.cosmos.floors, side),
+        .walls = at_cell_size(ctx.cosmos.walls, side),
+        .chasms = at_cell_size(ctx.cosmos.chasms, side),
+        .exits = at_cell_size(ctx.cosmos.exits, side),
+        .splitters = at_cell_size(ctx.cosmos.splitters, side),
+    };
+    return {};
+}
+
+Res<void> MRenderMaze::run(Context& ctx) {
+    if (!m_sprites)
+        return err(not_set_run());
+    // A composed frame waits for its present: leave it as it is.
+    if (ctx.system.draw_locked())
+        return {};
+    // Black background, so nothing of the previous frame shows around the maze.
+    ctx.system.video().clear();
+    // The maze itself, cell by cell.
+    draw_cells(ctx.system, ctx.ether, *m_sprites);
+    return {};
+}

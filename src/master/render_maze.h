@@ -1,0 +1,34 @@
+// The maze renderer: the first drawing stage of a play frame. It blanks the
+// framebuffer and draws every cell, its floor and over it the wall, chasm,
+// exit or splitter standing there. Exits pulse in brightness and splitters
+// shimmer, so the maze is alive even while the player stands still.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "master/master.h"
+#include "sys/video/image.h"
+
+// The sprite sets at cell size: element k is sprite k of the set, so the
+// cells' sprite indices address these lists directly.
+struct MazeSprites {
+    std::vector<sys::video::Image> floors;
+    std::vector<sys::video::Image> walls;
+    std::vector<sys::video::Image> chasms;
+    std::vector<sys::video::Image> exits;
+    std::vector<sys::video::Image> splitters;
+};
+
+class MRenderMaze final : public Master {
+  public:
+    std::string id() const override { return "Render-Maze"; }
+    // Resamples every sprite set to the episode's cell size, once.
+    [[nodiscard]] Res<void> start(Context& ctx) override;
+    // Draws one frame of the maze, unless the frame is waiting for its present.
+    [[nodiscard]] Res<void> run(Context& ctx) override;
+
+  private:
+    std::optional<MazeSprites> m_sprites;
+};
