@@ -1,0 +1,121 @@
+#include "master/render_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "cosmos.h"
+#include "master/ether.h"
+#include "master/number_format.h"
+#include "state.h"
+#include "sys/system.h"
+
+using sys::video::Image;
+
+namespace {
+
+// The scale keys keep the logarithmic scale within 1..64 halvings.
+constexpr uint64_t kMinScale = 1;
+constexpr uint64_t kMaxScale = 64;
+
+int32_t add_sat_i32(int32_t a, int32_t b) {
+    return static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{a} + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Draws every visible component of the distribution with the sprite set
+// `set`. Callers make sure the distribution has the maze's shape.
+void draw_components(sys::System& system, const Ether& ether, const State& state,
+                     const PlayerSprites& set) {
+    const Distrib& distrib = state.player_distrib;
+    // The travel flags are the movement stage's; without the maze's shape
+    // nothing is read from them and every component stands on its cell.
+    const bool has_moved = ether.moved.size() == ether.rows * ether.cols * 4;
+    const double moving = ether.moving ? 1.0 : 0.0;
+    const double glide = static_cast<double>(ether.step) * moving * ether.progress;
+    const double side = ether.cell_size;
+    const int32_t half_w = system.width() >> 1, half_h = system.height() >> 1;
+    auto& fb = system.video().framebuffer();
+    for (size_t r = 0; r < ether.rows; ++r) {
+        for (size_t c = 0; c < ether.cols; ++c) {
+            for (size_t f = 0; f < 4; ++f) {
+                const uint8_t k =
+                    player_opacity(distrib.at(r, c, f), state.lb_opacity, state.lb_opacity_scale);
+                // Opacity 0 leaves every byte as it is: skip the blend.
+                if (k == 0)
+                    continue;
+                const bool travels = has_moved && ether.moved[(r * ether.cols + c) * 4 + f];
+                const double d = travels ? glide : 0.0;
+                // A travelling component glides along its facing's grid step.
+                const int32_t x = trunc_sat_i32(kFacingDc[f] * side * d +
+                                                (side * static_cast<double>(c) + ether.origin_x));
+                const int32_t y = trunc_sat_i32(kFacingDr[f] * side * d +
+                                                (side * static_cast<double>(r) + ether.origin_y));
+                sys::video::draw_image_with_alpha(fb, set[f], add_sat_i32(half_w, x),
+                                                  add_sat_i32(half_h, y), k);
+            }
+        }
+    }
+}
+
+// The view keys, each taken whether or not the frame was drawn.
+void take_view_keys(sys::System& system, State& state, size_t set_count) {
+    if (system.poll_key(Key::L))
+        state.lb_opacity = !state.lb_opacity;
+    if (system.poll_key(Key::LeftBracket))
+        state.lb_opacity_scale =
+            state.lb_opacity_scale > kMinScale ? state.lb_opacity_scale - 1 : kMinScale;
+    if (system.poll_key(Key::RightBracket))
+        state.lb_opacity_scale =
+            state.lb_opacity_scale < kMaxScale ? state.lb_opacity_scale + 1 : kMaxScale;
+    // With no set at all there is nothing to cycle through: the choice stays.
+    if (system.poll_key(Key::P) && set_count > 0)
+        state.player_sprite = (state.player_sprite + 1) % set_count;
+}
+
+} // namespace
+
+uint8_t player_opacity(double p, bool lb_opacity, uint64_t lb_scale) {
+    // Not above 0 covers exact zeros, rounding residues below zero and NaN.
+    if (!(p > 0.0))
+        return 0;
+    double v = p;
+    if (lb_opacity) {
+        // A scale of 0 (a state saved without it) would divide by zero; the
+        // keys never go below 1 either.
+        const double scale = static_cast<double>(std::max(lb_scale, kMinScale));
+        v = std::log2(p) / scale + 1.0;
+        if (!(v > 0.0))
+            v = 0.0;
+    }
+    return static_cast<uint8_t>(std::clamp(v * 255.0, 0.0, 255.0));
+}
+
+Res<void> MRenderPlayer::start(Context& ctx) {
+    if (m_sets)
+        return err(already_set());
+    const int32_t side = ctx.ether.cell_size;
+    std::vector<PlayerSprites> sets;
+    sets.reserve(ctx.cosmos.players.size());
+    for (const auto& set : ctx.cosmos.players)
+        sets.push_back({set[0].scaled_to_dims(side, side), set[1].scaled_to_dims(side, side),
+                        set[2].scaled_to_dims(side, side), set[3].scaled_to_dims(side, side)});
+    m_sets = std::move(sets);
+    return {};
+}
+
+Res<void> MRenderPlayer::run(Context& ctx) {
+    if (!m_sets)
+        return err(not_set_run());
+    // The mass over the maze, unless the frame waits for its present. Nothing
+    // is drawn when the chosen set does not exist (no sets, or a choice saved
+    // with other sprites) or the distribution does not fit the maze.
+    const bool has_set = ctx.state.player_sprite < m_sets->size();
+    const bool fits = ctx.state.player_distrib.has_shape(ctx.ether.rows, ctx.ether.cols);
+    if (!ctx.system.draw_locked() && has_set && fits)
+        draw_components(ctx.system, ctx.ether, ctx.state, (*m_sets)[ctx.state.player_sprite]);
+    // The view keys, taken even while drawing is locked.
+    take_view_keys(ctx.system, ctx.state, m_sets->size());
+    return {};
+}

@@ -1,0 +1,36 @@
+// The player renderer: makes the probability mass visible. Every positive
+// component of the distribution (one per cell and facing) is drawn as the
+// player sprite looking that way, as opaque as the component is likely, and
+// gliding toward its target while a move is animated. It also owns the keys
+// that change this view: `L` (logarithmic or linear opacity), `[` and `]`
+// (the logarithmic scale) and `P` (the sprite set).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "master/master.h"
+#include "sys/video/image.h"
+
+// One player sprite set at cell size, in facing order: east, north, west, south.
+using PlayerSprites = std::array<sys::video::Image, 4>;
+
+class MRenderPlayer final : public Master {
+  public:
+    std::string id() const override { return "Render-Player"; }
+    // Resamples every player sprite set to the episode's cell size, once.
+    [[nodiscard]] Res<void> start(Context& ctx) override;
+    // Draws the distribution (unless the frame waits for its present) and
+    // takes the view keys.
+    [[nodiscard]] Res<void> run(Context& ctx) override;
+
+  private:
+    std::optional<std::vector<PlayerSprites>> m_sets;
+};
+
+// The opacity (0..255) of a component of probability `p`: linear, or
+// following log2(p) so that a component falls from opaque at p = 1 to
+// invisible over `lb_scale` halvings. Components of 0 or less are invisible.
+uint8_t player_opacity(double p, bool lb_opacity, uint64_t lb_scale);
