@@ -1,26 +1,39 @@
 // Entry point: starts the system facade, plays, shuts the facade down. Every
 // failure arrives here as one error text with its whole chain of contexts and
 // leaves as the single "Error: " line on standard error and exit code 1.
+// Nothing is ever written to standard output.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "error.h"
+#include "play.h"
 #include "sys/system.h"
 
 namespace {
 
-[[noreturn]] void fail(const std::string& text) {
+int fail(const std::string& text) {
     std::fprintf(stderr, "Error: %s\n", text.c_str());
-    std::exit(1);
+    return 1;
+}
+
+int run() {
+    Res<System> system = pre_err(System::init(), "cannot init system");
+    if (!system)
+        return fail(system.error());
+    // On a failed play the facade is released without its shut-down steps.
+    if (Res<void> played = pre_err(play::play(*system), "cannot play"); !played)
+        return fail(played.error());
+    if (Res<void> shut = pre_err(system->shut(), "cannot shut system"); !shut)
+        return fail(shut.error());
+    return 0;
 }
 
 } // namespace
 
 int main() {
-    Res<System> system = pre_err(System::init(), "cannot init system");
-    if (!system)
-        fail(system.error());
-    if (auto shut = pre_err(system->shut(), "cannot shut system"); !shut)
-        fail(shut.error());
-    return 0;
+    // The facade is released inside `run`, before the process ends.
+    const int code = run();
+    std::fflush(stderr);
+    return code;
 }

@@ -1,0 +1,24 @@
+// The top-level flow: loads the resources, restores or creates the game
+// state, then plays episodes until the player quits.
+#pragma once
+
+#include <string>
+
+#include "error.h"
+
+namespace sys {
+class System;
+}
+
+namespace play {
+
+// Where the game state is kept between runs, relative to the working directory.
+inline constexpr const char* kAutosavePath = "autosave.jzn";
+
+// True when the file at `path` can be opened for reading.
+bool file_exists(const std::string& path);
+
+// Runs every episode until the player quits.
+[[nodiscard]] Res<void> play(sys::System& system);
+
+} // namespace play
