@@ -10,8 +10,18 @@ namespace {
 Res<void> read_distrib(json::Value& value, Distrib& out) {
     Distrib distrib;
     size_t cols = 0;
+    size_t first_row = 0;
     bool ragged = false;
     TRY_VOID(value.read_elements([&](json::Value& row) -> Res<void> {
+        if (distrib.rows == 0) {
+            first_row = row.offset();
+        } else if (distrib.rows == 1 && cols > 0) {
+            // Room for the rest at the density of the first row: a large
+            // distribution is then filled without moving it as it grows.
+            size_t row_bytes = row.offset() - first_row;
+            size_t rows_left = (row.text_size() - row.offset()) / row_bytes + 1;
+            distrib.mass.reserve(distrib.mass.size() + rows_left * cols * 4);
+        }
         size_t cells = 0;
         TRY_VOID(row.read_elements([&](json::Value& cell) -> Res<void> {
             double facings[4];

@@ -1,7 +1,6 @@
 #include "json/cursor.h"
 
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
@@ -34,11 +33,16 @@ struct Diagnosis {
 // they are; a second, strict event parser over the same text names the first
 // fault and its exact offset. Runs only when reading has already failed.
 std::optional<Diagnosis> diagnose(std::string_view text) {
-    rapidjson::MemoryStream stream(text.data(), text.size());
+    // Parsed in place, in a copy: the event parser then decodes strings
+    // where they stand instead of on its own stack, whose first growth
+    // computes an offset from a null pointer.
+    std::string copy(text);
+    rapidjson::InsituStringStream stream(copy.data());
     DepthHandler handler;
     rapidjson::Reader reader;
     rapidjson::ParseResult result =
-        reader.Parse<rapidjson::kParseValidateEncodingFlag>(stream, handler);
+        reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag>(stream,
+                                                                                          handler);
     if (!result.IsError())
         return std::nullopt;
     if (result.Code() == rapidjson::kParseErrorTermination)

@@ -174,6 +174,14 @@ Location Value::location() const {
     return m_cursor->location_of(m_start);
 }
 
+size_t Value::offset() const {
+    return static_cast<size_t>(m_start - m_cursor->base);
+}
+
+size_t Value::text_size() const {
+    return m_cursor->text.size();
+}
+
 Location Value::key_location() const {
     assert(m_key && "only a member's value has a key");
     return m_cursor->location_of(m_key ? m_key : m_start);

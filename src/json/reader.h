@@ -75,6 +75,10 @@ class Value {
     Kind kind();
     // Where the value starts.
     Location location() const;
+    // Where the value starts, in bytes from the start of the text, and the
+    // size of the whole text: enough to size buffers ahead of a large read.
+    size_t offset() const;
+    size_t text_size() const;
 
     Res<void> read_bool(bool& out);
     // A string, with its escapes decoded; the text is valid UTF-8.
