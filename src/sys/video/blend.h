@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sys/video/framebuffer.h"
+
 namespace sys::video {
 
 // All kernels: callers clip. `dst` and `src` point at `count` whole pixels
@@ -65,10 +67,12 @@ inline uint16_t luminance_factor_16(int32_t l) {
     return static_cast<uint16_t>(std::clamp<int32_t>(l, 0, 65280));
 }
 
-// Asks for the start of a span that is about to be blended, ahead of time:
-// the hardware prefetcher follows a row but not the jump to the next row.
-// Long spans are only started; the prefetcher takes them from there.
-inline void prefetch_span(const uint8_t* span, size_t bytes) {
+// Asks for the start of a span ahead of its blending. Long spans are only
+// started; the hardware prefetcher follows a row from there.
+//
+// The prefetch helpers are always inlined: GCC takes a function that does
+// nothing but prefetch for one without effects and drops the calls to it.
+[[gnu::always_inline]] inline void prefetch_span(const uint8_t* span, size_t bytes) {
     constexpr size_t kLine = 64, kMaxBytes = 8 * kLine;
     const size_t end = std::min(bytes, kMaxBytes);
     if (end == 0)
@@ -77,5 +81,35 @@ inline void prefetch_span(const uint8_t* span, size_t bytes) {
         __builtin_prefetch(span + offset, 1, 3);
     __builtin_prefetch(span + end - 1, 1, 3); // the last line of an unaligned span
 }
+
+// Asks for the destination spans of an area's rows ahead of their blending:
+// the hardware prefetcher does not follow the jump from one row to the next,
+// and a fetch from memory takes about as long as blending several short rows.
+class RowPrefetch {
+  public:
+    static constexpr int32_t kRowsAhead = 8;
+
+    // Columns [x, x + count) of rows [y0, y1); asks for the first rows at once.
+    [[gnu::always_inline]] RowPrefetch(const Framebuffer& fb, int32_t x, int32_t count, int32_t y0,
+                                       int32_t y1)
+        : m_fb(fb), m_x(x), m_bytes(static_cast<size_t>(count) * 4), m_y1(y1) {
+        for (int32_t y = y0; y < std::min(y1, y0 + kRowsAhead); ++y)
+            prefetch_span(span(y), m_bytes);
+    }
+
+    // Called as row y is blended: asks for the row kRowsAhead further down.
+    [[gnu::always_inline]] void ahead(int32_t y) const {
+        if (y + kRowsAhead < m_y1)
+            prefetch_span(span(y + kRowsAhead), m_bytes);
+    }
+
+  private:
+    const uint8_t* span(int32_t y) const { return m_fb.row(y) + static_cast<size_t>(m_x) * 4; }
+
+    const Framebuffer& m_fb;
+    int32_t m_x;
+    size_t m_bytes;
+    int32_t m_y1;
+};
 
 } // namespace sys::video

@@ -45,17 +45,16 @@ void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t
         return;
     const BlendKernels& kernels = blend_kernels();
     const int32_t count = c.i1 - c.i0;
-    const size_t span_bytes = static_cast<size_t>(count) * 4;
     const int32_t fy0 = y + c.j0, fy1 = y + c.j1;
     const int32_t fx = x + c.i0;
 
+    const RowPrefetch prefetch(fb, fx, count, fy0, fy1);
     // Clipped once above: image rows [j0, j1) and columns [i0, i1) land inside
     // the framebuffer, so each row below is a whole span in both.
     for_rows(fb.parallel, fy0, fy1, count, [&](int32_t fy) {
         uint8_t* dst = fb.row(fy) + static_cast<size_t>(fx) * 4;
         const uint8_t* src = image.row(fy - y) + static_cast<size_t>(c.i0) * 4;
-        if (fy + 1 < fy1)
-            prefetch_span(dst + fb.pitch(), span_bytes);
+        prefetch.ahead(fy);
         switch (adjustment.kind) {
         case Adjustment::Kind::None:
             kernels.none(dst, src, count);

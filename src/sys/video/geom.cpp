@@ -31,14 +31,12 @@ void draw_rect(Framebuffer& fb, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
         return;
     const uint8_t b = colour >> 24, g = (colour >> 16) & 0xFF, r = (colour >> 8) & 0xFF;
     const int32_t count = cx1 - cx0;
-    const size_t span_bytes = static_cast<size_t>(count) * 4;
     const BlendKernels& kernels = blend_kernels();
+    const RowPrefetch prefetch(fb, cx0, count, cy0, cy1);
     // Clipped once above; each row below is a span inside the framebuffer.
     for_rows(fb.parallel, cy0, cy1, count, [&](int32_t y) {
-        uint8_t* dst = fb.row(y) + static_cast<size_t>(cx0) * 4;
-        if (y + 1 < cy1)
-            prefetch_span(dst + fb.pitch(), span_bytes);
-        kernels.fill(dst, count, b, g, r, a);
+        prefetch.ahead(y);
+        kernels.fill(fb.row(y) + static_cast<size_t>(cx0) * 4, count, b, g, r, a);
     });
 }
 
