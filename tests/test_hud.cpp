@@ -258,37 +258,81 @@ TEST_F(HudTest, MazeWithoutTitleShowsNone) {
 }
 
 TEST_F(HudTest, CellNumbersStandAQuarterCellTowardEachFacing) {
-    // Two cells of 64 pixels: their centres lie at (608, 360) and (672, 360)
-    // of the frame, and a quarter cell is 16 pixels.
-    Distrib& d = bench->state.player_distrib;
-    const double masses[8] = {0.25, 1.0, 0.0, 0.000012, 0.5 / 3.0, 0.0, 0.0, 2.0};
-    d.mass.assign(masses, masses + 8);
-    bench->state.show_player_distrib = true;
-    MHUD hud;
-    Context ctx = bench->ctx();
-    ASSERT_TRUE(hud.start(ctx));
-
-    const struct {
+    struct Number {
         const char* text;
-        int32_t x, y; // where the number is centred
-    } numbers[] = {
-        {"2.50e-1", 624, 360}, {"1.00e0", 608, 344}, {"0.00e0", 592, 360}, {"1.20e-5", 608, 376},
-        {"1.67e-1", 688, 360}, {"0.00e0", 672, 344}, {"0.00e0", 656, 360}, {"2.00e0", 672, 376},
+        int32_t x, y; // where the number is centred on the frame
     };
-    Canvas canvas(1280, 720);
-    paint_bar(canvas, 0, 1280);
-    paint_shares(canvas, "0.00% Dead", "100.00% Maze", "0.00% Free");
-    for (const auto& n : numbers) {
-        const auto image = text(FontSlot::PlayerDistribution, n.text, 0xf0f0f0);
-        canvas.text(image, n.x - (image.width() >> 1), n.y - (image.height() >> 1), 255);
-    }
-    paint_title(canvas, "Maze Zero");
+    struct Layout {
+        const char* name;
+        int32_t origin_x, origin_y;
+        std::array<Number, 8> numbers; // cell 0 then cell 1; east, north, west, south
+    };
+    // Two cells of 64 pixels, a quarter cell being 16 pixels. The numbers
+    // depend only on the masses: 0.25, 1, 0, 0.000012 and 1/6, 0, 0, 2.
+    const Layout layouts[] = {
+        {"centred: cell centres at (608, 360) and (672, 360)",
+         -64,
+         -32,
+         {{{"2.50e-1", 624, 360},
+           {"1.00e0", 608, 344},
+           {"0.00e0", 592, 360},
+           {"1.20e-5", 608, 376},
+           {"1.67e-1", 688, 360},
+           {"0.00e0", 672, 344},
+           {"0.00e0", 656, 360},
+           {"2.00e0", 672, 376}}}},
+        {"cut by the top and left edges: centres at (0, 0) and (64, 0)",
+         -672,
+         -392,
+         {{{"2.50e-1", 16, 0},
+           {"1.00e0", 0, -16},
+           {"0.00e0", -16, 0},
+           {"1.20e-5", 0, 16},
+           {"1.67e-1", 80, 0},
+           {"0.00e0", 64, -16},
+           {"0.00e0", 48, 0},
+           {"2.00e0", 64, 16}}}},
+        {"cut by the bottom and right edges: centres at (1279, 719) and (1343, 719)",
+         607,
+         327,
+         {{{"2.50e-1", 1295, 719},
+           {"1.00e0", 1279, 703},
+           {"0.00e0", 1263, 719},
+           {"1.20e-5", 1279, 735},
+           {"1.67e-1", 1359, 719},
+           {"0.00e0", 1343, 703},
+           {"0.00e0", 1327, 719},
+           {"2.00e0", 1343, 735}}}},
+    };
+    const double masses[8] = {0.25, 1.0, 0.0, 0.000012, 1.0 / 6.0, 0.0, 0.0, 2.0};
+    bench->state.player_distrib.mass.assign(masses, masses + 8);
+    bench->state.show_player_distrib = true;
 
-    // Twice: the second frame comes from the texts kept from the first.
-    for (int frame = 0; frame < 2; ++frame) {
-        hud_test::whiten(bench->fb());
-        ASSERT_TRUE(hud.run(ctx));
-        EXPECT_TRUE(canvas.matches(bench->fb())) << "frame " << frame;
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        bench->ether.origin_x = layout.origin_x;
+        bench->ether.origin_y = layout.origin_y;
+        MHUD hud;
+        Lingua lingua("en");
+        Context ctx{bench->system(), bench->ctx().fontset, lingua,
+                    bench->cosmos,   bench->state,         bench->ether};
+        ASSERT_TRUE(hud.start(ctx));
+
+        Canvas canvas(1280, 720);
+        paint_bar(canvas, 0, 1280);
+        paint_shares(canvas, "0.00% Dead", "100.00% Maze", "0.00% Free");
+        for (const Number& n : layout.numbers) {
+            const auto image = text(FontSlot::PlayerDistribution, n.text, 0xf0f0f0);
+            canvas.text(image, n.x - (image.width() >> 1), n.y - (image.height() >> 1), 255);
+        }
+        paint_title(canvas, "Maze Zero");
+
+        // Twice: the second frame is drawn from what the first one kept.
+        for (int frame = 0; frame < 2; ++frame) {
+            hud_test::whiten(bench->fb());
+            ASSERT_TRUE(hud.run(ctx));
+            EXPECT_TRUE(canvas.matches(bench->fb())) << "frame " << frame;
+        }
     }
 }
 

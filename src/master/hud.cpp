@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -35,12 +37,10 @@ constexpr uint32_t kFreeText = 0xe01010;
 constexpr uint32_t kTitleText = 0xe0e0;
 constexpr uint32_t kCellText = 0xf0f0f0;
 
-// Every cached text: the three shares and four numbers per cell, so a still
-// picture is drawn from the cache alone. Huge mazes are capped to keep the
-// memory bounded; beyond the cap the least recently drawn numbers are
-// rendered again.
-constexpr size_t kShareTexts = 3;
-constexpr size_t kMaxCachedTexts = 16384;
+// Cell number tiles kept at most: four per cell, so a still picture is drawn
+// from the tiles alone, but capped to keep huge mazes' memory bounded (a tile
+// is about 2 KB).
+constexpr size_t kMaxTiles = 16384;
 
 int32_t saturate_i32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -93,7 +93,7 @@ void draw_shares(Context& ctx, HudRecord& record) {
     for (const Share& share : shares) {
         const std::string text =
             format_fixed2(share.percent) + "% " + ctx.lingua.get_or_echo(share.label_id);
-        const Res<const Image*> image = record.texts.get(font, text, 0, share.colour);
+        const Res<const Image*> image = record.shares.get(font, text, 0, share.colour);
         if (!image)
             continue;
         const int32_t text_w = (*image)->width();
@@ -122,6 +122,62 @@ int64_t cell_centre(int32_t frame_side, int32_t origin, size_t index, int32_t ce
            (cell_size >> 1);
 }
 
+// The tile of a cell number, rendered and composed on first use; none when
+// the engine cannot render the text (it is then left out of this frame).
+const NumberTile* number_tile(Context& ctx, HudRecord& record, const std::string& text) {
+    if (auto found = record.tiles.find(text); found != record.tiles.end())
+        return &found->second;
+    const Res<Image> image = ctx.system.make_text_image(
+        ctx.fontset.get(FontSlot::PlayerDistribution), text, 0, kCellText);
+    if (!image)
+        return nullptr;
+    // A simple bound: the map holds every number of the maze, so it fills up
+    // only on very large mazes, where starting afresh costs one frame of
+    // rendering.
+    if (record.tiles.size() >= record.max_tiles)
+        record.tiles.clear();
+    return &record.tiles.emplace(text, NumberTile::compose(*image)).first->second;
+}
+
+// Four pixels in one vector, for the tile copy: the compiler turns these into
+// plain 16-byte loads, masks and stores on every target.
+using PixelLanes = uint32_t __attribute__((vector_size(16)));
+
+// Writes the tile with its top-left at framebuffer pixel (x, y), clipped to
+// the frame. Only the three colour bytes of each pixel are written, as every
+// drawing does; the fourth is kept.
+void put_tile(sys::video::Framebuffer& fb, const NumberTile& tile, int64_t x, int64_t y) {
+    static_assert(std::endian::native == std::endian::little,
+                  "the framebuffer's fourth byte is the high byte of a pixel word");
+    constexpr uint32_t kFourthByte = 0xFF000000u;
+    const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + tile.width, fb.width);
+    const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + tile.height, fb.height);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // Clipped above: every pixel below lies inside both the tile and the frame.
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
+    for (int64_t fy = y0; fy < y1; ++fy) {
+        uint8_t* dst = fb.row(static_cast<int32_t>(fy)) + static_cast<size_t>(x0) * 4;
+        const uint8_t* src =
+            tile.pixels.data() + static_cast<size_t>((fy - y) * tile.width + (x0 - x)) * 4;
+        size_t i = 0;
+        for (; i + sizeof(PixelLanes) <= bytes; i += sizeof(PixelLanes)) {
+            PixelLanes d, t;
+            std::memcpy(&d, dst + i, sizeof d);
+            std::memcpy(&t, src + i, sizeof t);
+            d = (d & kFourthByte) | t;
+            std::memcpy(dst + i, &d, sizeof d);
+        }
+        for (; i < bytes; i += 4) {
+            uint32_t d, t;
+            std::memcpy(&d, dst + i, 4);
+            std::memcpy(&t, src + i, 4);
+            d = (d & kFourthByte) | t;
+            std::memcpy(dst + i, &d, 4);
+        }
+    }
+}
+
 // In every cell, the probability of each facing in exponent form, on a black
 // box of its own size, a quarter cell from the centre toward that facing.
 // Walls and zero components get their numbers too. A distribution that does
@@ -131,7 +187,6 @@ void draw_cell_numbers(Context& ctx, HudRecord& record) {
     const Distrib& distrib = ctx.state.player_distrib;
     if (!distrib.has_shape(ether.rows, ether.cols))
         return;
-    const Font& font = ctx.fontset.get(FontSlot::PlayerDistribution);
     const int32_t quarter = ether.cell_size >> 2;
     auto& fb = ctx.system.video().framebuffer();
     for (size_t r = 0; r < ether.rows; ++r) {
@@ -139,16 +194,13 @@ void draw_cell_numbers(Context& ctx, HudRecord& record) {
         for (size_t c = 0; c < ether.cols; ++c) {
             const int64_t cx = cell_centre(ctx.system.width(), ether.origin_x, c, ether.cell_size);
             for (size_t facing = 0; facing < 4; ++facing) {
-                const std::string text = format_exp2(distrib.at(r, c, facing));
-                const Res<const Image*> image = record.texts.get(font, text, 0, kCellText);
-                if (!image)
+                const NumberTile* tile =
+                    number_tile(ctx, record, format_exp2(distrib.at(r, c, facing)));
+                if (tile == nullptr)
                     continue;
-                const Image& number = **image;
                 const int64_t px = cx + int64_t{kFacingDc[facing]} * quarter;
                 const int64_t py = cy + int64_t{kFacingDr[facing]} * quarter;
-                sys::video::draw_text_image(fb, number, 255, 0,
-                                            saturate_i32(px - (number.width() >> 1)),
-                                            saturate_i32(py - (number.height() >> 1)));
+                put_tile(fb, *tile, px - (tile->width >> 1), py - (tile->height >> 1));
             }
         }
     }
@@ -166,6 +218,17 @@ void draw_title(sys::System& system, const Image& title) {
 
 } // namespace
 
+NumberTile NumberTile::compose(const Image& text) {
+    NumberTile tile{text.width(), text.height(), std::vector<uint8_t>(text.pixels().size(), 0)};
+    const std::vector<uint8_t>& src = text.pixels();
+    for (size_t i = 0; i + 3 < src.size(); i += 4) {
+        const uint32_t a = src[i + 3];
+        for (size_t c = 0; c < 3; ++c)
+            tile.pixels[i + c] = static_cast<uint8_t>((src[i + c] * a) >> 8);
+    }
+    return tile;
+}
+
 Res<void> MHUD::start(Context& ctx) {
     if (m_record)
         return err(already_set());
@@ -176,9 +239,8 @@ Res<void> MHUD::start(Context& ctx) {
         title = TRY(ctx.system.make_text_image(ctx.fontset.get(FontSlot::MazeTitle),
                                                ctx.ether.title, 0, kTitleText));
     const int32_t bar_height = trunc_sat_i32(ctx.system.height() * kBarHeightShare);
-    const size_t cell_texts = ctx.ether.rows * ctx.ether.cols * 4;
-    m_record.emplace(bar_height, std::move(title),
-                     std::min(kShareTexts + cell_texts, kMaxCachedTexts));
+    const size_t cell_numbers = ctx.ether.rows * ctx.ether.cols * 4;
+    m_record.emplace(bar_height, std::move(title), std::clamp<size_t>(cell_numbers, 1, kMaxTiles));
     return {};
 }
 
