@@ -1,0 +1,505 @@
+// The maze tool: `check` finds every fault a player would meet, one line
+// each, and passes the shipped campaign; `solve` finds the best free mass of
+// small mazes whose answers are worked out by hand below.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "master/dynamics.h"
+#include "master/ether.h"
+#include "state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1; // exit code, or -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void spit(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Runs the maze tool with `args` in `dir`; its output goes through files
+// outside `dir`, so that it cannot show up in a listing of `dir`.
+ToolRun run_tool(const fs::path& dir, const std::vector<std::string>& args) {
+    const fs::path out =
+        fs::temp_directory_path() / ("velthorn-maze-tool-" + std::to_string(::getpid()) + ".out");
+    const fs::path err = fs::path(out).replace_extension(".err");
+    std::string command = "cd " + quoted(dir.string()) + " && " + quoted(VELTHORN_MAZE_TOOL);
+    for (const std::string& arg : args)
+        command += " " + quoted(arg);
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(out);
+    run.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+const fs::path kShippedGame = fs::path(VELTHORN_SOURCE_DIR) / "game";
+
+using Files = std::map<std::string, std::string>;
+const std::string kAbsent = "<absent>";
+
+// A clean maze of two rows: a start, an exit, a wall, a chasm and a
+// splitter, every sprite within the shipped sets (6 floors, 4 walls, 3
+// chasms, 3 exits, 3 splitters).
+Files clean_maze() {
+    return {{"title", "Clean"},
+            {"music", "calm.ogg"},
+            {"ambient", "wind.ogg"},
+            {"objects.map", "P.XS\n.CE.\n"},
+            {"sprites_floors.map", "0123\n4500\n"},
+            {"sprites_objects.map", "zz32\nz22z\n"}};
+}
+
+Files with(Files files, const Files& changes) {
+    for (const auto& [name, content] : changes)
+        files[name] = content;
+    return files;
+}
+
+// Each test gets an empty folder of its own to build game folders in.
+class MazeTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velthorn-maze-tool-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // A game folder `name` with the shipped pictures, one music and one
+    // ambient file, and an empty "mazes".
+    fs::path make_game(const std::string& name) {
+        const fs::path game = root / name;
+        fs::create_directories(game / "_" / "audio" / "musics");
+        fs::create_directories(game / "_" / "audio" / "sounds" / "ambients");
+        fs::create_directories(game / "mazes");
+        fs::create_directory_symlink(kShippedGame / "_" / "sprites", game / "_" / "sprites");
+        spit(game / "_" / "audio" / "musics" / "calm.ogg", "music");
+        spit(game / "_" / "audio" / "sounds" / "ambients" / "wind.ogg", "wind");
+        return game;
+    }
+
+    static void write_maze(const fs::path& dir, const Files& files) {
+        fs::create_directories(dir);
+        for (const auto& [name, content] : files)
+            if (content != kAbsent)
+                spit(dir / name, content);
+    }
+
+    fs::path root;
+};
+
+TEST_F(MazeTool, ShippedCampaignIsClean) {
+    std::vector<std::string> mazes;
+    for (const auto& entry : fs::directory_iterator(kShippedGame / "mazes"))
+        mazes.push_back("game/mazes/" + entry.path().filename().string());
+    ASSERT_GE(mazes.size(), 22u);
+    const std::string summary = std::to_string(mazes.size()) + " mazes checked, 0 problems\n";
+
+    // Every maze by name, from outside the game folder ...
+    std::vector<std::string> args = {"check"};
+    args.insert(args.end(), mazes.begin(), mazes.end());
+    const ToolRun named = run_tool(VELTHORN_SOURCE_DIR, args);
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.out, summary);
+    EXPECT_EQ(named.err, "");
+
+    // ... and the whole catalogue from inside it.
+    const ToolRun all = run_tool(kShippedGame, {"check"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, summary);
+}
+
+struct CheckCase {
+    const char* name;
+    std::string dir; // the maze directory, inside the game folder
+    Files files;
+    std::vector<std::string> lines; // the whole output, summary included
+};
+
+TEST_F(MazeTool, CheckReportsEveryProblemOnOneLineNamingTheMaze) {
+    const std::string missing = std::strerror(ENOENT);
+    const std::string maze = "mazes/0000: ";
+    const std::string chooser =
+        "mazes: the maze chooser cannot open: cannot hashmap maze titles from 'mazes': ";
+    const std::string one = "1 maze checked, ";
+    const std::vector<CheckCase> cases = {
+        {"clean", "mazes/0000", clean_maze(), {one + "0 problems"}},
+        {"floor sprites beyond the set",
+         "mazes/0000",
+         with(clean_maze(), {{"sprites_floors.map", "0126\nz666\n"}}),
+         {maze + "floor sprite '6' is beyond the 6 pictures of '_/sprites/floors' (row 0, "
+                 "column 3, and 3 more cells)",
+          maze + "floor sprite 'z' is beyond the 6 pictures of '_/sprites/floors' (row 1, "
+                 "column 0)",
+          one + "2 problems"}},
+        {"object sprites beyond their kind's set; floors and starts have none",
+         "mazes/0000",
+         with(clean_maze(), {{"sprites_objects.map", "zz43\nz33z\n"}}),
+         {maze + "wall sprite '4' is beyond the 4 pictures of '_/sprites/walls' (row 0, column 2)",
+          maze + "splitter sprite '3' is beyond the 3 pictures of '_/sprites/splitters' (row 0, "
+                 "column 3)",
+          maze + "chasm sprite '3' is beyond the 3 pictures of '_/sprites/chasms' (row 1, "
+                 "column 1)",
+          maze + "exit sprite '3' is beyond the 3 pictures of '_/sprites/exits' (row 1, column 2)",
+          one + "4 problems"}},
+        {"neither start nor exit",
+         "mazes/0000",
+         with(clean_maze(), {{"objects.map", "..XS\n.C..\n"}}),
+         {maze + "no start cell 'P': the player has no mass to move",
+          maze + "no exit 'E': no mass can ever go free", one + "2 problems"}},
+        {"sound files missing, one for a line break after its name",
+         "mazes/0000",
+         with(clean_maze(), {{"music", "calm.ogg\n"}, {"ambient", "rain.ogg"}}),
+         {maze +
+              "music 'calm.ogg\\n' names no readable file: cannot read "
+              "'_/audio/musics/calm.ogg\\n': " +
+              missing,
+          maze +
+              "ambient 'rain.ogg' names no readable file: cannot read "
+              "'_/audio/sounds/ambients/rain.ogg': " +
+              missing,
+          one + "2 problems"}},
+        {"no sound named at all",
+         "mazes/0000",
+         with(clean_maze(), {{"music", ""}}),
+         {maze + "music '' names no readable file: cannot read '_/audio/musics/': " +
+              std::strerror(EISDIR),
+          one + "1 problem"}},
+        {"a map the loader refuses",
+         "mazes/0000",
+         with(clean_maze(), {{"objects.map", "P.XS\n.CEx\n"}}),
+         {maze + "cannot load maze 0: Row 1, column 3: unknown object type 'x'",
+          one + "1 problem"}},
+        {"maps of different heights",
+         "mazes/0000",
+         with(clean_maze(), {{"sprites_floors.map", "0123\n4500\n\n"}}),
+         {maze + "cannot load maze 0: objects, floor sprites, and object sprites maps have "
+                 "different numbers of rows: 2, 3, and 2",
+          one + "1 problem"}},
+        {"empty maps",
+         "mazes/0000",
+         with(clean_maze(),
+              {{"objects.map", ""}, {"sprites_floors.map", ""}, {"sprites_objects.map", ""}}),
+         {maze + "cannot load maze 0: map has 0 rows", one + "1 problem"}},
+        {"binary garbage for a map",
+         "mazes/0000",
+         with(clean_maze(), {{"objects.map", std::string("\xff\xfe\0\x01\r\n\x80", 7)}}),
+         {maze + "cannot load maze 0: objects, floor sprites, and object sprites maps have "
+                 "different numbers of columns: 0, 4, and 4",
+          one + "1 problem"}},
+        {"missing title: the maze cannot load and the chooser cannot open",
+         "mazes/0000",
+         with(clean_maze(), {{"title", kAbsent}}),
+         {chooser + "cannot read 'mazes/0000/title': " + missing,
+          maze + "cannot load maze 0: cannot read title from 'mazes/0000/title': " + missing,
+          one + "2 problems"}},
+        {"title not UTF-8",
+         "mazes/0000",
+         with(clean_maze(), {{"title", "Caf\xe9"}}),
+         {chooser + "cannot stringify 'mazes/0000/title' content: invalid utf-8 sequence at "
+                    "byte 3",
+          maze + "cannot load maze 0: cannot read title from 'mazes/0000/title': invalid UTF-8",
+          one + "2 problems"}},
+        {"a slot the game loads but the chooser fails on",
+         "mazes/12345",
+         clean_maze(),
+         {chooser + "'12345' does not consist of 4 chars",
+          "mazes/12345: the name '12345' is not four digits 0-9: the maze chooser fails while "
+          "it is there",
+          one + "2 problems"}},
+        {"a name that is no slot",
+         "mazes/12a4",
+         clean_maze(),
+         {chooser + "char 3 of '12a4' is not a digit",
+          "mazes/12a4: the name '12a4' is not four digits 0-9: the maze chooser fails while it "
+          "is there",
+          "mazes/12a4: the name '12a4' is no maze number: the game cannot load it",
+          one + "3 problems"}},
+        {"not in a mazes folder",
+         "levels/0000",
+         clean_maze(),
+         {"levels/0000: not a directory inside a folder named 'mazes'", one + "1 problem"}},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path game = make_game(std::to_string(&c - cases.data()));
+        write_maze(game / c.dir, c.files);
+        const ToolRun run = run_tool(game, {"check", c.dir});
+        EXPECT_EQ(run.status, c.lines.size() == 1 ? 0 : 1);
+        EXPECT_EQ(lines_of(run.out), c.lines);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(MazeTool, CheckWithoutArgumentsTakesEveryMazeOfTheFolder) {
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", clean_maze());
+    write_maze(game / "mazes" / "0001", with(clean_maze(), {{"objects.map", "P.XS\n.C..\n"}}));
+    spit(game / "mazes" / "notes.txt", "plain files are no mazes"); // skipped, as the game does
+    const ToolRun run = run_tool(game, {"check"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines_of(run.out),
+              (std::vector<std::string>{"mazes/0001: no exit 'E': no mass can ever go free",
+                                        "2 mazes checked, 1 problem"}));
+}
+
+TEST_F(MazeTool, CheckTakesMazesOfSeveralGameFoldersByRelativePaths) {
+    // The tool works inside each maze's game folder in turn; a relative
+    // path given later must still mean what it meant where the tool started.
+    const fs::path a = make_game("a");
+    const fs::path b = make_game("b");
+    write_maze(a / "mazes" / "0003", clean_maze());
+    write_maze(b / "mazes" / "0003", with(clean_maze(), {{"ambient", "gone.ogg"}}));
+    const ToolRun run = run_tool(root, {"check", "a/mazes/0003/", "b/mazes/0003", "c/mazes/0003"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines_of(run.out),
+              (std::vector<std::string>{
+                  "b/mazes/0003: ambient 'gone.ogg' names no readable file: cannot read "
+                  "'_/audio/sounds/ambients/gone.ogg': " +
+                      std::string(std::strerror(ENOENT)),
+                  "c/mazes/0003: no such directory", "3 mazes checked, 2 problems"}));
+}
+
+// The lines `solve` prints for one maze, but the count of distributions on
+// the last, which tells how much work the search did, not what it found.
+struct Solved {
+    std::vector<std::string> lines;
+    std::string search;
+};
+
+Solved solved(const ToolRun& run) {
+    Solved s;
+    s.lines = lines_of(run.out);
+    if (!s.lines.empty()) {
+        s.search = s.lines.back();
+        s.lines.pop_back();
+        s.search = s.search.substr(0, s.search.rfind(", "));
+    }
+    return s;
+}
+
+// The free and dead mass after `keys`, played from the start with the
+// game's own dynamics; `game` is the game folder of maze 0.
+std::pair<double, double> play(const fs::path& game, const std::string& keys) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(game);
+    Res<Ether> ether = Ether::new_(1280, 720, State{});
+    fs::current_path(previous);
+    EXPECT_TRUE(ether) << ether.error();
+    if (!ether)
+        return {-1.0, -1.0};
+    State state;
+    Ether::reset_player(*ether, state);
+    Distrib next;
+    std::istringstream in(keys);
+    for (std::string key; in >> key;) {
+        if (key == "Left")
+            dynamics::turn_left(state.player_distrib);
+        else if (key == "Right")
+            dynamics::turn_right(state.player_distrib);
+        else
+            dynamics::step_now(*ether, key == "Up" ? 1 : -1, state, next);
+    }
+    return {state.free_prob, state.dead_prob};
+}
+
+Files maze_of(const std::string& title, const std::string& objects) {
+    std::string sprites;
+    for (char c : objects)
+        sprites += c == '\n' ? '\n' : '0';
+    return {{"title", title},
+            {"music", "calm.ogg"},
+            {"ambient", "wind.ogg"},
+            {"objects.map", objects},
+            {"sprites_floors.map", sprites},
+            {"sprites_objects.map", sprites}};
+}
+
+TEST_F(MazeTool, SolveWalksACorridorWhole) {
+    // The player starts facing north with the exit four cells east. A step
+    // needs a facing along the corridor, so one turn and four steps: five
+    // moves free everything, and no fewer can. Moves are tried in the order
+    // Left, Right, Up, Down, and the first line found is kept: turning left
+    // and stepping backward four times comes before turning right.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Corridor", "XXXXXXX\nXP...EX\nXXXXXXX\n"));
+    const ToolRun run = run_tool(game, {"solve", "mazes/0000"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Solved s = solved(run);
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"",
+                                                 "best free: 1 (100.00 %)", "dead: 0 (0.00 %)",
+                                                 "moves: 5", "keys: Left Down Down Down Down"}));
+    EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
+}
+
+// Start P facing north under a splitter S; above it the exit, to its east a
+// chasm, to its west a way round:
+//
+//   XXXXX
+//   X.E.X      A step up into the splitter shares the mass among all four
+//   X.SCX      open sides: 1/4 frees, 1/4 falls, 1/4 stands west of it
+//   X.P.X      facing west and 1/4 back on P facing south.
+//   XXXXX
+const std::string kSplitterByChasm = "XXXXX\nX.E.X\nX.SCX\nX.P.X\nXXXXX\n";
+
+TEST_F(MazeTool, SolveTakesTheSplitterWhenTheWayRoundIsTooLong) {
+    // Two moves: Up gives 1/4 free. Then Down sends both remaining parts
+    // back into the splitter (the west-facing one moves east, the
+    // south-facing one north); backward, every side is open again and 1/8
+    // goes each way: free 1/4 + 1/8 = 0.375 and dead the same. Any other
+    // first move (a turn, or Down into the wall) wins nothing, and Up twice
+    // leaves both parts facing walls, so 0.375 is the best of two moves.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Splitter by a chasm", kSplitterByChasm));
+    const ToolRun run = run_tool(game, {"solve", "mazes/0000", "--moves", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Solved s = solved(run);
+    EXPECT_EQ(s.lines, (std::vector<std::string>{
+                           "maze: mazes/0000 \"Splitter by a chasm\"", "best free: 0.375 (37.50 %)",
+                           "dead: 0.375 (37.50 %)", "moves: 2", "keys: Up Down"}));
+    EXPECT_EQ(s.search, "search: every sequence of up to 2 moves");
+}
+
+TEST_F(MazeTool, SolveGoesRoundTheSplitterWhenTheBoundAllows) {
+    // Any mass that enters the splitter loses a share to the chasm, so all
+    // of it goes free only by the way round: west, north, north, east onto
+    // the exit. Four steps, and a turn before each change between across
+    // and along (the first step already needs one): 3 + 4 = 7 moves.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Splitter by a chasm", kSplitterByChasm));
+    const ToolRun six = run_tool(game, {"solve", "mazes/0000", "--moves", "6"});
+    ASSERT_EQ(six.status, 0) << six.err;
+    EXPECT_NE(solved(six).lines.at(1), "best free: 1 (100.00 %)");
+
+    const ToolRun seven = run_tool(game, {"solve", "mazes/0000", "--moves", "7"});
+    ASSERT_EQ(seven.status, 0) << seven.err;
+    const Solved s = solved(seven);
+    ASSERT_EQ(s.lines.size(), 5u);
+    EXPECT_EQ(s.lines[1], "best free: 1 (100.00 %)");
+    EXPECT_EQ(s.lines[2], "dead: 0 (0.00 %)");
+    EXPECT_EQ(s.lines[3], "moves: 7");
+    // Whatever way round it printed, the game's own dynamics agree.
+    const auto [free, dead] = play(game, s.lines[4].substr(s.lines[4].find(' ')));
+    EXPECT_EQ(free, 1.0);
+    EXPECT_EQ(dead, 0.0);
+}
+
+TEST_F(MazeTool, SolveFindsTheBestBelowOneOfAPump) {
+    // The splitter's open sides are the exit, the chasm and P below; above
+    // it is a wall:
+    //
+    //   XXXXX      Up: the mass enters facing north and leaves in thirds:
+    //   XCSEX      1/3 free, 1/3 dead, 1/3 back on P facing south. Down
+    //   XXPXX      sends that third back in (backward, the wall is behind
+    //   XXXXX      the south face), again in thirds, the rest facing north.
+    //
+    // Each step frees a third of what is left and nothing else ever frees
+    // anything, so n moves free at most (1 - 3^-n) / 2 and as much falls:
+    // 1/3 after one move, 40/81 after four. The limit, 1/2, is never reached.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Pump", "XXXXX\nXCSEX\nXXPXX\nXXXXX\n"));
+    struct Case {
+        int moves;
+        double best;
+        std::string keys;
+    };
+    for (const Case& c : {Case{1, 1.0 / 3.0, "Up"}, Case{4, 40.0 / 81.0, "Up Down Up Down"}}) {
+        SCOPED_TRACE(c.moves);
+        const ToolRun run =
+            run_tool(game, {"solve", "mazes/0000", "--moves", std::to_string(c.moves)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Solved s = solved(run);
+        ASSERT_EQ(s.lines.size(), 5u);
+        const double free = std::stod(s.lines[1].substr(std::string("best free: ").size()));
+        const double dead = std::stod(s.lines[2].substr(std::string("dead: ").size()));
+        EXPECT_NEAR(free, c.best, 1e-15);
+        EXPECT_NEAR(dead, c.best, 1e-15);
+        EXPECT_EQ(s.lines[3], "moves: " + std::to_string(c.moves));
+        EXPECT_EQ(s.lines[4], "keys: " + c.keys);
+        EXPECT_EQ(play(game, c.keys), std::make_pair(free, dead));
+    }
+}
+
+TEST_F(MazeTool, SolveSaysWhenItsBudgetCutTheSearchShort) {
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Splitter by a chasm", kSplitterByChasm));
+    const ToolRun run = run_tool(game, {"solve", "mazes/0000", "--moves", "7", "--states", "10"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("search: stopped at 10 distributions after every sequence of "
+                                 "up to ",
+                                 0),
+              0u)
+        << lines.back();
+    EXPECT_NE(lines.at(1), "best free: 1 (100.00 %)");
+}
+
+TEST_F(MazeTool, SolveReportsAMazeItCannotReadAndBadOptions) {
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", with(clean_maze(), {{"title", kAbsent}}));
+    const ToolRun broken = run_tool(game, {"solve", "mazes/0000"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "mazes/0000: cannot load maze 0: cannot read title from "
+                          "'mazes/0000/title': " +
+                              std::string(std::strerror(ENOENT)) + "\n");
+
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"solve"},
+                                               {"solve", "mazes/0000", "--moves"},
+                                               {"solve", "mazes/0000", "--moves", "x"},
+                                               {"solve", "mazes/0000", "--states", "0"},
+                                               {"fix", "mazes/0000"},
+                                               {}}) {
+        const ToolRun run = run_tool(game, args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("velthorn-maze: ", 0), 0u) << run.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// velthorn-maze: the level designers' checker and solver of maze directories.
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check.h"
+#include "maze_ref.h"
+#include "solve.h"
+
+namespace {
+
+constexpr std::string_view kUsage = R"(usage: velthorn-maze check [DIR...]
+       velthorn-maze solve DIR... [--moves N] [--states N]
+
+DIR is a maze directory GAME/mazes/NNNN. Like the game, the tool works inside
+the game folder GAME (the folder holding "_" and "mazes"): it changes into it,
+loads maze NNNN from "mazes/NNNN" with the game's loader, and finds pictures
+in "_/sprites" and sounds in "_/audio". From inside the game folder a maze is
+simply mazes/NNNN.
+
+check   Reports every problem a player would meet, one line each, starting
+        with the maze: a maze that does not load (with the loader's whole
+        error), a sprite beyond the pictures of its set, no start cell, no
+        exit, a music or ambient sound file that is missing, and a directory
+        name or title that keeps the maze chooser from opening. With no DIR,
+        checks every directory in "mazes" of the working directory. Exits 0
+        when everything is clean, 1 otherwise.
+
+solve   Searches every sequence of up to N key presses (--moves, default 30;
+        a press is Left or Right, which turn, or Up or Down, which step) from
+        the player's start, and prints the most free mass they reach, its
+        dead mass and the shortest sequence that reaches it, as key names.
+        Distributions met again are recognised by their masses rounded to
+        multiples of 2^-40; the masses themselves are stepped exactly, with
+        the game's own dynamics. The search gives up after keeping --states
+        distributions (default 2000000) and then says how far it got.
+
+Exit codes: 0 clean, 1 problems found or a maze that cannot be read, 2 bad
+command line.
+)";
+
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "velthorn-maze: %s\n%s", what.c_str(), kUsage.data());
+    return 2;
+}
+
+void print_line(const std::string& where, const std::string& what) {
+    std::printf("%s: %s\n", where.c_str(), what.c_str());
+}
+
+// The mazes folder of a maze argument, written the way the argument was.
+std::string shown_mazes_dir(const MazeRef& ref) {
+    const size_t slash = ref.shown.rfind('/');
+    if (slash == std::string::npos)
+        return (ref.game / "mazes").string();
+    return ref.shown.substr(0, slash);
+}
+
+int run_check(std::vector<std::string> args) {
+    if (args.empty()) {
+        Res<std::vector<std::string>> all = all_maze_dirs();
+        if (!all) {
+            print_line(".", all.error());
+            return 1;
+        }
+        args = std::move(*all);
+    }
+    // Every argument is resolved before the first change of directory.
+    std::vector<Res<MazeRef>> refs;
+    for (const std::string& arg : args)
+        refs.push_back(locate_maze(arg));
+    std::map<std::filesystem::path, SpriteCounts> games;
+    size_t problems = 0;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        if (!refs[i]) {
+            print_line(args[i], refs[i].error());
+            ++problems;
+            continue;
+        }
+        const MazeRef& ref = *refs[i];
+        if (Res<void> entered = enter_game(ref.game); !entered) {
+            print_line(ref.shown, entered.error());
+            ++problems;
+            continue;
+        }
+        if (!games.contains(ref.game)) {
+            games.emplace(ref.game, count_sprites());
+            if (std::optional<std::string> catalogue = check_catalogue()) {
+                print_line(shown_mazes_dir(ref), *catalogue);
+                ++problems;
+            }
+        }
+        for (const std::string& problem : check_maze(ref, games.at(ref.game))) {
+            print_line(ref.shown, problem);
+            ++problems;
+        }
+    }
+    std::printf("%zu maze%s checked, %zu problem%s\n", refs.size(), refs.size() == 1 ? "" : "s",
+                problems, problems == 1 ? "" : "s");
+    return problems == 0 ? 0 : 1;
+}
+
+// The shortest text that reads back as `value`.
+std::string number(double value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string percent(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f %%", value * 100.0);
+    return text;
+}
+
+void print_solution(const MazeRef& ref, const Ether& ether, const SolveLimits& limits,
+                    const Solution& solution) {
+    std::printf("maze: %s \"%s\"\n", ref.shown.c_str(), visible(ether.title).c_str());
+    std::printf("best free: %s (%s)\n", number(solution.free).c_str(),
+                percent(solution.free).c_str());
+    std::printf("dead: %s (%s)\n", number(solution.dead).c_str(), percent(solution.dead).c_str());
+    std::printf("moves: %zu\n", solution.moves.size());
+    std::string keys;
+    for (Move move : solution.moves)
+        keys.append(keys.empty() ? "" : " ").append(key_name(move));
+    std::printf("keys: %s\n", keys.empty() ? "(none)" : keys.c_str());
+    if (solution.complete)
+        std::printf("search: every sequence of up to %zu moves, %zu distributions\n", limits.moves,
+                    solution.states);
+    else
+        std::printf("search: stopped at %zu distributions after every sequence of up to %zu "
+                    "moves; a longer one within %zu may free more\n",
+                    solution.states, solution.depth, limits.moves);
+}
+
+int solve_one(const std::string& arg, const Res<MazeRef>& located, const SolveLimits& limits) {
+    if (!located) {
+        print_line(arg, located.error());
+        return 1;
+    }
+    const MazeRef& ref = *located;
+    if (Res<void> entered = enter_game(ref.game); !entered) {
+        print_line(ref.shown, entered.error());
+        return 1;
+    }
+    if (!ref.slot) {
+        print_line(ref.shown, "the name '" + visible(ref.name) +
+                                  "' is no maze number: the game cannot load it");
+        return 1;
+    }
+    State state;
+    state.i_mazeslot = *ref.slot;
+    Res<Ether> ether = Ether::new_(1280, 720, state);
+    if (!ether) {
+        print_line(ref.shown, visible(ether.error()));
+        return 1;
+    }
+    if (ether->rows * ether->cols * 4 > std::numeric_limits<uint32_t>::max()) {
+        print_line(ref.shown, "too large to search");
+        return 1;
+    }
+    print_solution(ref, *ether, limits, solve(*ether, limits));
+    return 0;
+}
+
+// Reads the value of option `name` into `out`.
+bool read_count(std::string_view name, std::string_view text, size_t& out, std::string& fault) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (error == std::errc() && end == text.data() + text.size() && out > 0)
+        return true;
+    fault = std::string(name) + " needs a whole number above 0, not '" + std::string(text) + "'";
+    return false;
+}
+
+int run_solve(const std::vector<std::string>& args) {
+    SolveLimits limits;
+    std::vector<std::string> dirs;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--moves" && args[i] != "--states") {
+            dirs.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 == args.size())
+            return usage_error(args[i] + " needs a number");
+        std::string fault;
+        size_t& limit = args[i] == "--moves" ? limits.moves : limits.states;
+        if (!read_count(args[i], args[i + 1], limit, fault))
+            return usage_error(fault);
+        ++i;
+    }
+    if (dirs.empty())
+        return usage_error("solve needs a maze directory");
+    std::vector<Res<MazeRef>> refs;
+    for (const std::string& dir : dirs)
+        refs.push_back(locate_maze(dir));
+    int status = 0;
+    for (size_t i = 0; i < refs.size(); ++i)
+        status |= solve_one(dirs[i], refs[i], limits);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty())
+        return usage_error("no command");
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage.data(), stdout);
+        return 0;
+    }
+    if (command == "check")
+        return run_check(std::move(args));
+    if (command == "solve")
+        return run_solve(args);
+    return usage_error("unknown command '" + command + "'");
+}
