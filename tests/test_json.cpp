@@ -100,6 +100,10 @@ TEST(JsonSyntax, ErrorsNameTheProblemAndItsPlace) {
         {"[\"\\x\"]", "invalid escape character in string at line 1 column 3"},
         {"[1e400]", "number too big to be stored in double at line 1 column 2"},
         {"[\"\xff\"]", "invalid encoding in string at line 1 column 3"},
+        // A character cut short by the end of the text, in and out of a string.
+        {"[\"\xf2", "invalid encoding in string at line 1 column 3"},
+        {"\"\xe2\x82", "invalid encoding in string at line 1 column 2"},
+        {"\xf2", "invalid value at line 1 column 1"},
         {std::string(2000, '[') + std::string(2000, ']'),
          "nesting deeper than 1024 levels at line 1 column 1025"},
     };

@@ -35,8 +35,11 @@ struct Diagnosis {
 std::optional<Diagnosis> diagnose(std::string_view text) {
     // Parsed in place, in a copy: the event parser then decodes strings
     // where they stand instead of on its own stack, whose first growth
-    // computes an offset from a null pointer.
+    // computes an offset from a null pointer. Its UTF-8 check reads up to
+    // three bytes past a sequence cut short by the end of the text: the NUL
+    // bytes after the copy keep those reads inside it (and invalid).
     std::string copy(text);
+    copy.append(4, '\0');
     rapidjson::InsituStringStream stream(copy.data());
     DepthHandler handler;
     rapidjson::Reader reader;
