@@ -153,9 +153,9 @@ struct Noise {
     }
 
     AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) {
-        const __m256i shifted = _mm256_sub_epi16(_mm256_add_epi16(s, next_offsets()), n);
+        // s + offset (at most 765) less n, stopping at 0, then at most 255.
         const __m256i v =
-            _mm256_min_epi16(_mm256_max_epi16(shifted, _mm256_setzero_si256()), words(255));
+            _mm256_min_epu16(_mm256_subs_epu16(_mm256_add_epi16(s, next_offsets()), n), words(255));
         return mix(d, v, opacity_words(s));
     }
 };
@@ -164,6 +164,15 @@ struct Luminance {
     __m256i l;
     AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) const {
         return mix(d, luminate(s, l), opacity_words(s));
+    }
+};
+
+// Factors 0 to 256 only darken: s x l stays within 16 bits and its high byte
+// is the result, with nothing to clamp.
+struct Darken {
+    __m256i l;
+    AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) const {
+        return mix(d, _mm256_srli_epi16(_mm256_mullo_epi16(s, l), 8), opacity_words(s));
     }
 };
 
@@ -211,7 +220,9 @@ AVX2 void noise_avx2(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t n)
 }
 
 AVX2 void luminance_avx2(uint8_t* dst, const uint8_t* src, int32_t count, int32_t l) {
-    const int32_t done = blend_octets(dst, src, count, Luminance{words(luminance_factor_16(l))});
+    const __m256i factor = words(luminance_factor_16(l));
+    const int32_t done = l >= 0 && l <= 256 ? blend_octets(dst, src, count, Darken{factor})
+                                            : blend_octets(dst, src, count, Luminance{factor});
     sse2_kernels()->luminance(dst + 4 * done, src + 4 * done, count - done, l);
 }
 

@@ -122,8 +122,8 @@ struct Noise {
     }
 
     __m128i operator()(__m128i d, __m128i s, int32_t) {
-        const __m128i shifted = _mm_sub_epi16(_mm_add_epi16(s, offsets()), n);
-        const __m128i v = _mm_min_epi16(_mm_max_epi16(shifted, _mm_setzero_si128()), words(255));
+        // s + offset (at most 765) less n, stopping at 0, then at most 255.
+        const __m128i v = _mm_min_epi16(_mm_subs_epu16(_mm_add_epi16(s, offsets()), n), words(255));
         return mix(d, v, opacity_words(s));
     }
 };
@@ -132,6 +132,15 @@ struct Luminance {
     __m128i l;
     __m128i operator()(__m128i d, __m128i s, int32_t) const {
         return mix(d, luminate(s, l), opacity_words(s));
+    }
+};
+
+// Factors 0 to 256 only darken: s x l stays within 16 bits and its high byte
+// is the result, with nothing to clamp.
+struct Darken {
+    __m128i l;
+    __m128i operator()(__m128i d, __m128i s, int32_t) const {
+        return mix(d, _mm_srli_epi16(_mm_mullo_epi16(s, l), 8), opacity_words(s));
     }
 };
 
@@ -172,7 +181,9 @@ void noise_sse2(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t n) {
 }
 
 void luminance_sse2(uint8_t* dst, const uint8_t* src, int32_t count, int32_t l) {
-    const int32_t done = blend_quads(dst, src, count, Luminance{words(luminance_factor_16(l))});
+    const __m128i factor = words(luminance_factor_16(l));
+    const int32_t done = l >= 0 && l <= 256 ? blend_quads(dst, src, count, Darken{factor})
+                                            : blend_quads(dst, src, count, Luminance{factor});
     scalar_kernels().luminance(dst + 4 * done, src + 4 * done, count - done, l);
 }
 
