@@ -106,8 +106,8 @@ void draw_shares(Context& ctx, HudRecord& record) {
             x = (w >> 1) - (text_w >> 1);
             break;
         case Align::Right:
-            // The frame width is even; clearing its lowest bit keeps an odd
-            // one from pushing the text a pixel off the edge.
+            // Flush with the right edge of the frame's even width (the
+            // frame is always even, so this is its right edge).
             x = (w & ~int32_t{1}) - text_w;
             break;
         }
@@ -150,6 +150,8 @@ void put_tile(sys::video::Framebuffer& fb, const NumberTile& tile, int64_t x, in
     static_assert(std::endian::native == std::endian::little,
                   "the framebuffer's fourth byte is the high byte of a pixel word");
     constexpr uint32_t kFourthByte = 0xFF000000u;
+    assert(tile.pixels.size() == static_cast<size_t>(tile.width) * tile.height * 4 &&
+           "a tile holds width x height pixels of 4 bytes");
     const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + tile.width, fb.width);
     const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + tile.height, fb.height);
     if (x0 >= x1 || y0 >= y1)
