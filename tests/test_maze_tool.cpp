@@ -374,6 +374,12 @@ TEST_F(MazeTool, SolveWalksACorridorWhole) {
                                                  "best free: 1 (100.00 %)", "dead: 0 (0.00 %)",
                                                  "moves: 5", "keys: Left Down Down Down Down"}));
     EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
+
+    // Five moves are just enough; with four nothing can be won.
+    EXPECT_EQ(solved(run_tool(game, {"solve", "mazes/0000", "--moves", "5"})).lines, s.lines);
+    EXPECT_EQ(solved(run_tool(game, {"solve", "mazes/0000", "--moves", "4"})).lines,
+              (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"", "best free: 0 (0.00 %)",
+                                        "dead: 0 (0.00 %)", "moves: 0", "keys: (none)"}));
 }
 
 // Start P facing north under a splitter S; above it the exit, to its east a

@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "master/dynamics.h"
+#include "reach.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Open {
     size_t count = 0;
     double free = 0.0;
     double dead = 0.0;
-    double mass = 0.0; // still in the maze
+    double reach = 0.0; // the mass that can still go free in the moves left
 };
 
 // The distributions one move further than the last level.
@@ -52,26 +52,10 @@ uint64_t mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-void apply(Ether& ether, Move move, State& state, Distrib& next) {
-    switch (move) {
-    case Move::Left:
-        dynamics::turn_left(state.player_distrib);
-        break;
-    case Move::Right:
-        dynamics::turn_right(state.player_distrib);
-        break;
-    case Move::Up:
-        dynamics::step_now(ether, +1, state, next);
-        break;
-    case Move::Down:
-        dynamics::step_now(ether, -1, state, next);
-        break;
-    }
-}
-
 class Search {
   public:
-    Search(Ether& ether, const SolveLimits& limits) : m_ether(ether), m_limits(limits) {
+    Search(Ether& ether, const SolveLimits& limits)
+        : m_ether(ether), m_limits(limits), m_moves_to_free(moves_to_free(ether)) {
         Ether::reset_player(ether, m_base);
         m_work = m_base;
     }
@@ -83,9 +67,9 @@ class Search {
         Solution solution;
         while (solution.depth < m_limits.moves && !level.open.empty()) {
             Level next;
-            const bool last = solution.depth + 1 == m_limits.moves;
+            const size_t left = m_limits.moves - solution.depth - 1;
             for (const Open& open : level.open) {
-                if (!expand(level, open, next, last)) {
+                if (!expand(level, open, next, left)) {
                     solution.complete = false;
                     return finish(solution);
                 }
@@ -113,15 +97,15 @@ class Search {
 
     void offer_start(Level& level) {
         m_work = m_base;
-        const Open open = store(level, 0);
+        const Open open = store(level, 0, m_limits.moves);
         m_seen.emplace(key(level, open), m_work.free_prob);
         level.open.push_back(open);
     }
 
     // Fills `m_base` with `open`'s distribution and tries every move from it.
     // False when the state budget is spent.
-    bool expand(const Level& level, const Open& open, Level& next, bool last) {
-        if (open.free + open.mass <= m_best_free + kTie)
+    bool expand(const Level& level, const Open& open, Level& next, size_t left) {
+        if (open.free + open.reach <= m_best_free + kTie)
             return true; // the best was raised since: this one cannot beat it
         std::vector<double>& mass = m_base.player_distrib.mass;
         std::fill(mass.begin(), mass.end(), 0.0);
@@ -134,19 +118,19 @@ class Search {
             m_work.free_prob = m_base.free_prob;
             m_work.dead_prob = m_base.dead_prob;
             apply(m_ether, move, m_work, m_next);
-            if (!offer(open.node, move, next, last))
+            if (!offer(open.node, move, next, left))
                 return false;
         }
         return true;
     }
 
-    // Keeps `m_work`, reached by `move` from `parent`, unless an equal
-    // distribution with as much free mass is known. False when the state
-    // budget is spent.
-    bool offer(uint32_t parent, Move move, Level& next, bool last) {
+    // Keeps `m_work`, reached by `move` from `parent` with `left` moves
+    // still to go, unless an equal distribution with as much free mass is
+    // known. False when the state budget is spent.
+    bool offer(uint32_t parent, Move move, Level& next, size_t left) {
         if (m_nodes.size() >= m_limits.states)
             return false;
-        const Open open = store(next, 0);
+        const Open open = store(next, 0, left);
         const auto drop = [&] {
             next.index.resize(open.first);
             next.mass.resize(open.first);
@@ -166,8 +150,8 @@ class Search {
             m_best_dead = open.dead;
             m_best_node = node;
         }
-        if (last || open.free + open.mass <= m_best_free + kTie) {
-            drop(); // no move left, or nothing left to win
+        if (open.free + open.reach <= m_best_free + kTie) {
+            drop(); // nothing left to win in the moves left
             return true;
         }
         Open kept = open;
@@ -177,7 +161,7 @@ class Search {
     }
 
     // Appends the nonzero masses of `m_work` to the level's arena.
-    Open store(Level& level, uint32_t node) const {
+    Open store(Level& level, uint32_t node, size_t left) const {
         Open open{.node = node,
                   .first = level.index.size(),
                   .free = m_work.free_prob,
@@ -188,7 +172,8 @@ class Search {
                 continue;
             level.index.push_back(static_cast<uint32_t>(i));
             level.mass.push_back(mass[i]);
-            open.mass += mass[i];
+            if (m_moves_to_free[i] <= left)
+                open.reach += mass[i];
         }
         open.count = level.index.size() - open.first;
         return open;
@@ -211,6 +196,7 @@ class Search {
     State m_base;   // the distribution being expanded
     State m_work;   // the same after one move
     Distrib m_next; // the dynamics' working space
+    std::vector<uint32_t> m_moves_to_free;
     std::vector<Node> m_nodes;
     std::unordered_map<uint64_t, double> m_seen; // distribution key to the most free mass met
     double m_best_free = 0.0;
@@ -220,31 +206,8 @@ class Search {
 
 } // namespace
 
-std::string_view key_name(Move move) {
-    switch (move) {
-    case Move::Left:
-        return "Left";
-    case Move::Right:
-        return "Right";
-    case Move::Up:
-        return "Up";
-    case Move::Down:
-        return "Down";
-    }
-    return "?";
-}
-
 Solution solve(Ether& ether, const SolveLimits& limits) {
     assert(ether.rows * ether.cols * 4 <= std::numeric_limits<uint32_t>::max() &&
            "a distribution's entries are indexed in 32 bits");
     return Search(ether, limits).run();
-}
-
-State replay(Ether& ether, const std::vector<Move>& moves) {
-    State state;
-    Ether::reset_player(ether, state);
-    Distrib next;
-    for (Move move : moves)
-        apply(ether, move, state, next);
-    return state;
 }

@@ -5,17 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "master/ether.h"
-
-// A key press of play, by the name of its key.
-enum class Move : uint8_t { Left, Right, Up, Down };
-
-inline constexpr Move kMoves[] = {Move::Left, Move::Right, Move::Up, Move::Down};
-
-std::string_view key_name(Move move);
+#include "moves.h"
 
 struct SolveLimits {
     size_t moves = 30;       // the longest sequence searched
@@ -34,12 +27,8 @@ struct Solution {
 // Breadth-first search over sequences of `kMoves`, from the player's start
 // in `ether` (whose animation fields it uses as scratch). A distribution met
 // again is expanded again only if it comes with more free mass, and a
-// distribution whose free plus remaining mass cannot beat the best is not
-// expanded at all; both prunings keep the answer exact. A gain smaller than
-// 1e-12 counts as a tie, so rounding differences between equal lines never
-// lengthen the answer.
+// distribution is not expanded when its free mass plus all the mass that
+// could still go free in the moves left cannot beat the best; both prunings
+// keep the answer exact. A gain smaller than 1e-12 counts as a tie, so
+// rounding differences between equal lines never lengthen the answer.
 Solution solve(Ether& ether, const SolveLimits& limits);
-
-// Plays `moves` from the player's start with the game's dynamics; the state
-// after them.
-State replay(Ether& ether, const std::vector<Move>& moves);
