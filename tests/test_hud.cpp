@@ -336,6 +336,49 @@ TEST_F(HudTest, CellNumbersStandAQuarterCellTowardEachFacing) {
     }
 }
 
+TEST_F(HudTest, CellNumbersFollowTheMassFromFrameToFrame) {
+    // Centred cells as above; eight numbers per frame, in reading order.
+    const int32_t centres[8][2] = {{624, 360}, {608, 344}, {592, 360}, {608, 376},
+                                   {688, 360}, {672, 344}, {656, 360}, {672, 376}};
+    struct Frame {
+        std::array<double, 8> masses;
+        std::array<const char*, 8> texts;
+    };
+    const Frame a{
+        {0.25, 1.0, 0.0, 0.000012, 1.0 / 6.0, 0.0, 0.0, 2.0},
+        {"2.50e-1", "1.00e0", "0.00e0", "1.20e-5", "1.67e-1", "0.00e0", "0.00e0", "2.00e0"}};
+    const Frame b{
+        {0.5, 0.125, 0.0625, 0.75, 3.0, 4.0, 5.0, 6.0},
+        {"5.00e-1", "1.25e-1", "6.25e-2", "7.50e-1", "3.00e0", "4.00e0", "5.00e0", "6.00e0"}};
+    const Frame zeros{
+        {}, {"0.00e0", "0.00e0", "0.00e0", "0.00e0", "0.00e0", "0.00e0", "0.00e0", "0.00e0"}};
+    // More different texts than one maze's worth, and texts that come back
+    // after others have taken their place.
+    const Frame frames[] = {a, b, a, zeros, b, b, a};
+
+    bench->state.show_player_distrib = true;
+    MHUD hud;
+    Context ctx = bench->ctx();
+    ASSERT_TRUE(hud.start(ctx));
+    int index = 0;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE("frame " + std::to_string(index++));
+        bench->state.player_distrib.mass.assign(frame.masses.begin(), frame.masses.end());
+        hud_test::whiten(bench->fb());
+        ASSERT_TRUE(hud.run(ctx));
+        Canvas canvas(1280, 720);
+        paint_bar(canvas, 0, 1280);
+        paint_shares(canvas, "0.00% Dead", "100.00% Maze", "0.00% Free");
+        for (size_t k = 0; k < 8; ++k) {
+            const auto image = text(FontSlot::PlayerDistribution, frame.texts[k], 0xf0f0f0);
+            canvas.text(image, centres[k][0] - (image.width() >> 1),
+                        centres[k][1] - (image.height() >> 1), 255);
+        }
+        paint_title(canvas, "Maze Zero");
+        EXPECT_TRUE(canvas.matches(bench->fb()));
+    }
+}
+
 TEST_F(HudTest, CellNumbersNeverReadOutsideTheDistribution) {
     const struct {
         const char* name;

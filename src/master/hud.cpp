@@ -37,10 +37,10 @@ constexpr uint32_t kFreeText = 0xe01010;
 constexpr uint32_t kTitleText = 0xe0e0;
 constexpr uint32_t kCellText = 0xf0f0f0;
 
-// Cell number tiles kept at most: four per cell, so a still picture is drawn
-// from the tiles alone, but capped to keep huge mazes' memory bounded (a tile
-// is about 2 KB).
-constexpr size_t kMaxTiles = 16384;
+// Cell number tiles in one generation: four per cell, so a whole frame fits
+// in one, but capped to keep huge mazes' memory bounded (a tile is about
+// 2 KB). Beyond the cap a frame renders some of its numbers again.
+constexpr size_t kMaxTileGeneration = 16384;
 
 int32_t saturate_i32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
@@ -124,19 +124,14 @@ int64_t cell_centre(int32_t frame_side, int32_t origin, size_t index, int32_t ce
 
 // The tile of a cell number, rendered and composed on first use; none when
 // the engine cannot render the text (it is then left out of this frame).
-const NumberTile* number_tile(Context& ctx, HudRecord& record, const std::string& text) {
-    if (auto found = record.tiles.find(text); found != record.tiles.end())
-        return &found->second;
+const NumberTile* number_tile(Context& ctx, NumberTiles& tiles, const std::string& text) {
+    if (const NumberTile* tile = tiles.find(text))
+        return tile;
     const Res<Image> image = ctx.system.make_text_image(
         ctx.fontset.get(FontSlot::PlayerDistribution), text, 0, kCellText);
     if (!image)
         return nullptr;
-    // A simple bound: the map holds every number of the maze, so it fills up
-    // only on very large mazes, where starting afresh costs one frame of
-    // rendering.
-    if (record.tiles.size() >= record.max_tiles)
-        record.tiles.clear();
-    return &record.tiles.emplace(text, NumberTile::compose(*image)).first->second;
+    return tiles.add(text, NumberTile::compose(*image));
 }
 
 // Four pixels in one vector, for the tile copy: the compiler turns these into
@@ -197,7 +192,7 @@ void draw_cell_numbers(Context& ctx, HudRecord& record) {
             const int64_t cx = cell_centre(ctx.system.width(), ether.origin_x, c, ether.cell_size);
             for (size_t facing = 0; facing < 4; ++facing) {
                 const NumberTile* tile =
-                    number_tile(ctx, record, format_exp2(distrib.at(r, c, facing)));
+                    number_tile(ctx, record.tiles, format_exp2(distrib.at(r, c, facing)));
                 if (tile == nullptr)
                     continue;
                 const int64_t px = cx + int64_t{kFacingDc[facing]} * quarter;
@@ -231,6 +226,28 @@ NumberTile NumberTile::compose(const Image& text) {
     return tile;
 }
 
+const NumberTile* NumberTiles::find(const std::string& text) {
+    if (auto found = recent.find(text); found != recent.end())
+        return &found->second;
+    auto node = older.extract(text);
+    if (node.empty())
+        return nullptr;
+    roll_if_full();
+    return &recent.insert(std::move(node)).position->second;
+}
+
+const NumberTile* NumberTiles::add(const std::string& text, NumberTile tile) {
+    roll_if_full();
+    return &recent.emplace(text, std::move(tile)).first->second;
+}
+
+void NumberTiles::roll_if_full() {
+    if (recent.size() < generation)
+        return;
+    older = std::move(recent);
+    recent.clear();
+}
+
 Res<void> MHUD::start(Context& ctx) {
     if (m_record)
         return err(already_set());
@@ -242,7 +259,8 @@ Res<void> MHUD::start(Context& ctx) {
                                                ctx.ether.title, 0, kTitleText));
     const int32_t bar_height = trunc_sat_i32(ctx.system.height() * kBarHeightShare);
     const size_t cell_numbers = ctx.ether.rows * ctx.ether.cols * 4;
-    m_record.emplace(bar_height, std::move(title), std::clamp<size_t>(cell_numbers, 1, kMaxTiles));
+    m_record.emplace(bar_height, std::move(title),
+                     std::clamp<size_t>(cell_numbers, 1, kMaxTileGeneration));
     return {};
 }
 

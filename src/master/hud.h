@@ -30,21 +30,39 @@ struct NumberTile {
     static NumberTile compose(const sys::video::Image& text);
 };
 
+// The cell number tiles by text, in two generations: a text drawn again is
+// moved into the recent one, and when that is full it becomes the older one
+// and the older one is dropped. Memory stays within two generations, and a
+// text drawn within the last generation is not rendered again.
+struct NumberTiles {
+    explicit NumberTiles(size_t generation) : generation(generation) {}
+
+    // The tile of `text`, or none when it has not been made yet. A tile
+    // handed out stays valid until the next `find` or `add`, either of which
+    // may retire the generation it lives in.
+    const NumberTile* find(const std::string& text);
+    const NumberTile* add(const std::string& text, NumberTile tile);
+    // Makes room in the recent generation by retiring it, when it is full.
+    void roll_if_full();
+
+    size_t generation;
+    std::unordered_map<std::string, NumberTile> recent;
+    std::unordered_map<std::string, NumberTile> older;
+};
+
 // What the display keeps for its episode: the bar height, the title rendered
 // once, and the texts it drew in earlier frames, which it draws again as long
 // as they read the same.
 struct HudRecord {
-    HudRecord(int32_t bar_height, sys::video::Image title, size_t max_tiles)
-        : bar_height(bar_height), title(std::move(title)), max_tiles(max_tiles) {}
+    HudRecord(int32_t bar_height, sys::video::Image title, size_t tile_generation)
+        : bar_height(bar_height), title(std::move(title)), tiles(tile_generation) {}
 
     int32_t bar_height;
     // Empty when the maze has no title.
     sys::video::Image title;
     // The three shares, which change only when mass is lost or set free.
     sys::video::TextCache shares{3};
-    // The cell numbers by text; emptied when it would grow beyond `max_tiles`.
-    std::unordered_map<std::string, NumberTile> tiles;
-    size_t max_tiles;
+    NumberTiles tiles;
 };
 
 class MHUD final : public Master {
