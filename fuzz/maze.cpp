@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "master/dynamics.h"
 #include "master/ether.h"
@@ -21,12 +22,22 @@ namespace {
 const char* const kFiles[] = {
     "title", "music", "ambient", "objects.map", "sprites_floors.map", "sprites_objects.map"};
 
-// Mazes are found relative to the working directory: work in a private one.
+fs::path g_temp_dir;
+
+void remove_temp_dir() {
+    std::error_code ignored;
+    fs::remove_all(g_temp_dir, ignored);
+}
+
+// Mazes are found relative to the working directory: work in a private one,
+// removed when the fuzzer exits.
 void enter_temp_dir() {
     std::string pattern = (fs::temp_directory_path() / "velthorn-fuzz-maze-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
-    fs::current_path(pattern);
+    g_temp_dir = pattern;
+    fs::current_path(g_temp_dir);
+    std::atexit(remove_temp_dir);
 }
 
 } // namespace
