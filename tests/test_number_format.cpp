@@ -34,6 +34,24 @@ TEST(NumberFormat, FixedTwoDecimals) {
         EXPECT_EQ(format_fixed2(c.value), c.text) << "value " << c.value;
 }
 
+TEST(NumberFormat, FixedWithOtherDecimalCounts) {
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {50.0 / 60.0, 3, "0.833"},
+        {59.9996, 3, "60.000"},
+        {-0.0004, 3, "-0.000"},
+        {61.5, 3, "61.500"},
+        {1.6, 0, "2"},
+        {0.1, 20, "0.10000000000000000555"}, // the stored binary value, digit for digit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format_fixed(c.value, c.decimals), c.text)
+            << "value " << c.value << " with " << c.decimals << " decimals";
+}
+
 TEST(NumberFormat, ExponentWithBareExponent) {
     const TextCase cases[] = {
         {0.000012, "1.20e-5"},
