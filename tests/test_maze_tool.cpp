@@ -322,12 +322,14 @@ Solved solved(const ToolRun& run) {
     return s;
 }
 
-// The free and dead mass after `keys`, played from the start with the
-// game's own dynamics; `game` is the game folder of maze 0.
-std::pair<double, double> play(const fs::path& game, const std::string& keys) {
+// The free and dead mass after `keys`, played from the start of maze `slot`
+// of the game folder `game` with the game's own dynamics.
+std::pair<double, double> play(const fs::path& game, const std::string& keys, int32_t slot = 0) {
     const fs::path previous = fs::current_path();
     fs::current_path(game);
-    Res<Ether> ether = Ether::new_(1280, 720, State{});
+    State at_slot;
+    at_slot.i_mazeslot = slot;
+    Res<Ether> ether = Ether::new_(1280, 720, at_slot);
     fs::current_path(previous);
     EXPECT_TRUE(ether) << ether.error();
     if (!ether)
@@ -467,6 +469,28 @@ TEST_F(MazeTool, SolveFindsTheBestBelowOneOfAPump) {
         EXPECT_EQ(s.lines[3], "moves: " + std::to_string(c.moves));
         EXPECT_EQ(s.lines[4], "keys: " + c.keys);
         EXPECT_EQ(play(game, c.keys), std::make_pair(free, dead));
+    }
+}
+
+TEST_F(MazeTool, SolvedLinesOfShippedMazesFreeWhatTheSolverSays) {
+    // The printed line, played by the game's dynamics, frees exactly the
+    // printed mass, and no less than the line the content generator checks
+    // (0006: 96.30 % in 20 moves; 0014: 78.91 % in 15).
+    const std::vector<std::pair<int32_t, double>> mazes = {{6, 0.9630}, {14, 0.7891}};
+    for (const auto& [slot, checked] : mazes) {
+        SCOPED_TRACE(slot);
+        char dir[16];
+        std::snprintf(dir, sizeof dir, "mazes/%04d", slot);
+        const ToolRun run = run_tool(kShippedGame, {"solve", dir, "--moves", "20"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Solved s = solved(run);
+        ASSERT_EQ(s.lines.size(), 5u);
+        EXPECT_EQ(s.search, "search: every sequence of up to 20 moves");
+        const double free = std::stod(s.lines[1].substr(std::string("best free: ").size()));
+        const double dead = std::stod(s.lines[2].substr(std::string("dead: ").size()));
+        EXPECT_GE(free, checked);
+        EXPECT_EQ(play(kShippedGame, s.lines[4].substr(s.lines[4].find(' ')), slot),
+                  std::make_pair(free, dead));
     }
 }
 
