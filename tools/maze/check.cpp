@@ -38,24 +38,27 @@ bool four_digits(const std::string& name) {
     return true;
 }
 
-// The object set a cell kind draws from, or nothing for floor and start.
-bool object_set(CellKind kind, const SpriteCounts& sprites, std::string_view& what,
-                std::string_view& set, size_t& have) {
+// A sprite set: what its pictures show, its directory under "_/sprites/",
+// and how many pictures it holds.
+struct SpriteSet {
+    std::string_view what;
+    std::string_view dir;
+    size_t have = 0;
+};
+
+// The object set a cell kind draws from; floor and start cells have none.
+std::optional<SpriteSet> object_set(CellKind kind, const SpriteCounts& sprites) {
     switch (kind) {
     case CellKind::Wall:
-        what = "wall", set = "walls", have = sprites.walls;
-        return true;
+        return SpriteSet{"wall", "walls", sprites.walls};
     case CellKind::Chasm:
-        what = "chasm", set = "chasms", have = sprites.chasms;
-        return true;
+        return SpriteSet{"chasm", "chasms", sprites.chasms};
     case CellKind::Exit:
-        what = "exit", set = "exits", have = sprites.exits;
-        return true;
+        return SpriteSet{"exit", "exits", sprites.exits};
     case CellKind::Splitter:
-        what = "splitter", set = "splitters", have = sprites.splitters;
-        return true;
+        return SpriteSet{"splitter", "splitters", sprites.splitters};
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -70,19 +73,18 @@ void note_missing(std::vector<MissingSprite>& missing, MissingSprite found) {
 }
 
 std::vector<MissingSprite> missing_sprites(const Ether& ether, const SpriteCounts& sprites) {
+    const SpriteSet floors{"floor", "floors", sprites.floors};
     std::vector<MissingSprite> missing;
+    const auto check = [&](const SpriteSet& set, size_t sprite, size_t r, size_t c) {
+        if (sprite >= set.have)
+            note_missing(missing, {set.what, set.dir, sprite, set.have, r, c, 0});
+    };
     for (size_t r = 0; r < ether.rows; ++r) {
         for (size_t c = 0; c < ether.cols; ++c) {
             const Cell& cell = ether.cell(r, c);
-            if (cell.floor_sprite >= sprites.floors)
-                note_missing(missing, {"floor", "floors", cell.floor_sprite, sprites.floors, r, c});
-            MissingSprite object;
-            object.sprite = cell.object_sprite;
-            object.row = r;
-            object.col = c;
-            if (object_set(cell.kind, sprites, object.what, object.set, object.have) &&
-                cell.object_sprite >= object.have)
-                note_missing(missing, object);
+            check(floors, cell.floor_sprite, r, c);
+            if (const std::optional<SpriteSet> objects = object_set(cell.kind, sprites))
+                check(*objects, cell.object_sprite, r, c);
         }
     }
     return missing;

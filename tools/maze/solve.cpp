@@ -209,5 +209,8 @@ class Search {
 Solution solve(Ether& ether, const SolveLimits& limits) {
     assert(ether.rows * ether.cols * 4 <= std::numeric_limits<uint32_t>::max() &&
            "a distribution's entries are indexed in 32 bits");
-    return Search(ether, limits).run();
+    // Nodes are numbered in 32 bits.
+    SolveLimits bounded = limits;
+    bounded.states = std::min<size_t>(limits.states, kNoParent);
+    return Search(ether, bounded).run();
 }
