@@ -287,6 +287,20 @@ TEST_F(MazeTool, CheckWithoutArgumentsTakesEveryMazeOfTheFolder) {
                                         "2 mazes checked, 1 problem"}));
 }
 
+TEST_F(MazeTool, CheckSaysTheChooserSkipsALinkedMaze) {
+    // The game loads a maze through a link, but its chooser lists only real
+    // directories, so a linked maze cannot be picked.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", clean_maze());
+    fs::create_directory_symlink("0000", game / "mazes" / "0001");
+    const ToolRun run = run_tool(game, {"check"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines_of(run.out),
+              (std::vector<std::string>{"mazes/0001: a symbolic link: the maze chooser does not "
+                                        "list it",
+                                        "2 mazes checked, 1 problem"}));
+}
+
 TEST_F(MazeTool, CheckTakesMazesOfSeveralGameFoldersByRelativePaths) {
     // The tool works inside each maze's game folder in turn; a relative
     // path given later must still mean what it meant where the tool started.
