@@ -12,9 +12,6 @@ class System;
 
 namespace play {
 
-// Where the game state is kept between runs, relative to the working directory.
-inline constexpr const char* kAutosavePath = "autosave.jzn";
-
 // True when the file at `path` can be opened for reading.
 bool file_exists(const std::string& path);
 

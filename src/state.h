@@ -29,6 +29,9 @@ struct Distrib {
     bool operator==(const Distrib&) const = default;
 };
 
+// Where the game state is kept between runs, relative to the working directory.
+inline constexpr const char* kAutosavePath = "autosave.jzn";
+
 struct State {
     int32_t i_mazeslot = 0;
     Distrib player_distrib;

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr const char* kAutosavePath = "autosave.jzn";
 // Play time between two autosaves: a crash loses at most this much play.
 constexpr i128 kAutosaveEvery = 60000000;
 
