@@ -1,5 +1,8 @@
-// Any bytes as a PNG file. A failure must name its problem; a picture that
-// decodes must keep the image's size invariant, and drawing it (and a
+// Any bytes as a PNG file, with the checksum of every whole chunk set right
+// first: a random change almost always breaks one, and the decoder would
+// refuse the file before reading the changed field. A failure must name its
+// problem; a picture that decodes must keep the image's size invariant, and
+// drawing it (and a
 // resampled copy) at a position and with an adjustment picked from the bytes
 // must touch only the framebuffer, never its fourth bytes, and give the same
 // bytes as the scalar kernels over an independently clipped area.
@@ -8,6 +11,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <vector>
+
+#include <zlib.h>
 
 #include "sys/video/blend.h"
 #include "sys/video/framebuffer.h"
@@ -42,6 +48,25 @@ class Picks {
   private:
     uint64_t m_state = 0xcbf29ce484222325ull;
 };
+
+// The bytes with the CRC of each chunk that lies wholly inside them
+// recomputed; the signature and anything after the last whole chunk stay.
+std::vector<uint8_t> with_chunk_crcs(std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> out(bytes.begin(), bytes.end());
+    size_t at = 8; // after the signature
+    while (at <= out.size() && out.size() - at >= 12) {
+        const uint64_t length = (uint64_t{out[at]} << 24) | (uint64_t{out[at + 1]} << 16) |
+                                (uint64_t{out[at + 2]} << 8) | uint64_t{out[at + 3]};
+        if (length > out.size() - at - 12)
+            break;
+        const size_t crc_at = at + 8 + length;
+        const uLong crc = crc32(0, out.data() + at + 4, static_cast<uInt>(4 + length));
+        for (int i = 0; i < 4; ++i)
+            out[crc_at + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+        at = crc_at + 4;
+    }
+    return out;
+}
 
 // A framebuffer whose colour bytes differ from pixel to pixel, so that a
 // blend onto the wrong pixel shows.
@@ -123,7 +148,7 @@ void draw_and_check(const Image& image, Picks& picks) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
-    const Res<Image> image = Image::decode(bytes);
+    const Res<Image> image = Image::decode(with_chunk_crcs(bytes));
     if (!image) {
         if (image.error().empty())
             abort(); // every failure names its problem
