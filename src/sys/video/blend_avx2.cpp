@@ -53,17 +53,15 @@ AVX2 inline __m256i luminate(__m256i s, __m256i l) {
     return _mm256_or_si256(low, over);
 }
 
-// Each adjustment turns widened destination and source lanes (four pixels,
-// the first being pixel `index` of the span) into the blended lanes.
+// Each adjustment turns widened destination and source lanes (four pixels)
+// into the blended lanes.
 struct None {
-    AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) const {
-        return mix(d, s, opacity_words(s));
-    }
+    AVX2 __m256i operator()(__m256i d, __m256i s) const { return mix(d, s, opacity_words(s)); }
 };
 
 struct Alpha {
     __m256i k;
-    AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) const {
+    AVX2 __m256i operator()(__m256i d, __m256i s) const {
         return mix(d, s, _mm256_srli_epi16(_mm256_mullo_epi16(opacity_words(s), k), 8));
     }
 };
@@ -152,7 +150,7 @@ struct Noise {
         return fresh;
     }
 
-    AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) {
+    AVX2 __m256i operator()(__m256i d, __m256i s) {
         // s + offset (at most 765) less n, stopping at 0, then at most 255.
         const __m256i v =
             _mm256_min_epu16(_mm256_subs_epu16(_mm256_add_epi16(s, next_offsets()), n), words(255));
@@ -162,7 +160,7 @@ struct Noise {
 
 struct Luminance {
     __m256i l;
-    AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) const {
+    AVX2 __m256i operator()(__m256i d, __m256i s) const {
         return mix(d, luminate(s, l), opacity_words(s));
     }
 };
@@ -171,7 +169,7 @@ struct Luminance {
 // is the result, with nothing to clamp.
 struct Darken {
     __m256i l;
-    AVX2 __m256i operator()(__m256i d, __m256i s, int32_t) const {
+    AVX2 __m256i operator()(__m256i d, __m256i s) const {
         return mix(d, _mm256_srli_epi16(_mm256_mullo_epi16(s, l), 8), opacity_words(s));
     }
 };
@@ -192,7 +190,7 @@ AVX2 int32_t blend_octets(uint8_t* dst, const uint8_t* src, int32_t count, Adjus
         const __m256i s1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(s, 1));
         const __m256i d0 = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(d));
         const __m256i d1 = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(d, 1));
-        const __m256i packed = _mm256_packus_epi16(adjust(d0, s0, i), adjust(d1, s1, i + 4));
+        const __m256i packed = _mm256_packus_epi16(adjust(d0, s0), adjust(d1, s1));
         // The pack interleaves the 128-bit halves; put the pixels back in order.
         store(dst + 4 * i, _mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
     }

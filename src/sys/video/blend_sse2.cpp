@@ -53,15 +53,15 @@ inline __m128i luminate(__m128i s, __m128i l) {
     return _mm_or_si128(low, over);
 }
 
-// Each adjustment turns a widened destination d and source s (two pixels,
-// the first being pixel `index` of the span) into the blended lanes.
+// Each adjustment turns a widened destination d and source s (two pixels)
+// into the blended lanes.
 struct None {
-    __m128i operator()(__m128i d, __m128i s, int32_t) const { return mix(d, s, opacity_words(s)); }
+    __m128i operator()(__m128i d, __m128i s) const { return mix(d, s, opacity_words(s)); }
 };
 
 struct Alpha {
     __m128i k;
-    __m128i operator()(__m128i d, __m128i s, int32_t) const {
+    __m128i operator()(__m128i d, __m128i s) const {
         return mix(d, s, _mm_srli_epi16(_mm_mullo_epi16(opacity_words(s), k), 8));
     }
 };
@@ -121,7 +121,7 @@ struct Noise {
         return load(draws);
     }
 
-    __m128i operator()(__m128i d, __m128i s, int32_t) {
+    __m128i operator()(__m128i d, __m128i s) {
         // s + offset (at most 765) less n, stopping at 0, then at most 255.
         const __m128i v = _mm_min_epi16(_mm_subs_epu16(_mm_add_epi16(s, offsets()), n), words(255));
         return mix(d, v, opacity_words(s));
@@ -130,7 +130,7 @@ struct Noise {
 
 struct Luminance {
     __m128i l;
-    __m128i operator()(__m128i d, __m128i s, int32_t) const {
+    __m128i operator()(__m128i d, __m128i s) const {
         return mix(d, luminate(s, l), opacity_words(s));
     }
 };
@@ -139,7 +139,7 @@ struct Luminance {
 // is the result, with nothing to clamp.
 struct Darken {
     __m128i l;
-    __m128i operator()(__m128i d, __m128i s, int32_t) const {
+    __m128i operator()(__m128i d, __m128i s) const {
         return mix(d, _mm_srli_epi16(_mm_mullo_epi16(s, l), 8), opacity_words(s));
     }
 };
@@ -155,8 +155,8 @@ int32_t blend_quads(uint8_t* dst, const uint8_t* src, int32_t count, Adjust&& ad
         if (transparent(s))
             continue;
         const __m128i d = load(dst + 4 * i);
-        const __m128i low = adjust(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), i);
-        const __m128i high = adjust(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), i + 2);
+        const __m128i low = adjust(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
+        const __m128i high = adjust(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
         store(dst + 4 * i, _mm_packus_epi16(low, high));
     }
     return i;
