@@ -27,6 +27,10 @@ done
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+# Under a real X server SDL loads the desktop-bus and X libraries, which keep
+# allocations to the end that a sanitizer build cannot attribute; the
+# program's own leaks are checked by the in-process tests on the dummy driver.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 unset SDL_VIDEODRIVER
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
