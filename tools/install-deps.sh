@@ -5,7 +5,7 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
+if [ "${SKIP_APT_UPDATE:-0}" != 1 ]; then $SUDO apt-get update; fi
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config clang-format \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev \
