@@ -19,34 +19,11 @@
 #include "master/ether.h"
 #include "state.h"
 
+#include "tool_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int status = -1; // exit code, or -1 when the tool did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void spit(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Runs the maze tool with `args` in `dir`; its output goes through files
 // outside `dir`, so that it cannot show up in a listing of `dir`.

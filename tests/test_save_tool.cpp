@@ -21,34 +21,11 @@
 #include "state_file.h"
 #include "state_json.h"
 
+#include "tool_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolRun {
-    int status = -1; // exit code, or -1 when the tool did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void spit(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Runs the save tool with `args` in `dir`.
 ToolRun run_tool(const fs::path& dir, const std::vector<std::string>& args) {
