@@ -1,0 +1,68 @@
+#include "sys/huge_pages.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELTHORN_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VELTHORN_OWN_ALLOCATOR 1
+#endif
+
+// Every executable links this object (see the linker option on the core
+// library): the replacement `operator new` must be there before the first
+// allocation, and nothing else would pull it out of the archive.
+extern "C" const int velthorn_huge_pages = 1;
+
+namespace sys::memory {
+
+namespace {
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+}
+
+void advise_huge_pages(void* block, size_t size) {
+    uintptr_t begin = reinterpret_cast<uintptr_t>(block);
+    uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    uintptr_t last = (begin + size) & ~(kHugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+bool huge_blocks_enabled() {
+#if defined(VELTHORN_OWN_ALLOCATOR)
+    return false;
+#else
+    return true;
+#endif
+}
+
+} // namespace sys::memory
+
+#if !defined(VELTHORN_OWN_ALLOCATOR)
+
+// The standard's allocation loop on malloc, as the library's own `operator
+// new` does it (the library's `operator delete` frees it), plus the advice
+// for large blocks. The array and nothrow forms call this one.
+void* operator new(std::size_t size) {
+    if (size == 0)
+        size = 1;
+    for (;;) {
+        if (void* block = std::malloc(size)) {
+            if (size >= sys::memory::kHugeBlock)
+                sys::memory::advise_huge_pages(block, size);
+            return block;
+        }
+        std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
+}
+
+#endif

@@ -1,0 +1,31 @@
+// Large blocks of memory on huge pages.
+//
+// The program's large buffers (an inflated save, the JSON parser's index of
+// it, the player's distribution, frames and images) are filled front to back
+// right after they are allocated, so each of their pages is first touched by
+// a page fault. On a virtual machine a 4 KiB fault is dear (measured on the
+// build machines: about 3 ms per MiB filled, against 0.07 ms per MiB on
+// 2 MiB pages). Every block of `kHugeBlock` bytes or more that `operator new`
+// hands out is therefore advised to the kernel as huge-page memory before
+// anyone touches it; smaller blocks are left as they are. Where the kernel
+// offers no transparent huge pages the advice changes nothing.
+//
+// The replacement `operator new` lives in huge_pages.cpp and is left out of
+// sanitizer builds, whose own allocator must see every block.
+#pragma once
+
+#include <cstddef>
+
+namespace sys::memory {
+
+inline constexpr size_t kHugeBlock = size_t{4} << 20;
+
+// Advises the whole 2 MiB pages inside [block, block + size) as huge-page
+// memory. Harmless on memory already touched, and a no-op where the kernel
+// refuses.
+void advise_huge_pages(void* block, size_t size);
+
+// Whether this build's `operator new` gives large blocks the advice.
+bool huge_blocks_enabled();
+
+} // namespace sys::memory
