@@ -129,18 +129,23 @@ std::expected<std::string, int> inflate_raw(std::string_view data) {
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (decompressor) {
-        std::string out(std::max<size_t>(data.size() * 16, 4096), '\0');
+        // The room is not cleared first: the decoder writes what it reports,
+        // and untouched room costs neither time nor memory.
+        std::string out;
+        size_t room = std::max<size_t>(data.size() * 16, 4096);
         for (;;) {
-            size_t produced = 0;
-            libdeflate_result result = libdeflate_deflate_decompress(
-                decompressor.get(), data.data(), data.size(), out.data(), out.size(), &produced);
-            if (result == LIBDEFLATE_SUCCESS) {
-                out.resize(produced);
+            libdeflate_result result = LIBDEFLATE_BAD_DATA;
+            out.resize_and_overwrite(room, [&](char* bytes, size_t size) {
+                size_t produced = 0;
+                result = libdeflate_deflate_decompress(decompressor.get(), data.data(), data.size(),
+                                                       bytes, size, &produced);
+                return result == LIBDEFLATE_SUCCESS ? produced : 0;
+            });
+            if (result == LIBDEFLATE_SUCCESS)
                 return out;
-            }
             if (result != LIBDEFLATE_INSUFFICIENT_SPACE)
                 break;
-            out.resize(out.size() * 2);
+            room *= 2;
         }
     }
     return inflate_checked(data);

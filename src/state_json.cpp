@@ -22,14 +22,7 @@ Res<void> read_distrib(json::Value& value, Distrib& out) {
             size_t rows_left = (row.text_size() - row.offset()) / row_bytes + 1;
             distrib.mass.reserve(distrib.mass.size() + rows_left * cols * 4);
         }
-        size_t cells = 0;
-        TRY_VOID(row.read_elements([&](json::Value& cell) -> Res<void> {
-            double facings[4];
-            TRY_VOID(cell.read_f64s(facings));
-            distrib.mass.insert(distrib.mass.end(), facings, facings + 4);
-            ++cells;
-            return {};
-        }));
+        size_t cells = TRY(row.read_f64_tuples(4, distrib.mass));
         if (distrib.rows == 0)
             cols = cells;
         else if (cells != cols)

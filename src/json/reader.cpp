@@ -248,45 +248,94 @@ Res<void> Value::read_f64(double& out) {
     return {};
 }
 
+namespace {
+
+// The array `handle` (known to be one) starting at `start`, whose numbers must
+// fill `out` exactly. The inner loop of large distributions: numbers are
+// taken straight from the parser, and only a number that fails goes through
+// `read_f64` again for its error.
+template <class Handle>
+Res<void> read_numbers(Cursor& cursor, Handle& handle, const char* start, std::span<double> out) {
+    Nest nest(cursor);
+    if (cursor.depth > max_depth)
+        return cursor.fail_at(start,
+                              "nesting deeper than " + std::to_string(max_depth) + " levels");
+    od::array array;
+    if (auto code = handle.get_array().get(array); code != SUCCESS)
+        return cursor.fail_syntax(code, start);
+    auto expected = [&] { return "an array of " + std::to_string(out.size()) + " numbers"; };
+    // Where the last number stood, found only when an error needs it.
+    od::value last;
+    size_t count = 0;
+    for (auto item : array) {
+        od::value number;
+        if (auto code = std::move(item).get(number); code != SUCCESS)
+            return cursor.fail_syntax(code, count ? last.raw_json_token().data() : start);
+        if (count == out.size())
+            return cursor.fail_at(number.raw_json_token().data(),
+                                  "too many elements, expected " + expected());
+        if (number.get_double().get(out[count]) != SUCCESS) {
+            Value value = Access::child(cursor, number, number.raw_json_token().data());
+            return value.read_f64(out[count]);
+        }
+        last = number;
+        ++count;
+    }
+    if (count < out.size())
+        return cursor.fail_at(cursor.closing_bracket(), "invalid length " + std::to_string(count) +
+                                                            ", expected " + expected());
+    return {};
+}
+
+} // namespace
+
 Res<void> Value::read_f64s(std::span<double> out) {
-    // The inner loop of large distributions: numbers are taken straight from
-    // the parser, and only a number that fails goes through `read_f64` again
-    // for its error.
     TRY_VOID(begin(*this));
     Kind kind = TRY(probe(*this));
     if (kind != Kind::Array)
         return mismatch(*this, kind, "an array");
+    TRY_VOID(
+        Access::with(*this, [&](auto& h) { return read_numbers(*m_cursor, h, m_start, out); }));
+    m_used = true;
+    return {};
+}
+
+Res<size_t> Value::read_f64_tuples(size_t width, std::vector<double>& out) {
+    TRY_VOID(begin(*this));
+    Kind kind = TRY(probe(*this));
+    if (kind != Kind::Array)
+        return err(mismatch(*this, kind, "an array").error());
     Nest nest(*m_cursor);
     if (m_cursor->depth > max_depth)
-        return m_cursor->fail_at(m_start,
-                                 "nesting deeper than " + std::to_string(max_depth) + " levels");
+        return err(
+            m_cursor
+                ->fail_at(m_start, "nesting deeper than " + std::to_string(max_depth) + " levels")
+                .error());
     od::array array;
     if (auto code = Access::with(*this, [&](auto& h) { return h.get_array().get(array); });
         code != SUCCESS)
-        return m_cursor->fail_syntax(code, m_start);
-    auto expected = [&] { return "an array of " + std::to_string(out.size()) + " numbers"; };
+        return err(m_cursor->fail_syntax(code, m_start).error());
     const char* near = m_start;
     size_t count = 0;
     for (auto item : array) {
-        od::value handle;
-        if (auto code = std::move(item).get(handle); code != SUCCESS)
-            return m_cursor->fail_syntax(code, near);
-        if (count == out.size())
-            return m_cursor->fail_at(handle.raw_json_token().data(),
-                                     "too many elements, expected " + expected());
-        if (handle.get_double().get(out[count]) != SUCCESS) {
-            Value number = Access::child(*m_cursor, handle, handle.raw_json_token().data());
-            return number.read_f64(out[count]);
+        od::value tuple;
+        if (auto code = std::move(item).get(tuple); code != SUCCESS)
+            return err(m_cursor->fail_syntax(code, near).error());
+        near = tuple.raw_json_token().data();
+        od::json_type type{};
+        if (auto code = tuple.type().get(type); code != SUCCESS)
+            return err(m_cursor->fail_syntax(code, near).error());
+        if (type != od::json_type::array) {
+            Value value = Access::child(*m_cursor, tuple, near);
+            return err(mismatch(value, kind_of(type), "an array").error());
         }
-        near = handle.raw_json_token().data();
+        size_t at = out.size();
+        out.resize(at + width);
+        TRY_VOID(read_numbers(*m_cursor, tuple, near, std::span(out).subspan(at, width)));
         ++count;
     }
-    if (count < out.size())
-        return m_cursor->fail_at(m_cursor->closing_bracket(), "invalid length " +
-                                                                  std::to_string(count) +
-                                                                  ", expected " + expected());
     m_used = true;
-    return {};
+    return count;
 }
 
 Res<size_t> Value::read_variant(std::span<const std::string_view> names) {

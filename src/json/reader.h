@@ -46,6 +46,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "error.h"
 
@@ -99,6 +100,10 @@ class Value {
 
     // An array of exactly `out.size()` numbers, each read as by `read_f64`.
     Res<void> read_f64s(std::span<double> out);
+    // An array of tuples, each an array of exactly `width` numbers read as by
+    // `read_f64s`, appended to `out` in order. Yields the number of tuples.
+    // The walk for large grids of numbers: no call per tuple.
+    Res<size_t> read_f64_tuples(size_t width, std::vector<double>& out);
 
     // Checks the value and everything in it, keeping nothing.
     Res<void> skip();
