@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "raw_deflate.h"
 #include "state.h"
-#include "state_file.h"
 #include "state_json.h"
 
 namespace {

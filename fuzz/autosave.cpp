@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "state_file.h"
+#include "raw_deflate.h"
 #include "state_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

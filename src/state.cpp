@@ -1,6 +1,7 @@
 #include "state.h"
 
 #include "files.h"
+#include "raw_deflate.h"
 #include "state_file.h"
 #include "state_json.h"
 

@@ -1,25 +1,11 @@
-// The autosave file's layers below the JSON: raw DEFLATE, and replacing a
-// file without ever leaving it half written.
+// Replacing a file without ever leaving it half written: how the autosave is
+// written.
 #pragma once
 
-#include <cstdint>
-#include <expected>
 #include <string>
 #include <string_view>
 
 #include "error.h"
-
-// Compresses `data` as one raw DEFLATE stream (no wrapper) at the best
-// compression level.
-std::string deflate_raw(std::string_view data);
-
-// Decompresses one raw DEFLATE stream of any output size; bytes after the
-// end of the stream are ignored. On failure yields the status: -1 when the
-// data is not a valid stream, -4 when the input ends before the stream does.
-std::expected<std::string, int> inflate_raw(std::string_view data);
-
-inline constexpr int kInflateBadData = -1;
-inline constexpr int kInflateTruncated = -4;
 
 // Replaces the file at `path` with `bytes`: they go to a temporary file in
 // the same directory, which is flushed to the disk and then renamed over

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "files.h"
+#include "raw_deflate.h"
 #include "state.h"
-#include "state_file.h"
 #include "state_json.h"
 
 #include "tool_run.h"

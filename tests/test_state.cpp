@@ -13,8 +13,8 @@
 #include <random>
 #include <sstream>
 
+#include "raw_deflate.h"
 #include "state.h"
-#include "state_file.h"
 #include "state_json.h"
 
 namespace fs = std::filesystem;
