@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Python's json and zlib on the state that bench_state_io saves and loads.
+"""Python's json and zlib on the states that bench_state_io saves and loads.
 
-Builds the identical 512 x 512 state (same 64-bit LCG), then times the save
-(json.dumps, compact, + raw DEFLATE at level 9) and the load (raw inflate +
-json.loads). Prints the JSON size and CRC-32 so that they can be checked
-against the json_bytes and json_crc32 counters of bench_state_io: equal
-values mean both sides work on the same text.
+Builds the identical synthetic 512 x 512 state (same 64-bit LCG; state 0 of
+the benchmark), or reads a state's JSON text with --json (written by
+`bench_state_io --dump_json=DIR`), then times the save (json.dumps, compact,
++ raw DEFLATE at level 9) and the load (raw inflate + json.loads). Prints
+the JSON size and CRC-32 so that they can be checked against the json_bytes
+and json_crc32 counters of bench_state_io: equal values mean both sides work
+on the same text.
 
 Times are the best of --repeat runs, in wall-clock and in process CPU time
 (the CPU time is the fair comparison on a machine shared with other work).
@@ -74,9 +76,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--side", type=int, default=512)
     parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--json", help="a state's JSON text to time instead of the synthetic one")
     args = parser.parse_args()
 
-    state = spread_state(args.side)
+    if args.json:
+        with open(args.json, "rb") as f:
+            given = f.read()
+        state = json.loads(given)
+        # Python writes the text again byte for byte: both sides do the same work.
+        assert json.dumps(state, separators=(",", ":")).encode() == given
+    else:
+        state = spread_state(args.side)
     (text, stream), save_wall, save_cpu = best_of(args.repeat, lambda: save(state))
     _, dumps_wall, dumps_cpu = best_of(
         args.repeat, lambda: json.dumps(state, separators=(",", ":")))
