@@ -144,6 +144,27 @@ struct Nest {
     Cursor& cursor;
 };
 
+// Opens `v` for a walk over its elements: the read guards, the type, the
+// depth (the caller's `Nest` already counts this array), then the parser's
+// own array.
+Res<od::array> open_array(Value& v) {
+    TRY_VOID(begin(v));
+    Kind kind = TRY(probe(v));
+    if (kind != Kind::Array)
+        return err(mismatch(v, kind, "an array").error());
+    Cursor& cursor = Access::cursor(v);
+    if (cursor.depth > max_depth)
+        return err(cursor
+                       .fail_at(Access::start(v),
+                                "nesting deeper than " + std::to_string(max_depth) + " levels")
+                       .error());
+    od::array array;
+    if (auto code = Access::with(v, [&](auto& h) { return h.get_array().get(array); });
+        code != SUCCESS)
+        return err(cursor.fail_syntax(code, Access::start(v)).error());
+    return array;
+}
+
 } // namespace
 
 Res<Kind> probe(Value& v) {
@@ -301,20 +322,8 @@ Res<void> Value::read_f64s(std::span<double> out) {
 }
 
 Res<size_t> Value::read_f64_tuples(size_t width, std::vector<double>& out) {
-    TRY_VOID(begin(*this));
-    Kind kind = TRY(probe(*this));
-    if (kind != Kind::Array)
-        return err(mismatch(*this, kind, "an array").error());
     Nest nest(*m_cursor);
-    if (m_cursor->depth > max_depth)
-        return err(
-            m_cursor
-                ->fail_at(m_start, "nesting deeper than " + std::to_string(max_depth) + " levels")
-                .error());
-    od::array array;
-    if (auto code = Access::with(*this, [&](auto& h) { return h.get_array().get(array); });
-        code != SUCCESS)
-        return err(m_cursor->fail_syntax(code, m_start).error());
+    od::array array = TRY(open_array(*this));
     const char* near = m_start;
     size_t count = 0;
     for (auto item : array) {
@@ -415,18 +424,8 @@ Res<void> Value::skip() {
 }
 
 Res<void> Value::read_elements(const std::function<Res<void>(Value&)>& each) {
-    TRY_VOID(begin(*this));
-    Kind kind = TRY(probe(*this));
-    if (kind != Kind::Array)
-        return mismatch(*this, kind, "an array");
     Nest nest(*m_cursor);
-    if (m_cursor->depth > max_depth)
-        return m_cursor->fail_at(m_start,
-                                 "nesting deeper than " + std::to_string(max_depth) + " levels");
-    od::array array;
-    if (auto code = Access::with(*this, [&](auto& h) { return h.get_array().get(array); });
-        code != SUCCESS)
-        return m_cursor->fail_syntax(code, m_start);
+    od::array array = TRY(open_array(*this));
     const char* near = m_start;
     for (auto item : array) {
         od::value handle;
