@@ -70,12 +70,13 @@ start_game() {
     game_pid=$!
     window=""
     for _ in $(seq 100); do
-        window="$(xdotool search --name '^vElThOrN$' 2>/dev/null | head -n 1)"
+        # Only a mapped window can take the focus that the keys need.
+        window="$(xdotool search --onlyvisible --name '^vElThOrN$' 2>/dev/null | head -n 1)"
         [ -n "$window" ] && break
         sleep 0.1
     done
     [ -n "$window" ] || { echo "FAIL no window; stderr: $(cat "$work/stderr")"; exit 1; }
-    xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
     sleep 0.5
 }
 keys() { # each key pressed in turn, with time for the frames between
@@ -90,6 +91,9 @@ wait_exit() { # expected exit code
         if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; code=$?; break; fi
         sleep 0.1
     done
+    # A game that did not end is stopped, so that the next start finds only
+    # its own window.
+    [ "$code" -eq 124 ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
     game_pid=""
     check "exit code" "$code" "$1"
     [ -s "$work/stderr" ] && echo "  stderr: $(cat "$work/stderr")"
