@@ -144,6 +144,14 @@ struct Nest {
     Cursor& cursor;
 };
 
+// Refuses a container (starting at `at`) nested deeper than `max_depth`; the
+// caller's `Nest` counts it already.
+Res<void> check_depth(Cursor& cursor, const char* at) {
+    if (cursor.depth > max_depth)
+        return cursor.fail_at(at, "nesting deeper than " + std::to_string(max_depth) + " levels");
+    return {};
+}
+
 // Opens `v` for a walk over its elements: the read guards, the type, the
 // depth (the caller's `Nest` already counts this array), then the parser's
 // own array.
@@ -153,11 +161,7 @@ Res<od::array> open_array(Value& v) {
     if (kind != Kind::Array)
         return err(mismatch(v, kind, "an array").error());
     Cursor& cursor = Access::cursor(v);
-    if (cursor.depth > max_depth)
-        return err(cursor
-                       .fail_at(Access::start(v),
-                                "nesting deeper than " + std::to_string(max_depth) + " levels")
-                       .error());
+    TRY_VOID(check_depth(cursor, Access::start(v)));
     od::array array;
     if (auto code = Access::with(v, [&](auto& h) { return h.get_array().get(array); });
         code != SUCCESS)
@@ -278,9 +282,7 @@ namespace {
 template <class Handle>
 Res<void> read_numbers(Cursor& cursor, Handle& handle, const char* start, std::span<double> out) {
     Nest nest(cursor);
-    if (cursor.depth > max_depth)
-        return cursor.fail_at(start,
-                              "nesting deeper than " + std::to_string(max_depth) + " levels");
+    TRY_VOID(check_depth(cursor, start));
     od::array array;
     if (auto code = handle.get_array().get(array); code != SUCCESS)
         return cursor.fail_syntax(code, start);
@@ -449,9 +451,7 @@ Res<void> Value::read_members(const std::function<Res<void>(std::string_view nam
     if (kind != Kind::Object)
         return mismatch(*this, kind, "an object");
     Nest nest(*m_cursor);
-    if (m_cursor->depth > max_depth)
-        return m_cursor->fail_at(m_start,
-                                 "nesting deeper than " + std::to_string(max_depth) + " levels");
+    TRY_VOID(check_depth(*m_cursor, m_start));
     od::object object;
     if (auto code = Access::with(*this, [&](auto& h) { return h.get_object().get(object); });
         code != SUCCESS)
