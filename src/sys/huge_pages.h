@@ -3,9 +3,9 @@
 // The program's large buffers (an inflated save, the JSON parser's index of
 // it, the player's distribution, frames and images) are filled front to back
 // right after they are allocated, so each of their pages is first touched by
-// a page fault. On a virtual machine a 4 KiB fault is dear (measured on the
-// build machines: about 3 ms per MiB filled, against 0.07 ms per MiB on
-// 2 MiB pages). Every block of `kHugeBlock` bytes or more that `operator new`
+// a page fault. On a virtual machine a 4 KiB fault is dear (bench_huge_pages
+// on the build machines: about 3.5 ms per MiB filled, against 0.08 ms per MiB
+// on 2 MiB pages). Every block of `kHugeBlock` bytes or more that `operator new`
 // hands out is therefore advised to the kernel as huge-page memory before
 // anyone touches it; smaller blocks are left as they are. Where the kernel
 // offers no transparent huge pages the advice changes nothing.
