@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// The monospaced DejaVu font the repository ships with the game.
+const fs::path kMono = fs::path(VELTHORN_SOURCE_DIR) / "game/_/fonts/DejaVuSansMono.ttf";
 
 const char* kMetaJson = R"({
   "meta menu resume": "Resume",
@@ -56,28 +57,29 @@ void write(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A working directory with the font, its description, the "meta" table and a
-// few mazes; the facade, the fonts and the episode's records.
+// A scratch data folder with the font, its description, the "meta" table and
+// a few mazes; the facade reading from it, the fonts and the episode's records.
 class Setup {
+    // The scratch folder, first so that it is set before anything reads it.
+    fs::path m_dir =
+        fs::temp_directory_path() / ("velthorn-bench-meta-" + std::to_string(::getpid()));
+
   public:
     explicit Setup(bool parallel) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() / ("velthorn-bench-meta-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "_" / "fonts");
         fs::copy_file(kMono, m_dir / "_" / "fonts" / "mono.ttf");
-        fs::current_path(m_dir);
         std::string fonts = "{";
         for (const char* role :
              {"system", "meta", "maze_title", "states_distribution", "player_distribution"})
             fonts += std::string(fonts.size() > 1 ? ", " : "") + "\"" + role +
                      "\": {\"file\": \"mono.ttf\", \"size\": 16}";
-        write("_/fonts/fonts.json", fonts + "}");
-        write("_/lingua/en/meta.json", kMetaJson);
+        write(m_dir / "_/fonts/fonts.json", fonts + "}");
+        write(m_dir / "_/lingua/en/meta.json", kMetaJson);
         for (const char* maze : {"0000", "0001", "0002"})
-            write(fs::path("mazes") / maze / "title", "A maze");
+            write(m_dir / "mazes" / maze / "title", "A maze");
 
         Config config;
         config.m_window_mode = WindowMode::Windowed;
@@ -89,11 +91,13 @@ class Setup {
         config.m_lang = "en";
         sys::time::System clock = sys::time::System::init();
         clock.pin(0);
-        Res<System> made = System::init_with(std::move(config), clock);
+        Res<System> made =
+            System::init_with(std::move(config), clock, {m_dir.string(), m_dir.string()});
         if (!made)
             fail("cannot start the facade: " + made.error());
         system.emplace(std::move(*made));
-        Res<Fontset> fonts_loaded = Fontset::load_fonts(system->font_context_rclone());
+        Res<Fontset> fonts_loaded =
+            Fontset::load_fonts(system->font_context_rclone(), m_dir.string());
         if (!fonts_loaded)
             fail("cannot load fonts: " + fonts_loaded.error());
         fontset.emplace(std::move(*fonts_loaded));
@@ -102,7 +106,6 @@ class Setup {
     ~Setup() {
         fontset.reset();
         system.reset();
-        fs::current_path(m_old);
         fs::remove_all(m_dir);
     }
     Setup(const Setup&) = delete;
@@ -121,7 +124,7 @@ class Setup {
 
     std::optional<System> system;
     std::optional<Fontset> fontset;
-    Lingua lingua{"en"};
+    Lingua lingua{"en", m_dir.string()};
     Cosmos cosmos;
     State state;
     Ether ether;
@@ -131,7 +134,6 @@ class Setup {
         std::fprintf(stderr, "%s\n", text.c_str());
         std::abort();
     }
-    fs::path m_old, m_dir;
 };
 
 void BM_MetaMenuFrame(benchmark::State& bench) {

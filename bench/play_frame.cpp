@@ -60,7 +60,7 @@ Res<std::unique_ptr<stage::Bench>> play_world(const benchmark::State& st) {
     auto bench = TRY(stage::Bench::make(
         {.width = width, .height = width * 9 / 16, .parallel = st.range(kParallel) != 0}));
     TRY_VOID(bench->copy_game_data("sprites"));
-    bench->cosmos = Cosmos::new_load();
+    bench->cosmos = Cosmos::new_load(bench->data());
     if (bench->cosmos.floors.empty() || bench->cosmos.players.empty())
         return err("the game's sprites did not load");
     bench->ether = Ether::from_maze(play_maze(bench->cosmos), width, width * 9 / 16);

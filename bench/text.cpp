@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "sys/video/font_context.h"
 #include "sys/video/framebuffer.h"
@@ -19,7 +18,7 @@ using namespace sys::video;
 
 namespace {
 
-// The text engine and one font, opened once from a scratch data directory.
+// The text engine and one font, opened once from the game's own data folder.
 struct Fonts {
     FontContextHandle context;
     Font font;
@@ -31,16 +30,11 @@ struct Fonts {
 
   private:
     static Fonts open() {
-        const fs::path dir =
-            fs::temp_directory_path() / ("velthorn-bench-text-" + std::to_string(::getpid()));
-        fs::create_directories(dir / "_" / "fonts");
-        fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                      dir / "_" / "fonts" / "sans.ttf", fs::copy_options::overwrite_existing);
-        fs::current_path(dir);
         auto context = FontContext::init();
         if (!context)
             fail(context.error());
-        auto font = load_font(*context, "fonts/sans.ttf", 10);
+        auto font = load_font(*context, (fs::path(VELTHORN_SOURCE_DIR) / "game").string(),
+                              "fonts/DejaVuSans.ttf", 10);
         if (!font)
             fail(font.error());
         return Fonts{*context, std::move(*font)};

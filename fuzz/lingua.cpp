@@ -29,7 +29,8 @@ bool starts_with_context(const std::string& error, std::string_view path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    Lingua lingua("xx");
+    // Nothing is read from a data folder: the texts come from the input.
+    Lingua lingua("xx", ".");
     const Res<void> first = lingua.load_text(kFirst, text);
     if (!first) {
         if (!starts_with_context(first.error(), kFirst))

@@ -29,38 +29,37 @@ void remove_temp_dir() {
     fs::remove_all(g_temp_dir, ignored);
 }
 
-// Mazes are found relative to the working directory: work in a private one,
-// removed when the fuzzer exits.
-void enter_temp_dir() {
+// The mazes are written into a private data folder, removed when the fuzzer
+// exits.
+void make_temp_dir() {
     std::string pattern = (fs::temp_directory_path() / "velthorn-fuzz-maze-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     g_temp_dir = pattern;
-    fs::current_path(g_temp_dir);
     std::atexit(remove_temp_dir);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool entered = (enter_temp_dir(), true);
-    (void)entered;
+    static const bool made = (make_temp_dir(), true);
+    (void)made;
     FuzzedDataProvider input(data, size);
 
     State state;
     state.i_mazeslot = input.ConsumeIntegralInRange<int32_t>(-2, 2);
     const int32_t width = input.ConsumeIntegral<int32_t>();
     const int32_t height = input.ConsumeIntegral<int32_t>();
-    const std::string dir = maze_dir(state.i_mazeslot);
+    const fs::path dir = g_temp_dir / maze_dir(state.i_mazeslot);
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* name : kFiles) {
         const std::string content = input.ConsumeRandomLengthString(1024);
         if (input.ConsumeBool())
-            std::ofstream(dir + "/" + name, std::ios::binary) << content;
+            std::ofstream(dir / name, std::ios::binary) << content;
     }
 
-    Res<Ether> ether = Ether::new_(width, height, state);
+    Res<Ether> ether = Ether::new_(width, height, g_temp_dir.string(), state);
     if (!ether)
         return 0;
     Ether::reset_player(*ether, state);

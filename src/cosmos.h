@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sys/video/image.h"
@@ -21,7 +22,9 @@ class Cosmos {
     // Each set in facing order: east, north, west, south.
     std::vector<std::array<Image, 4>> players;
 
-    static Cosmos new_load();
-    static std::vector<Image> load_sprites(const std::string& directory);
-    static std::vector<std::array<Image, 4>> load_directed_sprites(const std::string& directory);
+    // The sets under "_/sprites" of the data folder `data`.
+    static Cosmos new_load(std::string_view data);
+    static std::vector<Image> load_sprites(std::string_view data, const std::string& directory);
+    static std::vector<std::array<Image, 4>> load_directed_sprites(std::string_view data,
+                                                                   const std::string& directory);
 };

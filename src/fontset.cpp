@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files.h"
+#include "folders.h"
 #include "fonts_desc.h"
 
 namespace {
@@ -19,8 +20,10 @@ constexpr std::array<const char*, 5> kRoleContexts{
 
 } // namespace
 
-Res<Fontset> Fontset::load_fonts(const sys::video::FontContextHandle& context) {
-    const std::string text = TRY_CTX(read_file("_/fonts/fonts.json"), "cannot read fonts file");
+Res<Fontset> Fontset::load_fonts(const sys::video::FontContextHandle& context,
+                                 std::string_view data) {
+    const std::string text =
+        TRY_CTX(read_file(in_folder(data, "_/fonts/fonts.json")), "cannot read fonts file");
     const FontsDesc desc = TRY_CTX(FontsDesc::parse(text), "cannot parse fonts json");
 
     // Fonts opened so far live here: returning early on a failure closes them.
@@ -28,7 +31,7 @@ Res<Fontset> Fontset::load_fonts(const sys::video::FontContextHandle& context) {
     const auto descs = desc.in_role_order();
     for (size_t i = 0; i < descs.size(); ++i)
         opened[i] =
-            TRY_CTX(sys::video::load_font(context, "fonts/" + descs[i]->file, descs[i]->size),
+            TRY_CTX(sys::video::load_font(context, data, "fonts/" + descs[i]->file, descs[i]->size),
                     kRoleContexts[i]);
     return Fontset({std::move(*opened[0]), std::move(*opened[1]), std::move(*opened[2]),
                     std::move(*opened[3]), std::move(*opened[4])});

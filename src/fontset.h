@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "error.h"
 #include "sys/video/text.h"
@@ -12,9 +13,11 @@ enum class FontSlot { System, Meta, MazeTitle, StatesDistribution, PlayerDistrib
 
 class Fontset {
   public:
-    // Reads the description and opens the five fonts. On a failure the fonts
-    // already opened are closed again before the error is returned.
-    [[nodiscard]] static Res<Fontset> load_fonts(const sys::video::FontContextHandle& context);
+    // Reads the description in the data folder `data` and opens the five
+    // fonts. On a failure the fonts already opened are closed again before
+    // the error is returned.
+    [[nodiscard]] static Res<Fontset> load_fonts(const sys::video::FontContextHandle& context,
+                                                 std::string_view data);
     const sys::video::Font& get(FontSlot slot) const { return m_fonts[static_cast<size_t>(slot)]; }
 
     explicit Fontset(std::array<sys::video::Font, 5> fonts) : m_fonts(std::move(fonts)) {}

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "files.h"
+#include "folders.h"
 #include "json/reader.h"
 
 namespace {
@@ -30,8 +31,9 @@ Res<std::optional<json::Members>> read_table(std::string_view json) {
 
 Res<void> Lingua::load(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
-        std::string path = "_/lingua/";
-        path.append(m_lang).append("/").append(name).append(".json");
+        std::string name_in_data = "_/lingua/";
+        name_in_data.append(m_lang).append("/").append(name).append(".json");
+        const std::string path = in_folder(m_data, name_in_data);
         const std::string text = TRY_CTX(read_file(path), "cannot read " + quoted(path));
         TRY_VOID(load_text(path, text));
     }

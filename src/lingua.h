@@ -14,10 +14,12 @@
 
 class Lingua {
   public:
-    explicit Lingua(std::string lang) : m_lang(std::move(lang)) {}
+    // An empty table for `lang`, read from the data folder `data`.
+    Lingua(std::string lang, std::string data) : m_lang(std::move(lang)), m_data(std::move(data)) {}
 
-    // Loads "_/lingua/<lang>/<name>.json" for each name in order, stopping
-    // at the first error. An id may come from only one file per table.
+    // Loads "_/lingua/<lang>/<name>.json" of the data folder for each name in
+    // order, stopping at the first error. An id may come from only one file
+    // per table.
     [[nodiscard]] Res<void> load(std::initializer_list<std::string_view> names);
     // Loads the text of a language file as if read from `path`, which only
     // names the file in errors.
@@ -36,4 +38,5 @@ class Lingua {
     };
     std::unordered_map<std::string, std::string, IdHash, std::equal_to<>> m_map;
     std::string m_lang;
+    std::string m_data;
 };

@@ -1,12 +1,18 @@
 // Entry point: starts the system facade, plays, shuts the facade down. Every
 // failure arrives here as one error text with its whole chain of contexts and
 // leaves as the single "Error: " line on standard error and exit code 1.
-// Nothing is ever written to standard output.
+// Playing writes nothing to standard output; only `--help` and `--version`
+// print there.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "error.h"
+#include "launch.h"
 #include "play.h"
 #include "sys/system.h"
 
@@ -17,8 +23,21 @@ int fail(const std::string& text) {
     return 1;
 }
 
+// The path of the running executable, which an installed game finds its
+// content beside; empty when the system does not say.
+std::string executable_path() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
+}
+
 int run() {
-    Res<System> system = pre_err(System::init(), "cannot init system");
+    const Res<Folders> folders = pre_err(
+        launch::resolve(executable_path(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
+        "cannot find the game's folders");
+    if (!folders)
+        return fail(folders.error());
+    Res<System> system = pre_err(System::init(*folders), "cannot init system");
     if (!system)
         return fail(system.error());
     // On a failed play the facade is released without its shut-down steps.
@@ -31,7 +50,21 @@ int run() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const Res<launch::Options> options = launch::parse(args);
+    if (!options) {
+        std::fprintf(stderr, "velthorn: %s\n%s", options.error().c_str(), launch::usage().c_str());
+        return 2;
+    }
+    if (options->action == launch::Action::Help) {
+        std::fputs(launch::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options->action == launch::Action::Version) {
+        std::fputs(launch::version().c_str(), stdout);
+        return 0;
+    }
     // The facade is released inside `run`, before the process ends.
     const int code = run();
     std::fflush(stderr);

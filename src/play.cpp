@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cosmos.h"
+#include "folders.h"
 #include "fontset.h"
 #include "lingua.h"
 #include "master/context.h"
@@ -26,7 +27,7 @@ namespace {
 // One episode: a new language table and world from the state, played until
 // the world asks to quit or reload, then the state is saved.
 Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos, State& state) {
-    Lingua lingua(system.lang());
+    Lingua lingua(system.lang(), system.folders().data);
     Ether ether = TRY_CTX(Ether::new_(system, state), "cannot init ether from state");
     // A distribution saved for another shape of maze (the maze files changed
     // between runs) is as good as none: start the player afresh.
@@ -34,7 +35,8 @@ Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cos
         Ether::reset_player(ether, state);
     Context ctx{system, fontset, lingua, cosmos, state, ether};
     TRY_VOID_CTX(maze::play(ctx), "cannot play maze");
-    TRY_VOID_CTX(State::save(state, kAutosavePath), "cannot save state to autosave");
+    TRY_VOID_CTX(State::save(state, autosave_path(system.folders().player)),
+                 "cannot save state to autosave");
     return ether.quit;
 }
 
@@ -43,10 +45,12 @@ Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cos
 Res<void> play(sys::System& system) {
     // The text engine stays up for as long as the fonts exist.
     const sys::video::FontContextHandle font_context = system.font_context_rclone();
-    const Fontset fontset = TRY_CTX(Fontset::load_fonts(font_context), "cannot load fonts");
-    const Cosmos cosmos = Cosmos::new_load();
-    State state = file_exists(kAutosavePath)
-                      ? TRY_CTX(State::load(kAutosavePath), "cannot load state from autosave")
+    const Fontset fontset =
+        TRY_CTX(Fontset::load_fonts(font_context, system.folders().data), "cannot load fonts");
+    const Cosmos cosmos = Cosmos::new_load(system.folders().data);
+    const std::string autosave = autosave_path(system.folders().player);
+    State state = file_exists(autosave)
+                      ? TRY_CTX(State::load(autosave), "cannot load state from autosave")
                       : State::initial();
     for (;;) {
         const bool quit = TRY(episode(system, fontset, cosmos, state));

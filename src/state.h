@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "error.h"
+#include "folders.h"
 
 using i128 = __int128;
 
@@ -29,8 +31,11 @@ struct Distrib {
     bool operator==(const Distrib&) const = default;
 };
 
-// Where the game state is kept between runs, relative to the working directory.
+// Where the game state is kept between runs, in the player's folder.
 inline constexpr const char* kAutosavePath = "autosave.jzn";
+inline std::string autosave_path(std::string_view player) {
+    return in_folder(player, kAutosavePath);
+}
 
 struct State {
     int32_t i_mazeslot = 0;

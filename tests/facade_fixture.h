@@ -28,8 +28,10 @@ inline sys::time::System pinned_clock(i128 micros = 0) {
     return time;
 }
 
-inline System make_system(Config config = test_config()) {
-    Res<System> system = System::init_with(std::move(config), pinned_clock());
+// `folders` are where the facade's loaders read and write; tests that load
+// files pass a temporary folder of their own.
+inline System make_system(Config config = test_config(), Folders folders = {}) {
+    Res<System> system = System::init_with(std::move(config), pinned_clock(), std::move(folders));
     if (!system)
         ADD_FAILURE() << system.error();
     return std::move(system).value();

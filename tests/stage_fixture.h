@@ -1,9 +1,10 @@
 // A bench for the frame stages, shared by their tests and benchmarks: a real
-// facade on SDL's dummy drivers with a pinned clock, run inside a fresh
-// temporary working directory that holds the game's fonts and language
+// facade on SDL's dummy drivers with a pinned clock, whose data and player
+// folder is one fresh temporary folder holding the game's fonts and language
 // tables, plus the five fonts, an empty language table, sprite sets, a state
 // and a world model that each test fills by hand. Free of any test framework,
-// so benchmarks can use it too: failures come back as error values.
+// so benchmarks can use it too: failures come back as error values. Nothing
+// changes the working directory.
 #pragma once
 
 #include <array>
@@ -53,21 +54,23 @@ struct Options {
 
 class Bench {
   public:
-    // Makes the temporary directory, enters it, copies the game's fonts and
-    // language tables into its "_", and starts the facade and the fonts.
+    // Makes the temporary folder, copies the game's fonts and language tables
+    // into its "_", and starts the facade on it and the fonts.
     [[nodiscard]] static Res<std::unique_ptr<Bench>> make(Options options = {}) {
         // Headless unless the caller chose otherwise.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::unique_ptr<Bench> bench(new Bench());
-        TRY_VOID(bench->enter_temp_dir());
+        TRY_VOID(bench->make_temp_dir());
+        bench->lingua = Lingua("en", bench->data());
         TRY_VOID(bench->copy_game_data("fonts"));
         if (fs::exists(source_dir() / "game" / "_" / "lingua"))
             TRY_VOID(bench->copy_game_data("lingua"));
         sys::time::System clock = sys::time::System::init();
         clock.pin(options.clock);
         bench->m_system.emplace(
-            TRY_CTX(System::init_with(config_of(options), clock), "cannot start the facade"));
+            TRY_CTX(System::init_with(config_of(options), clock, {bench->data(), bench->data()}),
+                    "cannot start the facade"));
         bench->m_fontset.emplace(TRY_CTX(load_fontset(*bench->m_system), "cannot load fonts"));
         return bench;
     }
@@ -80,8 +83,6 @@ class Bench {
             m_system.reset();
         }
         std::error_code ignored;
-        if (!m_old_cwd.empty())
-            fs::current_path(m_old_cwd, ignored);
         if (!m_dir.empty())
             fs::remove_all(m_dir, ignored);
     }
@@ -91,8 +92,9 @@ class Bench {
     Context ctx() { return Context{*m_system, *m_fontset, lingua, cosmos, state, ether}; }
     sys::System& system() { return *m_system; }
     sys::video::Framebuffer& fb() { return m_system->video().framebuffer(); }
-    // The temporary working directory.
+    // The temporary folder, the facade's data and player folder.
     const fs::path& dir() const { return m_dir; }
+    std::string data() const { return m_dir.string(); }
 
     // Copies the game's data directory `name` (under "_") into the temporary one.
     Res<void> copy_game_data(const char* name) {
@@ -106,7 +108,8 @@ class Bench {
         return {};
     }
 
-    Lingua lingua{"en"};
+    // Reads from the temporary folder once `make` has made it.
+    Lingua lingua{"en", "."};
     Cosmos cosmos;
     State state;
     Ether ether;
@@ -134,7 +137,8 @@ class Bench {
     static Res<Fontset> load_fontset(const sys::System& system) {
         const auto context = system.font_context_rclone();
         auto font = [&](const char* file, int32_t size) {
-            return sys::video::load_font(context, std::string("fonts/") + file, size);
+            return sys::video::load_font(context, system.folders().data,
+                                         std::string("fonts/") + file, size);
         };
         return Fontset({
             TRY(font("DejaVuSansMono.ttf", 16)),
@@ -145,22 +149,15 @@ class Bench {
         });
     }
 
-    Res<void> enter_temp_dir() {
+    Res<void> make_temp_dir() {
         std::string pattern = (fs::temp_directory_path() / "velthorn-stage-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             return err("cannot make a temporary directory");
         m_dir = pattern;
-        std::error_code error;
-        m_old_cwd = fs::current_path(error);
-        if (!error)
-            fs::current_path(m_dir, error);
-        if (error)
-            return err("cannot enter " + m_dir.string() + ": " + error.message());
         return {};
     }
 
     fs::path m_dir;
-    fs::path m_old_cwd;
     std::optional<sys::System> m_system;
     std::optional<Fontset> m_fontset;
 };

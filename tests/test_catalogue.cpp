@@ -9,10 +9,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 #include <vector>
 
 #include "facade_fixture.h"
+#include "folders.h"
 #include "lingua.h"
 #include "master/ether.h"
 #include "master/meta/catalogue.h"
@@ -20,6 +21,7 @@
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
 #include "state.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using meta::Answer;
@@ -29,31 +31,18 @@ using meta::Screen;
 
 namespace {
 
-// A fresh, empty working directory per test.
+// A fresh, empty data folder per test.
 class TempDirTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-catalogue-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        fs::current_path(m_dir);
+    // `relative` inside the data folder, as the loaders name it.
+    std::string at(std::string_view relative) const { return in_folder(m_dir.str(), relative); }
+    std::string mazes() const { return at("mazes"); }
+    void write(const fs::path& relative, std::string_view bytes) const {
+        m_dir.write(relative, bytes);
     }
-    void TearDown() override {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
+    void make_dirs(const fs::path& relative) const { fs::create_directories(m_dir / relative); }
 
-    static void write(const fs::path& path, std::string_view bytes) {
-        if (path.has_parent_path())
-            fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-  private:
-    fs::path m_old, m_dir;
+    TempFolder m_dir{"catalogue"};
 };
 
 // `count` characters, cycling through a two-byte and three one-byte ones so
@@ -71,7 +60,8 @@ using CatalogueTest = TempDirTest;
 } // namespace
 
 TEST_F(CatalogueTest, ErrorsCarryTheirWholeChain) {
-    const std::string outer = "cannot hashmap maze titles from 'mazes': ";
+    const std::string outer = "cannot hashmap maze titles from '" + mazes() + "': ";
+    const std::string title = "'" + at("mazes/0042/title") + "'";
     struct Case {
         const char* name;
         std::function<void()> setup;
@@ -79,45 +69,45 @@ TEST_F(CatalogueTest, ErrorsCarryTheirWholeChain) {
     };
     const Case cases[] = {
         {"no mazes dir", [] {}, "cannot read mazes dir: No such file or directory"},
-        {"mazes is a file", [] { write("mazes", "x"); }, "cannot read mazes dir: Not a directory"},
-        {"five characters", [] { fs::create_directories("mazes/12345"); },
+        {"mazes is a file", [this] { write("mazes", "x"); },
+         "cannot read mazes dir: Not a directory"},
+        {"five characters", [this] { make_dirs("mazes/12345"); },
          "'12345' does not consist of 4 chars"},
-        {"three characters", [] { fs::create_directories("mazes/123"); },
+        {"three characters", [this] { make_dirs("mazes/123"); },
          "'123' does not consist of 4 chars"},
-        {"a letter third", [] { fs::create_directories("mazes/12a4"); },
-         "char 3 of '12a4' is not a digit"},
-        {"an accented letter third", [] { fs::create_directories("mazes/12é4"); },
+        {"a letter third", [this] { make_dirs("mazes/12a4"); }, "char 3 of '12a4' is not a digit"},
+        {"an accented letter third", [this] { make_dirs("mazes/12é4"); },
          "char 3 of '12é4' is not a digit"},
-        {"a digit that is not ASCII", [] { fs::create_directories("mazes/١٢٣٤"); },
+        {"a digit that is not ASCII", [this] { make_dirs("mazes/١٢٣٤"); },
          "char 1 of '١٢٣٤' is not a digit"},
         {"a name that is not UTF-8",
-         [] {
-             fs::create_directories("mazes/\xff\xfe"
-                                    "12");
+         [this] {
+             make_dirs("mazes/\xff\xfe"
+                       "12");
          },
          "cannot stringify name of mazes dir subdir"},
-        {"no title", [] { fs::create_directories("mazes/0042"); },
-         "cannot read 'mazes/0042/title': No such file or directory"},
-        {"title is a directory", [] { fs::create_directories("mazes/0042/title"); },
-         "cannot read 'mazes/0042/title': Is a directory"},
-        {"title is not UTF-8", [] { write("mazes/0042/title", "Ma\xffze"); },
-         "cannot stringify 'mazes/0042/title' content: invalid utf-8 sequence at byte 2"},
-        {"title holds a surrogate", [] { write("mazes/0042/title", "\xed\xa0\x80"); },
-         "cannot stringify 'mazes/0042/title' content: invalid utf-8 sequence at byte 0"},
+        {"no title", [this] { make_dirs("mazes/0042"); },
+         "cannot read " + title + ": No such file or directory"},
+        {"title is a directory", [this] { make_dirs("mazes/0042/title"); },
+         "cannot read " + title + ": Is a directory"},
+        {"title is not UTF-8", [this] { write("mazes/0042/title", "Ma\xffze"); },
+         "cannot stringify " + title + " content: invalid utf-8 sequence at byte 2"},
+        {"title holds a surrogate", [this] { write("mazes/0042/title", "\xed\xa0\x80"); },
+         "cannot stringify " + title + " content: invalid utf-8 sequence at byte 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all("mazes");
+        fs::remove_all(m_dir / "mazes");
         c.setup();
-        Res<MazeTitles> titles = meta::build_catalogue("mazes");
+        Res<MazeTitles> titles = meta::build_catalogue(mazes());
         ASSERT_FALSE(titles);
         EXPECT_EQ(titles.error(), outer + c.error);
     }
 }
 
 TEST_F(CatalogueTest, EmptyTreeGivesAnEmptyCatalogue) {
-    fs::create_directories("mazes");
-    Res<MazeTitles> titles = meta::build_catalogue("mazes");
+    make_dirs("mazes");
+    Res<MazeTitles> titles = meta::build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     EXPECT_TRUE(titles->empty());
 }
@@ -129,9 +119,9 @@ TEST_F(CatalogueTest, TitlesByNumberKeptAsStoredAndCutTo128Characters) {
     // Plain files and links are not mazes, whatever their names.
     write("mazes/readme", "not a maze");
     write("mazes/12a4", "not a maze either");
-    fs::create_directory_symlink("0000", "mazes/0001");
+    fs::create_directory_symlink("0000", m_dir / "mazes/0001");
 
-    Res<MazeTitles> titles = meta::build_catalogue("mazes");
+    Res<MazeTitles> titles = meta::build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     EXPECT_EQ(*titles, (MazeTitles{
                            {0, "First steps\n"},
@@ -147,16 +137,12 @@ namespace {
 class ChooserTest : public TempDirTest {
   protected:
     void SetUp() override {
-        TempDirTest::SetUp();
         system.emplace(make_system());
         layout(40, 25);
         rec.screen = Screen::Mazes;
         rec.answer = Answer::None;
     }
-    void TearDown() override {
-        system.reset();
-        TempDirTest::TearDown();
-    }
+    void TearDown() override { system.reset(); }
 
     void layout(int32_t cols, int32_t rows) {
         Res<meta::Terminal> term = meta::Terminal::with_cell(1, 1, cols, rows);
@@ -179,7 +165,7 @@ class ChooserTest : public TempDirTest {
     }
 
     std::optional<System> system;
-    Lingua lingua{"en"};
+    Lingua lingua{"en", m_dir.str()};
     State state;
     Ether ether;
     MetaRecord rec;
@@ -217,7 +203,7 @@ TEST_F(ChooserTest, ListAroundTheCursorAt25Rows) {
     write("mazes/0041/title", "Forty-one");
     write("mazes/0042/title", long_title(200));
     write("mazes/0044/title", "x");
-    Res<MazeTitles> titles = meta::build_catalogue("mazes");
+    Res<MazeTitles> titles = meta::build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     rec.maze_titles = std::move(*titles);
     rec.maze_cursor = 42;

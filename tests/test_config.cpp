@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "sys/config.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -129,56 +130,42 @@ TEST(Config, ParsingRules) {
         EXPECT_EQ(summary(c.json), c.want) << c.name << "\n" << c.json;
 }
 
-// Runs in a fresh directory so that "config.json" is the test's own.
+// A player's folder of the test's own, so that "config.json" is the test's.
 class ConfigLoad : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-config-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        fs::current_path(m_dir);
-    }
-    void TearDown() override {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
-    void write(const std::string& text) { std::ofstream("config.json", std::ios::binary) << text; }
+    void write(const std::string& text) { m_dir.write("config.json", text); }
+    Res<Config> load() const { return Config::load(m_dir.str()); }
 
-    fs::path m_old;
-    fs::path m_dir;
+    TempFolder m_dir{"config"};
 };
 
-TEST_F(ConfigLoad, ReadsTheFileInTheWorkingDirectory) {
+TEST_F(ConfigLoad, ReadsTheFileInThePlayersFolder) {
     write(replaced(kSettings, "\"Windowed\"", "\"Fullscreen\""));
-    Res<Config> config = Config::load();
+    Res<Config> config = load();
     ASSERT_TRUE(config) << config.error();
     EXPECT_EQ(config->window_mode(), WindowMode::Fullscreen);
     EXPECT_EQ(config->lang(), "en");
 }
 
 TEST_F(ConfigLoad, ErrorChains) {
-    Res<Config> missing = Config::load();
+    Res<Config> missing = load();
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "cannot read config file: No such file or directory");
 
-    fs::create_directory("config.json");
-    Res<Config> directory = Config::load();
+    fs::create_directory(m_dir / "config.json");
+    Res<Config> directory = load();
     ASSERT_FALSE(directory);
     EXPECT_EQ(directory.error(), "cannot read config file: Is a directory");
-    fs::remove("config.json");
+    fs::remove(m_dir / "config.json");
 
     write(replaced(kSettings, "60", "60.0"));
-    Res<Config> bad = Config::load();
+    Res<Config> bad = load();
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), "cannot parse config json: invalid type: floating point `60.0`, "
                            "expected i32 at line 7 column 17");
 
     write(replaced(kSettings, "60", "0"));
-    Res<Config> zero = Config::load();
+    Res<Config> zero = load();
     ASSERT_FALSE(zero);
     EXPECT_EQ(zero.error(), "cannot parse config json: invalid value: `frame_rate` 0, expected 1 "
                             "or more at line 7 column 17");

@@ -1,8 +1,9 @@
 // Sprite sets: the longest run of loadable square pictures from "0" on, and
 // the player sets that need all four facings. Pictures are written into a
-// fresh data directory for each test.
+// fresh data folder for each test.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <spng.h>
 
 #include "cosmos.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -20,18 +22,6 @@ namespace {
 
 class CosmosTest : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velthorn-cosmos-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_previous = fs::current_path();
-        fs::current_path(m_dir);
-    }
-    void TearDown() override {
-        fs::current_path(m_previous);
-        fs::remove_all(m_dir);
-    }
-
     // A w x h PNG at "_/<path>", every pixel opaque with the given red: the
     // red byte tells the pictures apart after loading.
     void picture(const std::string& path, uint32_t w, uint32_t h, uint8_t red = 0) {
@@ -60,12 +50,16 @@ class CosmosTest : public testing::Test {
         spng_ctx_free(ctx);
     }
 
-    void text_file(const std::string& path) {
-        fs::create_directories((m_dir / "_" / path).parent_path());
-        std::ofstream(m_dir / "_" / path) << "not a picture";
+    void text_file(const std::string& path) { m_dir.write(fs::path("_") / path, "not a picture"); }
+
+    std::vector<Image> sprites(const std::string& dir) const {
+        return Cosmos::load_sprites(m_dir.str(), dir);
+    }
+    std::vector<std::array<Image, 4>> directed_sprites(const std::string& dir) const {
+        return Cosmos::load_directed_sprites(m_dir.str(), dir);
     }
 
-    fs::path m_dir, m_previous;
+    TempFolder m_dir{"cosmos"};
 };
 
 // The red byte (pixel byte 2) of each sprite, in order.
@@ -81,14 +75,13 @@ std::vector<int> reds(const std::vector<Image>& sprites) {
 TEST_F(CosmosTest, PlainSetIsTheRunFromZero) {
     for (char c : std::string("01234"))
         picture(std::string("sprites/floors/") + c + ".png", 4, 4, static_cast<uint8_t>(c));
-    EXPECT_EQ(reds(Cosmos::load_sprites("sprites/floors")),
-              (std::vector<int>{'0', '1', '2', '3', '4'}));
+    EXPECT_EQ(reds(sprites("sprites/floors")), (std::vector<int>{'0', '1', '2', '3', '4'}));
 
     // A file beyond a gap is never looked at; filling the gap finds it.
     picture("sprites/floors/6.png", 4, 4);
-    EXPECT_EQ(Cosmos::load_sprites("sprites/floors").size(), 5u);
+    EXPECT_EQ(sprites("sprites/floors").size(), 5u);
     picture("sprites/floors/5.png", 4, 4);
-    EXPECT_EQ(Cosmos::load_sprites("sprites/floors").size(), 7u);
+    EXPECT_EQ(sprites("sprites/floors").size(), 7u);
 }
 
 TEST_F(CosmosTest, PlainSetEndsAtTheFirstUnusablePicture) {
@@ -98,19 +91,19 @@ TEST_F(CosmosTest, PlainSetEndsAtTheFirstUnusablePicture) {
             picture(dir + "/" + c + ".png", 8, 8);
     };
     make_set("sprites/a");
-    EXPECT_EQ(Cosmos::load_sprites("sprites/a").size(), 2u) << "0, 1, 3 present gives 2";
+    EXPECT_EQ(sprites("sprites/a").size(), 2u) << "0, 1, 3 present gives 2";
 
     make_set("sprites/b");
     picture("sprites/b/2.png", 32, 31);
-    EXPECT_EQ(Cosmos::load_sprites("sprites/b").size(), 2u) << "a 32 x 31 picture ends the set";
+    EXPECT_EQ(sprites("sprites/b").size(), 2u) << "a 32 x 31 picture ends the set";
 
     make_set("sprites/c");
     text_file("sprites/c/2.png");
-    EXPECT_EQ(Cosmos::load_sprites("sprites/c").size(), 2u) << "an unreadable picture ends it";
+    EXPECT_EQ(sprites("sprites/c").size(), 2u) << "an unreadable picture ends it";
 
     make_set("sprites/d");
     picture("sprites/d/2.png", 5, 5);
-    EXPECT_EQ(Cosmos::load_sprites("sprites/d").size(), 5u) << "sizes may differ between sprites";
+    EXPECT_EQ(sprites("sprites/d").size(), 5u) << "sizes may differ between sprites";
 }
 
 TEST_F(CosmosTest, PlainSetUsesTheLowerCaseAlphabetUpTo36) {
@@ -118,16 +111,15 @@ TEST_F(CosmosTest, PlainSetUsesTheLowerCaseAlphabetUpTo36) {
     for (char c : alphabet.substr(0, 10))
         picture(std::string("sprites/walls/") + c + ".png", 2, 2);
     picture("sprites/walls/A.png", 2, 2);
-    EXPECT_EQ(Cosmos::load_sprites("sprites/walls").size(), 10u)
-        << "upper case is never looked for";
+    EXPECT_EQ(sprites("sprites/walls").size(), 10u) << "upper case is never looked for";
 
     for (size_t k = 0; k < alphabet.size(); ++k)
         picture(std::string("sprites/walls/") + alphabet[k] + ".png", 2, 2,
                 static_cast<uint8_t>(k));
-    const std::vector<Image> all = Cosmos::load_sprites("sprites/walls");
+    const std::vector<Image> all = sprites("sprites/walls");
     ASSERT_EQ(all.size(), 36u);
     EXPECT_EQ(reds(all).back(), 35) << "sprite 35 is z.png";
-    EXPECT_TRUE(Cosmos::load_sprites("sprites/nowhere").empty());
+    EXPECT_TRUE(sprites("sprites/nowhere").empty());
 }
 
 TEST_F(CosmosTest, DirectedSetsNeedAllFourFacings) {
@@ -140,7 +132,7 @@ TEST_F(CosmosTest, DirectedSetsNeedAllFourFacings) {
             picture("sprites/players/" + std::to_string(k) + "_" + facings[f] + ".png", 6, 6,
                     static_cast<uint8_t>(k * 10 + f));
         }
-    const auto sets = Cosmos::load_directed_sprites("sprites/players");
+    const auto sets = directed_sprites("sprites/players");
     ASSERT_EQ(sets.size(), 2u) << "a set missing one facing ends the sets";
     for (size_t k = 0; k < sets.size(); ++k)
         for (size_t f = 0; f < 4; ++f)
@@ -151,8 +143,8 @@ TEST_F(CosmosTest, DirectedSetEndsAtANonSquareFacing) {
     for (const char* name : {"0_e", "0_n", "0_w", "0_s", "1_e", "1_n", "1_s"})
         picture(std::string("sprites/players/") + name + ".png", 6, 6);
     picture("sprites/players/1_w.png", 6, 7);
-    EXPECT_EQ(Cosmos::load_directed_sprites("sprites/players").size(), 1u);
-    EXPECT_TRUE(Cosmos::load_directed_sprites("sprites/none").empty());
+    EXPECT_EQ(directed_sprites("sprites/players").size(), 1u);
+    EXPECT_TRUE(directed_sprites("sprites/none").empty());
 }
 
 // The six sets come from their own directories under "sprites"; a missing
@@ -164,7 +156,7 @@ TEST_F(CosmosTest, NewLoadReadsEverySet) {
             picture("sprites/" + std::string(plain[set]) + "/" + std::to_string(k) + ".png", 3, 3);
     for (const char* name : {"0_e", "0_n", "0_w", "0_s"})
         picture(std::string("sprites/players/") + name + ".png", 3, 3);
-    const Cosmos cosmos = Cosmos::new_load();
+    const Cosmos cosmos = Cosmos::new_load(m_dir.str());
     EXPECT_EQ(cosmos.floors.size(), 1u);
     EXPECT_EQ(cosmos.walls.size(), 2u);
     EXPECT_EQ(cosmos.chasms.size(), 3u);
@@ -173,7 +165,7 @@ TEST_F(CosmosTest, NewLoadReadsEverySet) {
     EXPECT_EQ(cosmos.players.size(), 1u);
 
     fs::remove_all(m_dir / "_");
-    const Cosmos empty = Cosmos::new_load();
+    const Cosmos empty = Cosmos::new_load(m_dir.str());
     EXPECT_TRUE(empty.floors.empty() && empty.walls.empty() && empty.chasms.empty() &&
                 empty.exits.empty() && empty.splitters.empty() && empty.players.empty());
 }

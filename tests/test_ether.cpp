@@ -10,11 +10,14 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "folders.h"
 #include "master/ether.h"
 #include "master/maze_file.h"
 #include "state.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -69,25 +72,21 @@ std::string error_of(const Res<Ether>& ether) {
     return ether ? std::string("(loaded)") : ether.error();
 }
 
-// Each test runs in its own empty directory, since mazes are found relative
-// to the working directory.
+// Each test reads its mazes from a data folder of its own.
 class InTempDir : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_previous = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "velthorn-ether-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        m_dir = pattern;
-        fs::current_path(m_dir);
+    // `relative` inside the data folder, as the loader names it.
+    std::string in_data(std::string_view relative) const {
+        return in_folder(m_dir.str(), relative);
     }
-    void TearDown() override {
-        fs::current_path(m_previous);
-        fs::remove_all(m_dir);
+    void maze(const std::string& dir, const Files& files) const {
+        write_maze((m_dir / dir).string(), files);
+    }
+    Res<Ether> load(int32_t slot) const {
+        return Ether::new_(640, 480, m_dir.str(), at_slot(slot));
     }
 
-  private:
-    fs::path m_previous;
-    fs::path m_dir;
+    TempFolder m_dir{"ether"};
 };
 
 using MazeLoad = InTempDir;
@@ -103,34 +102,35 @@ TEST_F(MazeLoad, EveryFaultGivesItsWholeErrorChain) {
     const std::string is_dir = std::strerror(EISDIR);
     const std::string bad_utf8 = "invalid UTF-8";
     const std::string at = "cannot load maze 3: ";
+    const std::string dir = in_data("mazes/0003");
     const std::vector<ErrorCase> cases = {
         {"title missing",
          {{"title", kAbsent}},
-         at + "cannot read title from 'mazes/0003/title': " + missing},
+         at + "cannot read title from '" + dir + "/title': " + missing},
         {"title not UTF-8",
          {{"title", "Ti\xfftle"}},
-         at + "cannot read title from 'mazes/0003/title': " + bad_utf8},
+         at + "cannot read title from '" + dir + "/title': " + bad_utf8},
         {"title is a directory",
          {{"title", kDirectory}},
-         at + "cannot read title from 'mazes/0003/title': " + is_dir},
+         at + "cannot read title from '" + dir + "/title': " + is_dir},
         {"title checked before music",
          {{"title", kAbsent}, {"music", kAbsent}},
-         at + "cannot read title from 'mazes/0003/title': " + missing},
+         at + "cannot read title from '" + dir + "/title': " + missing},
         {"music missing",
          {{"music", kAbsent}, {"objects.map", kAbsent}},
-         at + "cannot read music filename from 'mazes/0003/music': " + missing},
+         at + "cannot read music filename from '" + dir + "/music': " + missing},
         {"ambient not UTF-8",
          {{"ambient", "\xc3("}},
-         at + "cannot read ambient filename from 'mazes/0003/ambient': " + bad_utf8},
+         at + "cannot read ambient filename from '" + dir + "/ambient': " + bad_utf8},
         {"objects map missing",
          {{"objects.map", kAbsent}, {"sprites_floors.map", kAbsent}},
-         at + "cannot open objects map 'mazes/0003/objects.map': " + missing},
+         at + "cannot open objects map '" + dir + "/objects.map': " + missing},
         {"floor sprites map missing",
          {{"sprites_floors.map", kAbsent}},
-         at + "cannot open floor sprites map 'mazes/0003/sprites_floors.map': " + missing},
+         at + "cannot open floor sprites map '" + dir + "/sprites_floors.map': " + missing},
         {"object sprites map is a directory",
          {{"sprites_objects.map", kDirectory}},
-         at + "cannot open object sprites map 'mazes/0003/sprites_objects.map': " + is_dir},
+         at + "cannot open object sprites map '" + dir + "/sprites_objects.map': " + is_dir},
         {"a map with a row more",
          {{"sprites_floors.map", "012\n345\n678\n"}},
          at + "objects, floor sprites, and object sprites maps have different numbers of rows: "
@@ -205,9 +205,9 @@ TEST_F(MazeLoad, EveryFaultGivesItsWholeErrorChain) {
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all("mazes");
-        write_maze("mazes/0003", with(base_maze(), c.changes));
-        EXPECT_EQ(error_of(Ether::new_(640, 480, at_slot(3))), c.error);
+        fs::remove_all(m_dir / "mazes");
+        maze("mazes/0003", with(base_maze(), c.changes));
+        EXPECT_EQ(error_of(load(3)), c.error);
     }
 }
 
@@ -220,24 +220,24 @@ TEST_F(MazeLoad, SlotNamesThePaddedDirectoryAndTheErrorTheBareNumber) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dir);
         EXPECT_EQ(maze_dir(c.slot), c.dir);
-        EXPECT_EQ(error_of(Ether::new_(640, 480, at_slot(c.slot))),
-                  "cannot load maze " + std::to_string(c.slot) + ": cannot read title from '" +
-                      c.dir + "/title': " + missing);
-        write_maze(c.dir, with(base_maze(), {{"title", c.dir}}));
-        const Res<Ether> ether = Ether::new_(640, 480, at_slot(c.slot));
+        EXPECT_EQ(error_of(load(c.slot)), "cannot load maze " + std::to_string(c.slot) +
+                                              ": cannot read title from '" + in_data(c.dir) +
+                                              "/title': " + missing);
+        maze(c.dir, with(base_maze(), {{"title", c.dir}}));
+        const Res<Ether> ether = load(c.slot);
         ASSERT_TRUE(ether) << ether.error();
         EXPECT_EQ(ether->title, c.dir);
     }
 }
 
 TEST_F(MazeLoad, ReadsTextsExactlyAndEveryCell) {
-    write_maze("mazes/0001", {{"title", " The Fork \n"},
-                              {"music", "fork.ogg\n"},
-                              {"ambient", ""},
-                              {"objects.map", "P.XC\nESSX"},
-                              {"sprites_floors.map", "09az\nA-.Z"},
-                              {"sprites_objects.map", "5555\nbcde"}});
-    const Res<Ether> ether = Ether::new_(640, 480, at_slot(1));
+    maze("mazes/0001", {{"title", " The Fork \n"},
+                        {"music", "fork.ogg\n"},
+                        {"ambient", ""},
+                        {"objects.map", "P.XC\nESSX"},
+                        {"sprites_floors.map", "09az\nA-.Z"},
+                        {"sprites_objects.map", "5555\nbcde"}});
+    const Res<Ether> ether = load(1);
     ASSERT_TRUE(ether) << ether.error();
     EXPECT_EQ(ether->title, " The Fork \n");
     EXPECT_EQ(ether->music, "fork.ogg\n");
@@ -271,12 +271,12 @@ TEST_F(MazeLoad, CrlfMapsLoadLikeLfMaps) {
                       {"objects.map", "P.S\nXCE\n"},
                       {"sprites_floors.map", "123\n456\n"},
                       {"sprites_objects.map", "789\nabc"}};
-    write_maze("mazes/0001", lf);
-    write_maze("mazes/0002", with(lf, {{"objects.map", "P.S\r\nXCE\r\n"},
-                                       {"sprites_floors.map", "123\r\n456\r\n"},
-                                       {"sprites_objects.map", "789\r\nabc"}}));
-    const Res<Ether> a = Ether::new_(640, 480, at_slot(1));
-    const Res<Ether> b = Ether::new_(640, 480, at_slot(2));
+    maze("mazes/0001", lf);
+    maze("mazes/0002", with(lf, {{"objects.map", "P.S\r\nXCE\r\n"},
+                                 {"sprites_floors.map", "123\r\n456\r\n"},
+                                 {"sprites_objects.map", "789\r\nabc"}}));
+    const Res<Ether> a = load(1);
+    const Res<Ether> b = load(2);
     ASSERT_TRUE(a) << a.error();
     ASSERT_TRUE(b) << b.error();
     ASSERT_EQ(b->rows, 2u);

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 
+#include "folders.h"
 #include "fonts_desc.h"
 #include "fontset.h"
 #include "sys/video/font_context.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using sys::video::FontContext;
@@ -18,33 +20,27 @@ using sys::video::FontContextHandle;
 
 namespace {
 
-const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
+// The DejaVu fonts the repository ships with the game.
+const fs::path kDejaVu = fs::path(VELTHORN_SOURCE_DIR) / "game" / "_" / "fonts";
 
-// Each test runs in a fresh working directory whose "_/fonts/" holds two
-// DejaVu fonts, with the text engine up.
+// Each test has a data folder of its own whose "_/fonts/" holds two DejaVu
+// fonts, with the text engine up.
 class FontsetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-fontset-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "_" / "fonts");
         fs::copy_file(kDejaVu / "DejaVuSans.ttf", m_dir / "_" / "fonts" / "sans.ttf");
         fs::copy_file(kDejaVu / "DejaVuSansMono.ttf", m_dir / "_" / "fonts" / "mono.ttf");
-        fs::current_path(m_dir);
         auto context = FontContext::init();
         ASSERT_TRUE(context) << context.error();
         m_context = *context;
     }
-    void TearDown() override {
-        m_context.reset();
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
-    static void describe(const std::string& json) {
-        std::ofstream(fs::path("_") / "fonts" / "fonts.json", std::ios::binary) << json;
+    void TearDown() override { m_context.reset(); }
+    void describe(const std::string& json) const { m_dir.write("_/fonts/fonts.json", json); }
+    Res<Fontset> load() const { return Fontset::load_fonts(m_context, m_dir.str()); }
+    // `relative` inside the data folder, as the loaders name it.
+    std::string in_data(std::string_view relative) const {
+        return in_folder(m_dir.str(), relative);
     }
     // A description with the five roles' entries in order.
     static std::string five(const std::string& system, const std::string& meta,
@@ -58,8 +54,8 @@ class FontsetTest : public ::testing::Test {
         return "{\"file\": \"" + file + "\", \"size\": " + std::to_string(size) + "}";
     }
     // The line height of `file` at `size`, straight from the engine.
-    static int engine_height(const std::string& file, int size) {
-        TTF_Font* font = TTF_OpenFont(("_/fonts/" + file).c_str(), size);
+    int engine_height(const std::string& file, int size) const {
+        TTF_Font* font = TTF_OpenFont(in_data("_/fonts/" + file).c_str(), size);
         EXPECT_NE(font, nullptr) << TTF_GetError();
         const int height = font ? TTF_FontHeight(font) : -1;
         if (font)
@@ -67,10 +63,8 @@ class FontsetTest : public ::testing::Test {
         return height;
     }
 
+    TempFolder m_dir{"fontset"};
     FontContextHandle m_context;
-
-  private:
-    fs::path m_old, m_dir;
 };
 
 } // namespace
@@ -78,7 +72,7 @@ class FontsetTest : public ::testing::Test {
 TEST_F(FontsetTest, FiveRolesFromOneFileAtDifferentSizes) {
     describe(five(font("sans.ttf", 10), font("sans.ttf", 14), font("sans.ttf", 20),
                   font("sans.ttf", 28), font("sans.ttf", 40)));
-    auto set = Fontset::load_fonts(m_context);
+    auto set = load();
     ASSERT_TRUE(set) << set.error();
     const std::pair<FontSlot, int> roles[] = {
         {FontSlot::System, 10},
@@ -104,7 +98,7 @@ TEST_F(FontsetTest, DescriptionFormsThatLoad) {
                                          font("mono.ttf", 14), font("sans.ttf", 15));
     for (const std::string& json : {arrays, extra_key, extra_inner}) {
         describe(json);
-        auto set = Fontset::load_fonts(m_context);
+        auto set = load();
         ASSERT_TRUE(set) << json << "\n" << set.error();
         EXPECT_EQ(set->get(FontSlot::System).height(), engine_height("mono.ttf", 11)) << json;
         EXPECT_EQ(set->get(FontSlot::MazeTitle).height(), engine_height("sans.ttf", 13)) << json;
@@ -120,6 +114,7 @@ TEST_F(FontsetTest, FailuresCarryTheirContexts) {
         std::string expected;
     };
     const std::string ok = font("sans.ttf", 12);
+    const std::string nope = "Couldn't open " + in_data("_/fonts/nope.ttf");
     const Case cases[] = {
         {"no description", "", "cannot read fonts file: No such file or directory"},
         {"missing role",
@@ -141,21 +136,21 @@ TEST_F(FontsetTest, FailuresCarryTheirContexts) {
          "cannot parse fonts json: invalid value: integer `2147483648`, expected i32 at line 1 "
          "column 245"},
         {"system file missing", five(font("nope.ttf", 12), ok, ok, ok, ok),
-         "cannot load System font: Couldn't open _/fonts/nope.ttf"},
+         "cannot load System font: " + nope},
         {"meta file missing", five(ok, font("nope.ttf", 12), ok, ok, ok),
-         "cannot load Meta font: Couldn't open _/fonts/nope.ttf"},
+         "cannot load Meta font: " + nope},
         {"maze title file missing", five(ok, ok, font("nope.ttf", 12), ok, ok),
-         "cannot load Maze Title font: Couldn't open _/fonts/nope.ttf"},
+         "cannot load Maze Title font: " + nope},
         {"states file missing", five(ok, ok, ok, font("nope.ttf", 12), ok),
-         "cannot load States Distribution font: Couldn't open _/fonts/nope.ttf"},
+         "cannot load States Distribution font: " + nope},
         {"player file missing", five(ok, ok, ok, ok, font("nope.ttf", 12)),
-         "cannot load Player Distribution font: Couldn't open _/fonts/nope.ttf"},
+         "cannot load Player Distribution font: " + nope},
     };
     for (const Case& c : cases) {
-        fs::remove(fs::path("_") / "fonts" / "fonts.json");
+        fs::remove(m_dir / "_" / "fonts" / "fonts.json");
         if (!c.json.empty())
             describe(c.json);
-        auto set = Fontset::load_fonts(m_context);
+        auto set = load();
         ASSERT_FALSE(set) << c.what;
         EXPECT_EQ(set.error(), c.expected) << c.what;
         // Every font opened before the failure was closed again: none still
@@ -165,8 +160,8 @@ TEST_F(FontsetTest, FailuresCarryTheirContexts) {
 }
 
 TEST_F(FontsetTest, ADirectoryInPlaceOfTheDescriptionCannotBeRead) {
-    fs::create_directory(fs::path("_") / "fonts" / "fonts.json");
-    auto set = Fontset::load_fonts(m_context);
+    fs::create_directory(m_dir / "_" / "fonts" / "fonts.json");
+    auto set = load();
     ASSERT_FALSE(set);
     EXPECT_EQ(set.error(), "cannot read fonts file: Is a directory");
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "folders.h"
 #include "fontset.h"
 #include "hud_fixture.h"
 #include "master/hud.h"
@@ -182,7 +183,7 @@ TEST_F(HudTest, DrivenOutOfOrderNamesItself) {
     ASSERT_FALSE(ran);
     EXPECT_EQ(ran.error(), "HUD master not set, cannot run");
     ASSERT_TRUE(hud.start(ctx));
-    Lingua fresh("en");
+    Lingua fresh("en", bench->data());
     Context fresh_ctx{bench->system(), ctx.fontset, fresh, ctx.cosmos, ctx.state, ctx.ether};
     auto again = hud.start(fresh_ctx);
     ASSERT_FALSE(again);
@@ -195,7 +196,9 @@ TEST_F(HudTest, StartFailsWithoutTheStatesTable) {
     Context ctx = bench->ctx();
     auto started = hud.start(ctx);
     ASSERT_FALSE(started);
-    EXPECT_EQ(started.error(), "cannot read '_/lingua/en/states.json': No such file or directory");
+    EXPECT_EQ(started.error(), "cannot read '" +
+                                   in_folder(bench->data(), "_/lingua/en/states.json") +
+                                   "': No such file or directory");
 }
 
 TEST_F(HudTest, DrawsBarSharesAndTitleAsTheMassMoves) {
@@ -313,7 +316,7 @@ TEST_F(HudTest, CellNumbersStandAQuarterCellTowardEachFacing) {
         bench->ether.origin_x = layout.origin_x;
         bench->ether.origin_y = layout.origin_y;
         MHUD hud;
-        Lingua lingua("en");
+        Lingua lingua("en", bench->data());
         Context ctx{bench->system(), bench->ctx().fontset, lingua,
                     bench->cosmos,   bench->state,         bench->ether};
         ASSERT_TRUE(hud.start(ctx));
@@ -399,7 +402,7 @@ TEST_F(HudTest, CellNumbersNeverReadOutsideTheDistribution) {
         bench->state.player_distrib = c.distrib;
         bench->state.show_player_distrib = true;
         MHUD hud;
-        Lingua lingua("en");
+        Lingua lingua("en", bench->data());
         Context ctx{bench->system(), bench->ctx().fontset, lingua,
                     bench->cosmos,   bench->state,         bench->ether};
         ASSERT_TRUE(hud.start(ctx));

@@ -15,6 +15,7 @@
 
 #include "facade_fixture.h"
 #include "sys/video/image.h"
+#include "temp_folder.h"
 
 using sys::video::Adjustment;
 using sys::video::draw_image_adjusted;
@@ -540,22 +541,13 @@ TEST(ImagePng, TruncatedFilesFail) {
 
 namespace {
 
-// A fresh working directory with a data directory "_", removed afterwards.
+// A data folder of the test's own holding "_/sprites", removed afterwards.
 class ImageLoad : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velthorn-image-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_previous = fs::current_path();
-        fs::create_directories(m_dir / "_" / "sprites");
-        fs::current_path(m_dir);
-    }
-    void TearDown() override {
-        fs::current_path(m_previous);
-        fs::remove_all(m_dir);
-    }
-    fs::path m_dir, m_previous;
+    void SetUp() override { fs::create_directories(m_dir / "_" / "sprites"); }
+    Res<Image> load(const std::string& path) const { return Image::load(m_dir.str(), path); }
+
+    TempFolder m_dir{"image"};
 };
 
 } // namespace
@@ -563,10 +555,10 @@ class ImageLoad : public testing::Test {
 TEST_F(ImageLoad, ReadsFromTheDataDirectory) {
     fs::copy_file(kSuite / "basn6a08.png", m_dir / "_" / "sprites" / "a.png");
     fs::copy_file(kSuite / "basn6a08.png", m_dir / "_" / "sprites" / "b.PNG");
-    Res<Image> loaded = Image::load("sprites/a.png");
+    Res<Image> loaded = load("sprites/a.png");
     ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(loaded->pixels(), decode_file("basn6a08.png")->pixels());
-    EXPECT_TRUE(Image::load("sprites/b.PNG")) << "the extension is matched in any case";
+    EXPECT_TRUE(load("sprites/b.PNG")) << "the extension is matched in any case";
 }
 
 TEST_F(ImageLoad, FailuresAreBareTexts) {
@@ -585,7 +577,7 @@ TEST_F(ImageLoad, FailuresAreBareTexts) {
         {"sprites/bad.png", "invalid signature"},
     };
     for (const Case& c : cases) {
-        Res<Image> image = Image::load(c.path);
+        Res<Image> image = load(c.path);
         ASSERT_FALSE(image) << c.path;
         EXPECT_EQ(image.error(), c.error) << c.path;
     }

@@ -6,43 +6,35 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
+#include "folders.h"
 #include "lingua.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Each test runs in a fresh working directory holding "_/lingua/en/".
+// Each test has a data folder of its own holding "_/lingua/en/".
 class LinguaTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-lingua-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "_" / "lingua" / "en");
-        fs::current_path(m_dir);
+    void SetUp() override { fs::create_directories(m_dir / "_" / "lingua" / "en"); }
+    void write(const std::string& name, const std::string& content) const {
+        m_dir.write("_/lingua/en/" + name + ".json", content);
     }
-    void TearDown() override {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
-    static void write(const std::string& name, const std::string& content) {
-        std::ofstream(fs::path("_") / "lingua" / "en" / (name + ".json"), std::ios::binary)
-            << content;
+    // A table for `lang` that reads from the test's data folder.
+    Lingua table(const std::string& lang) const { return Lingua(lang, m_dir.str()); }
+    // The file `name` of `lang` quoted, as the errors name it.
+    std::string file(const std::string& lang, const std::string& name) const {
+        return "'" + in_folder(m_dir.str(), "_/lingua/" + lang + "/" + name + ".json") + "'";
     }
     static std::string error_of(const Res<void>& outcome) {
         return outcome ? std::string("<success>") : outcome.error();
     }
 
-  private:
-    fs::path m_old, m_dir;
+    TempFolder m_dir{"lingua"};
+    const std::string m_states = file("en", "states");
 };
-
-const std::string kStates = "'_/lingua/en/states.json'";
 
 } // namespace
 
@@ -52,9 +44,9 @@ TEST_F(LinguaTest, LoadOutcomes) {
         std::string json;
         std::string expected; // the whole error, or "<success>"
     };
-    const std::string not_object = "cannot load " + kStates + ": content is not a json object";
-    const auto not_string = [](const std::string& id) {
-        return "cannot load " + kStates + ": value for '" + id + "' key is not a string";
+    const std::string not_object = "cannot load " + m_states + ": content is not a json object";
+    const auto not_string = [this](const std::string& id) {
+        return "cannot load " + m_states + ": value for '" + id + "' key is not a string";
     };
     const Case cases[] = {
         {"empty object", "{}", "<success>"},
@@ -75,21 +67,21 @@ TEST_F(LinguaTest, LoadOutcomes) {
     };
     for (const Case& c : cases) {
         write("states", c.json);
-        Lingua lingua("en");
+        Lingua lingua = table("en");
         EXPECT_EQ(error_of(lingua.load({"states"})), c.expected) << c.what;
     }
 }
 
 TEST_F(LinguaTest, ReadAndParseFailuresCarryThePath) {
-    Lingua lingua("en");
+    Lingua lingua = table("en");
     EXPECT_EQ(error_of(lingua.load({"states"})),
-              "cannot read " + kStates + ": No such file or directory");
+              "cannot read " + m_states + ": No such file or directory");
 
     // Another language reads only its own directory.
     write("states", R"({"a": "b"})");
-    Lingua german("de");
+    Lingua german = table("de");
     EXPECT_EQ(error_of(german.load({"states"})),
-              "cannot read '_/lingua/de/states.json': No such file or directory");
+              "cannot read " + file("de", "states") + ": No such file or directory");
 
     // The reader's own description follows the context; a syntax error
     // after a top-level array is still a parse error, not "content is not a
@@ -103,16 +95,16 @@ TEST_F(LinguaTest, ReadAndParseFailuresCarryThePath) {
     for (const auto& [json, reader_error] : broken) {
         write("states", json);
         EXPECT_EQ(error_of(lingua.load({"states"})),
-                  "cannot parse " + kStates + ": " + reader_error)
+                  "cannot parse " + m_states + ": " + reader_error)
             << json;
     }
 }
 
 TEST_F(LinguaTest, MembersLoadInNameOrderUntilTheFirstBadOne) {
     write("states", R"({"c": "3", "b": null, "a": "1"})");
-    Lingua lingua("en");
+    Lingua lingua = table("en");
     EXPECT_EQ(error_of(lingua.load({"states"})),
-              "cannot load " + kStates + ": value for 'b' key is not a string");
+              "cannot load " + m_states + ": value for 'b' key is not a string");
     EXPECT_EQ(lingua.get("a"), std::optional<std::string>("1"));
     EXPECT_EQ(lingua.get("c"), std::nullopt);
 }
@@ -120,36 +112,37 @@ TEST_F(LinguaTest, MembersLoadInNameOrderUntilTheFirstBadOne) {
 TEST_F(LinguaTest, AnIdFromTwoFilesIsRefusedNamingTheSecondFile) {
     write("states", R"({"hud title": "old one", "only states": "s"})");
     write("meta", R"({"a first": "m", "hud title": "new one", "z last": "z"})");
-    Lingua lingua("en");
+    Lingua lingua = table("en");
     EXPECT_EQ(error_of(lingua.load({"states", "meta"})),
-              "cannot load '_/lingua/en/meta.json': cannot add (id 'hud title' -> text 'new "
-              "one'), because (id 'hud title' -> text 'old one') already exists");
+              "cannot load " + file("en", "meta") +
+                  ": cannot add (id 'hud title' -> text 'new "
+                  "one'), because (id 'hud title' -> text 'old one') already exists");
     EXPECT_EQ(lingua.get("hud title"), std::optional<std::string>("old one"));
     EXPECT_EQ(lingua.get("a first"), std::optional<std::string>("m"));
     EXPECT_EQ(lingua.get("z last"), std::nullopt);
 
     // A new table, as a new episode makes, loads both files again.
     write("meta", R"({"menu": "m"})");
-    Lingua next("en");
+    Lingua next = table("en");
     EXPECT_EQ(error_of(next.load({"states"})), "<success>");
     EXPECT_EQ(error_of(next.load({"meta"})), "<success>");
-    EXPECT_EQ(error_of(next.load({"meta"})),
-              "cannot load '_/lingua/en/meta.json': cannot add (id 'menu' -> text 'm'), because "
-              "(id 'menu' -> text 'm') already exists");
+    EXPECT_EQ(error_of(next.load({"meta"})), "cannot load " + file("en", "meta") +
+                                                 ": cannot add (id 'menu' -> text 'm'), because "
+                                                 "(id 'menu' -> text 'm') already exists");
 }
 
 TEST_F(LinguaTest, LoadStopsAtTheFirstFailingName) {
     write("meta", R"({"m": "x"})");
-    Lingua lingua("en");
+    Lingua lingua = table("en");
     EXPECT_EQ(error_of(lingua.load({"states", "meta"})),
-              "cannot read " + kStates + ": No such file or directory");
+              "cannot read " + m_states + ": No such file or directory");
     EXPECT_EQ(lingua.get("m"), std::nullopt);
 }
 
 TEST_F(LinguaTest, TextsAreKeptAsDecoded) {
     write("states", R"({"twice": "first", "empty": "", "twice": "second",)"
                     R"( "esc": "a\"b\u00e9\n", "spaced": "  x  "})");
-    Lingua lingua("en");
+    Lingua lingua = table("en");
     ASSERT_EQ(error_of(lingua.load({"states"})), "<success>");
     EXPECT_EQ(lingua.get("twice"), std::optional<std::string>("second"));
     EXPECT_EQ(lingua.get("empty"), std::optional<std::string>(""));
@@ -160,7 +153,7 @@ TEST_F(LinguaTest, TextsAreKeptAsDecoded) {
 }
 
 TEST_F(LinguaTest, MissingIdsAreAbsentOrEchoed) {
-    Lingua lingua("en");
+    Lingua lingua = table("en");
     EXPECT_EQ(lingua.lang(), "en");
     EXPECT_EQ(lingua.get("meta menu quit"), std::nullopt);
     EXPECT_EQ(lingua.get_or_echo("meta menu quit"), "{meta menu quit}");

@@ -19,6 +19,7 @@
 #include "master/ether.h"
 #include "state.h"
 
+#include "temp_folder.h"
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
@@ -79,13 +80,6 @@ Files with(Files files, const Files& changes) {
 // Each test gets an empty folder of its own to build game folders in.
 class MazeTool : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velthorn-maze-tool-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
     // A game folder `name` with the shipped pictures, one music and one
     // ambient file, and an empty "mazes".
     fs::path make_game(const std::string& name) {
@@ -106,7 +100,8 @@ class MazeTool : public ::testing::Test {
                 spit(dir / name, content);
     }
 
-    fs::path root;
+    TempFolder m_root{"maze-tool"};
+    const fs::path& root = m_root.path();
 };
 
 TEST_F(MazeTool, ShippedCampaignIsClean) {
@@ -316,12 +311,9 @@ Solved solved(const ToolRun& run) {
 // The free and dead mass after `keys`, played from the start of maze `slot`
 // of the game folder `game` with the game's own dynamics.
 std::pair<double, double> play(const fs::path& game, const std::string& keys, int32_t slot = 0) {
-    const fs::path previous = fs::current_path();
-    fs::current_path(game);
     State at_slot;
     at_slot.i_mazeslot = slot;
-    Res<Ether> ether = Ether::new_(1280, 720, at_slot);
-    fs::current_path(previous);
+    Res<Ether> ether = Ether::new_(1280, 720, game.string(), at_slot);
     EXPECT_TRUE(ether) << ether.error();
     if (!ether)
         return {-1.0, -1.0};

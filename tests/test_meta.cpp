@@ -12,11 +12,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 #include <vector>
 
 #include "cosmos.h"
 #include "facade_fixture.h"
+#include "folders.h"
 #include "fontset.h"
 #include "lingua.h"
 #include "master/context.h"
@@ -26,6 +27,7 @@
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
 #include "state.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using meta::Answer;
@@ -34,7 +36,8 @@ using meta::Screen;
 
 namespace {
 
-const fs::path kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// The monospaced DejaVu font the repository ships with the game.
+const fs::path kMono = fs::path(VELTHORN_SOURCE_DIR) / "game/_/fonts/DejaVuSansMono.ttf";
 
 const char* kFontsJson = R"({
   "system": {"file": "mono.ttf", "size": 16},
@@ -69,48 +72,39 @@ const char* kMetaJson = R"({
   "meta state-loss answer no": "No"
 })";
 
-// A fresh working directory holding the monospaced font with its
+// A data folder of the test's own holding the monospaced font with its
 // description, the English "meta" table and a mazes tree, and a facade on
-// the dummy drivers.
+// the dummy drivers that reads from it.
 class MetaTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-meta-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "_" / "fonts");
         fs::copy_file(kMono, m_dir / "_" / "fonts" / "mono.ttf");
-        fs::current_path(m_dir);
         write("_/fonts/fonts.json", kFontsJson);
         write("_/lingua/en/meta.json", kMetaJson);
         write("mazes/0000/title", "Zero");
         write("mazes/0003/title", "Three");
-        system.emplace(make_system(test_config(800, 500)));
+        system.emplace(make_system(test_config(800, 500), {m_dir.str(), m_dir.str()}));
     }
-    void TearDown() override {
-        system.reset();
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
+    void TearDown() override { system.reset(); }
+
+    void write(const fs::path& relative, std::string_view bytes) const {
+        m_dir.write(relative, bytes);
+    }
+    // `relative` inside the data folder, as the loaders name it.
+    std::string in_data(std::string_view relative) const {
+        return in_folder(m_dir.str(), relative);
     }
 
-    static void write(const fs::path& path, std::string_view bytes) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    static Lingua loaded(const std::string& lang) {
-        Lingua lingua(lang);
+    Lingua loaded(const std::string& lang) const {
+        Lingua lingua(lang, m_dir.str());
         Res<void> loaded = lingua.load({"meta"});
         EXPECT_TRUE(loaded) << loaded.error();
         return lingua;
     }
 
+    TempFolder m_dir{"meta"};
     std::optional<System> system;
-
-  private:
-    fs::path m_old, m_dir;
 };
 
 // The screens on an 80 x 25 grid of one-pixel cells with the English texts.
@@ -528,7 +522,7 @@ class MetaMaster : public MetaTest {
   protected:
     void SetUp() override {
         MetaTest::SetUp();
-        Res<Fontset> fonts = Fontset::load_fonts(system->font_context_rclone());
+        Res<Fontset> fonts = Fontset::load_fonts(system->font_context_rclone(), m_dir.str());
         ASSERT_TRUE(fonts) << fonts.error();
         fontset.emplace(std::move(*fonts));
         ether.meta = true;
@@ -548,7 +542,7 @@ class MetaMaster : public MetaTest {
     sys::video::Framebuffer& fb() { return system->video().framebuffer(); }
 
     std::optional<Fontset> fontset;
-    Lingua lingua{"en"};
+    Lingua lingua{"en", m_dir.str()};
     Cosmos cosmos;
     State state;
     Ether ether;
@@ -568,19 +562,18 @@ TEST_F(MetaMaster, DrivenOutOfOrder) {
 }
 
 TEST_F(MetaMaster, StartFailuresPassUnchangedAndLeaveItUnset) {
-    fs::remove("_/lingua/en/meta.json");
+    fs::remove(m_dir / "_/lingua/en/meta.json");
     Context c = ctx();
     EXPECT_EQ(master.start(c).error(),
-              "cannot read '_/lingua/en/meta.json': No such file or directory");
+              "cannot read '" + in_data("_/lingua/en/meta.json") + "': No such file or directory");
     EXPECT_FALSE(master.record());
 
     write("_/lingua/en/meta.json", kMetaJson);
-    fs::remove_all("mazes");
-    Lingua fresh("en");
+    fs::remove_all(m_dir / "mazes");
+    Lingua fresh("en", m_dir.str());
     Context c2{*system, *fontset, fresh, cosmos, state, ether};
-    EXPECT_EQ(master.start(c2).error(),
-              "cannot hashmap maze titles from 'mazes': cannot read mazes dir: No such file or "
-              "directory");
+    EXPECT_EQ(master.start(c2).error(), "cannot hashmap maze titles from '" + in_data("mazes") +
+                                            "': cannot read mazes dir: No such file or directory");
     EXPECT_FALSE(master.record());
     EXPECT_EQ(master.run(c2).error(), "Meta master not set, cannot run");
 }

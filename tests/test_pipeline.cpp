@@ -56,12 +56,13 @@ alignas(Fontset) unsigned char g_no_fonts[sizeof(Fontset)];
 
 struct World {
     System system = make_system();
-    Lingua lingua{"en"};
+    Lingua lingua{"en", system.folders().data};
     Cosmos cosmos;
     State state;
     Ether ether;
-    Context ctx{system, *std::launder(reinterpret_cast<const Fontset*>(g_no_fonts)), lingua,
-                cosmos, state, ether};
+    Context ctx{system, *std::launder(reinterpret_cast<const Fontset*>(g_no_fonts)),
+                lingua, cosmos,
+                state,  ether};
 };
 
 struct Pipeline {
@@ -95,8 +96,8 @@ TEST(Pipeline, OrderOfStartRunFinishUntilQuit) {
     p.common[2]->on_run = [](Context& ctx, int runs) { ctx.ether.quit = runs == 2; };
     ASSERT_TRUE(play::maze::play_with(world.ctx, p.mastermind));
     const std::vector<std::string> expected = {
-        "A start", "B start", "C start", "Meta start", "A run",    "B run",     "C run",
-        "A run",   "B run",   "C run",   "A finish",   "B finish", "C finish",  "Meta finish",
+        "A start", "B start", "C start", "Meta start", "A run",    "B run",    "C run",
+        "A run",   "B run",   "C run",   "A finish",   "B finish", "C finish", "Meta finish",
     };
     EXPECT_EQ(p.log.lines, expected);
 }

@@ -21,6 +21,7 @@
 #include "state.h"
 #include "state_json.h"
 
+#include "temp_folder.h"
 #include "tool_run.h"
 
 namespace fs = std::filesystem;
@@ -67,14 +68,8 @@ void expect_identical(const State& got, const State& want) {
 
 class SaveTool : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velthorn-save-tool-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    TempFolder m_dir{"save-tool"};
+    const fs::path& dir = m_dir.path();
 };
 
 // A state that catches every lossy step: 128-bit times beyond 64 bits,

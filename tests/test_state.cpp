@@ -16,6 +16,7 @@
 #include "raw_deflate.h"
 #include "state.h"
 #include "state_json.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -73,20 +74,12 @@ void expect_same(const State& got, const State& want) {
     EXPECT_EQ(std::bit_cast<uint64_t>(got.dead_prob), std::bit_cast<uint64_t>(want.dead_prob));
 }
 
-// Each test works in its own fresh directory.
+// Each test works in its own fresh folder.
 class StateFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-state-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
 
-    fs::path m_dir;
+    TempFolder m_dir{"state"};
 };
 
 TEST(StateJson, ExactCompactText) {
@@ -297,7 +290,7 @@ TEST_F(StateFile, SaveErrors) {
 
     // Nothing half-written is left behind.
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(m_dir))
+    for (const auto& entry : fs::directory_iterator(m_dir.path()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"dir.jzn", "file"}));
@@ -343,7 +336,7 @@ TEST_F(StateFile, AFailedSaveKeepsThePreviousFile) {
     Res<State> kept = State::load(file);
     ASSERT_TRUE(kept) << kept.error();
     expect_same(*kept, edge_state());
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
 
     // Once there is room again the same save goes through.
     ASSERT_TRUE(State::save(bigger, file));

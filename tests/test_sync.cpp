@@ -46,7 +46,7 @@ class SyncTest : public ::testing::Test {
     bool saved() const { return fs::exists(bench->dir() / "autosave.jzn"); }
     // The play time the saved file holds.
     i128 saved_playtime() const {
-        Res<State> loaded = State::load("autosave.jzn");
+        Res<State> loaded = State::load((bench->dir() / "autosave.jzn").string());
         EXPECT_TRUE(loaded) << loaded.error();
         return loaded ? loaded->playtime : -1;
     }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "facade_fixture.h"
@@ -17,6 +16,7 @@
 #include "sys/video/framebuffer.h"
 #include "sys/video/geom.h"
 #include "sys/video/text.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using meta::Align;
@@ -193,22 +193,17 @@ TEST(TerminalFrame, KeepsTheInsideAndRulesAWholeRow) {
 
 namespace {
 
-const fs::path kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// The monospaced DejaVu font the repository ships with the game.
+const fs::path kMono = fs::path(VELTHORN_SOURCE_DIR) / "game/_/fonts/DejaVuSansMono.ttf";
 
-// A facade on the dummy drivers in a fresh working directory that holds the
-// monospaced font as "_/fonts/mono.ttf".
+// A facade on the dummy drivers reading from a data folder of the test's own
+// that holds the monospaced font as "_/fonts/mono.ttf".
 class TerminalRender : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-terminal-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "_" / "fonts");
         fs::copy_file(kMono, m_dir / "_" / "fonts" / "mono.ttf");
-        fs::current_path(m_dir);
-        system.emplace(make_system(test_config(206, 100)));
+        system.emplace(make_system(test_config(206, 100), {m_dir.str(), m_dir.str()}));
         Res<sys::video::Font> loaded = system->load_font("fonts/mono.ttf", 16);
         ASSERT_TRUE(loaded) << loaded.error();
         font.emplace(std::move(*loaded));
@@ -216,8 +211,6 @@ class TerminalRender : public ::testing::Test {
     void TearDown() override {
         font.reset();
         system.reset();
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
     }
 
     sys::video::Framebuffer& fb() { return system->video().framebuffer(); }
@@ -233,11 +226,9 @@ class TerminalRender : public ::testing::Test {
         return ref.pixels;
     }
 
+    TempFolder m_dir{"terminal"};
     std::optional<System> system;
     std::optional<sys::video::Font> font;
-
-  private:
-    fs::path m_old, m_dir;
 };
 
 } // namespace

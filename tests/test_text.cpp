@@ -10,38 +10,35 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 #include <vector>
 
+#include "folders.h"
 #include "sys/system.h"
 #include "sys/video/font_context.h"
 #include "sys/video/framebuffer.h"
 #include "sys/video/image.h"
 #include "sys/video/text.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace sys::video;
 
 namespace {
 
-const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
+// The DejaVu fonts the repository ships with the game.
+const fs::path kDejaVu = fs::path(VELTHORN_SOURCE_DIR) / "game" / "_" / "fonts";
 
-// A fresh working directory with "_/fonts/sans.ttf" and the text engine up.
+// A data folder of the test's own with "_/fonts/sans.ttf" and the text engine up.
 class TextTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-text-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "_" / "fonts");
         fs::copy_file(kDejaVu / "DejaVuSans.ttf", m_dir / "_" / "fonts" / "sans.ttf");
-        fs::current_path(m_dir);
     }
-    void TearDown() override {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
+    // `relative` inside the data folder, as the loaders name it.
+    std::string in_data(std::string_view relative) const {
+        return in_folder(m_dir.str(), relative);
     }
 
     Font open(int32_t size = 16) {
@@ -50,7 +47,7 @@ class TextTest : public ::testing::Test {
             EXPECT_TRUE(context) << context.error();
             m_context = *context;
         }
-        auto font = load_font(m_context, "fonts/sans.ttf", size);
+        auto font = load_font(m_context, m_dir.str(), "fonts/sans.ttf", size);
         EXPECT_TRUE(font) << font.error();
         return std::move(*font);
     }
@@ -61,10 +58,8 @@ class TextTest : public ::testing::Test {
         return image ? std::move(*image) : Image();
     }
 
+    TempFolder m_dir{"text"};
     FontContextHandle m_context;
-
-  private:
-    fs::path m_old, m_dir;
 };
 
 // A framebuffer of one colour, the fourth byte set apart so a write to it shows.
@@ -100,16 +95,16 @@ int covered_pixels(const Image& image) {
 
 TEST_F(TextTest, FontsOpenUnderTheDataDirectoryWithTheLow16BitsOfTheSize) {
     const Font font = open(16);
-    TTF_Font* direct = TTF_OpenFont("_/fonts/sans.ttf", 16);
+    TTF_Font* direct = TTF_OpenFont(in_data("_/fonts/sans.ttf").c_str(), 16);
     ASSERT_NE(direct, nullptr);
     EXPECT_EQ(font.height(), TTF_FontHeight(direct));
     TTF_CloseFont(direct);
     EXPECT_EQ(open(0x10000 + 16).height(), font.height());
     EXPECT_GT(open(32).height(), font.height());
 
-    auto missing = load_font(m_context, "fonts/none.ttf", 16);
+    auto missing = load_font(m_context, m_dir.str(), "fonts/none.ttf", 16);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), "Couldn't open _/fonts/none.ttf");
+    EXPECT_EQ(missing.error(), "Couldn't open " + in_data("_/fonts/none.ttf"));
 }
 
 TEST_F(TextTest, FontsHoldTheEngineUntilClosed) {
@@ -324,7 +319,8 @@ TEST_F(FacadeTextTest, DrawLockedAndCentreOrigin) {
     config.m_frame_rate = 60;
     config.m_mute = true;
     config.m_lang = "en";
-    auto made = sys::System::init_with(config);
+    auto made =
+        sys::System::init_with(config, sys::time::System::init(), {m_dir.str(), m_dir.str()});
     ASSERT_TRUE(made) << made.error();
     sys::System& system = *made;
 

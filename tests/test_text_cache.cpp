@@ -4,12 +4,12 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "sys/video/font_context.h"
 #include "sys/video/text.h"
 #include "sys/video/text_cache.h"
+#include "temp_folder.h"
 
 using namespace sys::video;
 
@@ -17,39 +17,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
+// The DejaVu fonts the repository ships with the game.
+const fs::path kDejaVu = fs::path(VELTHORN_SOURCE_DIR) / "game" / "_" / "fonts";
 
-// A fresh working directory with two fonts under "_/fonts/" and the text
-// engine up.
+// A data folder of the test's own with two fonts under "_/fonts/" and the
+// text engine up.
 class TextCacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_old = fs::current_path();
-        m_dir = fs::temp_directory_path() /
-                ("velthorn-text-cache-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "_" / "fonts");
         fs::copy_file(kDejaVu / "DejaVuSans.ttf", m_dir / "_" / "fonts" / "sans.ttf");
         fs::copy_file(kDejaVu / "DejaVuSansMono.ttf", m_dir / "_" / "fonts" / "mono.ttf");
-        fs::current_path(m_dir);
         auto context = FontContext::init();
         ASSERT_TRUE(context) << context.error();
         m_context = *context;
     }
-    void TearDown() override {
-        fs::current_path(m_old);
-        fs::remove_all(m_dir);
-    }
     Font open(const std::string& file, int32_t size) {
-        auto font = load_font(m_context, "fonts/" + file, size);
+        auto font = load_font(m_context, m_dir.str(), "fonts/" + file, size);
         EXPECT_TRUE(font) << font.error();
         return std::move(*font);
     }
+    TempFolder m_dir{"text-cache"};
     FontContextHandle m_context;
-
-  private:
-    fs::path m_old, m_dir;
 };
 
 } // namespace

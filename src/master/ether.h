@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "error.h"
@@ -47,9 +48,10 @@ struct Ether {
     bool reload = false;
     bool moving = false;
 
-    // Builds the world of the maze that `state` names, laid out on a frame of
-    // `width` x `height` pixels.
-    [[nodiscard]] static Res<Ether> new_(int32_t width, int32_t height, const State& state);
+    // Builds the world of the maze that `state` names, read from the data
+    // folder `data` and laid out on a frame of `width` x `height` pixels.
+    [[nodiscard]] static Res<Ether> new_(int32_t width, int32_t height, std::string_view data,
+                                         const State& state);
     [[nodiscard]] static Res<Ether> new_(const sys::System& system, const State& state);
     // The world of a maze already read, laid out on a `width` x `height` frame.
     static Ether from_maze(Maze maze, int32_t width, int32_t height);

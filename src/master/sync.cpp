@@ -39,7 +39,8 @@ Res<void> MSync::run(Context& ctx) {
     ctx.state.playtime = record.base_playtime + (ctx.system.now() - record.base_clock);
     // After more than a minute of play since the last write, save the game.
     if (ctx.state.playtime - record.last_saved_play > kAutosaveEvery) {
-        TRY_VOID_CTX(State::save(ctx.state, kAutosavePath), "cannot save state to autosave");
+        TRY_VOID_CTX(State::save(ctx.state, autosave_path(ctx.system.folders().player)),
+                     "cannot save state to autosave");
         record.last_saved_play = ctx.state.playtime;
     }
     return {};

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "folders.h"
+
 namespace sys::audio {
 
 Music& Music::operator=(Music&& other) noexcept {
@@ -33,20 +35,20 @@ Res<System> System::init(bool mute, int32_t vol_ambient, int32_t vol_music) {
     return System(vol_ambient, mute);
 }
 
-std::optional<Music> System::load_music(const std::string& name) const {
+std::optional<Music> System::load_music(std::string_view data, const std::string& name) const {
     if (m_mute)
         return std::nullopt;
-    const std::string path = "_/audio/musics/" + name;
+    const std::string path = in_folder(data, "_/audio/musics/" + name);
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music)
         return std::nullopt;
     return Music(music);
 }
 
-std::optional<Sound> System::load_sound(const std::string& name) const {
+std::optional<Sound> System::load_sound(std::string_view data, const std::string& name) const {
     if (m_mute)
         return std::nullopt;
-    const std::string path = "_/audio/sounds/" + name;
+    const std::string path = in_folder(data, "_/audio/sounds/" + name);
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file)
         return std::nullopt;

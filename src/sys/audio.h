@@ -55,10 +55,11 @@ class System {
     // channels) and sets the music volume, unless `mute`.
     [[nodiscard]] static Res<System> init(bool mute, int32_t vol_ambient, int32_t vol_music);
 
-    // "_/audio/musics/<name>", or nothing when muted or unloadable.
-    std::optional<Music> load_music(const std::string& name) const;
-    // "_/audio/sounds/<name>" at the ambient volume, or nothing.
-    std::optional<Sound> load_sound(const std::string& name) const;
+    // "_/audio/musics/<name>" in the data folder `data`, or nothing when
+    // muted or unloadable.
+    std::optional<Music> load_music(std::string_view data, const std::string& name) const;
+    // "_/audio/sounds/<name>" in `data` at the ambient volume, or nothing.
+    std::optional<Sound> load_sound(std::string_view data, const std::string& name) const;
 
     [[nodiscard]] Res<void> play_music(const std::optional<Music>& music) const;
     [[nodiscard]] Res<void> play_sound(const std::optional<Sound>& sound, int32_t loops) const;

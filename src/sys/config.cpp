@@ -3,6 +3,7 @@
 #include <array>
 
 #include "files.h"
+#include "folders.h"
 #include "json/reader.h"
 
 namespace {
@@ -50,7 +51,8 @@ Res<Config> Config::parse(std::string_view json) {
     });
 }
 
-Res<Config> Config::load() {
-    std::string text = TRY_CTX(read_file("config.json"), "cannot read config file");
+Res<Config> Config::load(std::string_view folder) {
+    std::string text =
+        TRY_CTX(read_file(in_folder(folder, "config.json")), "cannot read config file");
     return pre_err(parse(text), "cannot parse config json");
 }

@@ -14,8 +14,8 @@ enum class CpuCountMode { Logical, Physical };
 
 class Config {
   public:
-    // Reads and parses "config.json" from the working directory.
-    [[nodiscard]] static Res<Config> load();
+    // Reads and parses "config.json" in the player's folder `folder`.
+    [[nodiscard]] static Res<Config> load(std::string_view folder);
     // Parses the text of a settings file (no file-system context added).
     [[nodiscard]] static Res<Config> parse(std::string_view json);
 

@@ -11,12 +11,12 @@ System::System(Config config, uint32_t cpu_count, time::System time, random::Sys
     : m_input(std::move(input)), m_audio(std::move(audio)), m_video(std::move(video)),
       m_random(random), m_time(time), m_config(std::move(config)), m_cpu_count(cpu_count) {}
 
-Res<System> System::init() {
-    Config config = TRY_CTX(Config::load(), "cannot load config");
-    return init_with(std::move(config), time::System::init());
+Res<System> System::init(Folders folders) {
+    Config config = TRY_CTX(Config::load(folders.player), "cannot load config");
+    return init_with(std::move(config), time::System::init(), std::move(folders));
 }
 
-Res<System> System::init_with(Config config, time::System time) {
+Res<System> System::init_with(Config config, time::System time, Folders folders) {
     const uint32_t cpu_count = config.cpu_count_mode() == CpuCountMode::Physical
                                    ? cpu::physical_count()
                                    : cpu::logical_count();
@@ -37,6 +37,11 @@ Res<System> System::init_with(Config config, time::System time) {
     const size_t ring = static_cast<size_t>(config.frame_rate());
     System system(std::move(config), cpu_count, time, random, std::move(video), std::move(audio),
                   std::move(input));
+    // The window's icon is a comfort, not a requirement: without the picture
+    // the desktop shows its default.
+    if (Res<Image> icon = Image::load(folders.data, "icons/velthorn.png"))
+        system.m_video.set_icon(*icon);
+    system.m_folders = std::move(folders);
     system.m_samples.assign(ring, 0.0);
     system.m_last_present = last_present;
     return system;

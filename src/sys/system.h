@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "error.h"
+#include "folders.h"
 #include "sys/audio.h"
 #include "sys/config.h"
 #include "sys/input.h"
@@ -33,17 +34,19 @@ using video::Image;
 
 class System {
   public:
-    // Start-up: reads "config.json", then starts time, randomness, SDL,
-    // video, audio and input in that order.
-    [[nodiscard]] static Res<System> init();
+    // Start-up: reads "config.json" from the player's folder, then starts
+    // time, randomness, SDL, video, audio and input in that order.
+    [[nodiscard]] static Res<System> init(Folders folders = {});
     // The same from settings already loaded and a given clock (tests use it
-    // with their own settings and a pinned clock).
-    [[nodiscard]] static Res<System> init_with(Config config,
-                                               time::System time = time::System::init());
+    // with their own settings, a pinned clock and a folder of their own).
+    [[nodiscard]] static Res<System>
+    init_with(Config config, time::System time = time::System::init(), Folders folders = {});
     // Shut-down: input, audio, video, randomness, time.
     [[nodiscard]] Res<void> shut();
 
     std::string lang() const { return m_config.lang(); }
+    // Where the content is read and the player's files are kept.
+    const Folders& folders() const { return m_folders; }
     // Mean of the frame-rate ring, zeros included.
     double fps() const;
     i128 now() const { return m_time.now(); }
@@ -74,10 +77,10 @@ class System {
     [[nodiscard]] Res<Image> make_text_image(const Font& font, std::string_view text,
                                              int32_t wrap_width, uint32_t colour) const;
     std::optional<Music> load_music(const std::string& name) const {
-        return m_audio.load_music(name);
+        return m_audio.load_music(m_folders.data, name);
     }
     std::optional<Sound> load_sound(const std::string& name) const {
-        return m_audio.load_sound(name);
+        return m_audio.load_sound(m_folders.data, name);
     }
 
     // Audio; each does nothing and succeeds when muted.
@@ -124,6 +127,7 @@ class System {
     random::System m_random;
     time::System m_time;
     Config m_config;
+    Folders m_folders;
 
     i128 m_last_present = 0;
     size_t m_sample_index = 0;

@@ -6,7 +6,7 @@
 namespace sys {
 
 Res<Font> System::load_font(const std::string& file, int32_t size) const {
-    return video::load_font(m_video.font_context_rclone(), file, size);
+    return video::load_font(m_video.font_context_rclone(), m_folders.data, file, size);
 }
 
 Res<Image> System::make_text_image(const Font& font, std::string_view text, int32_t wrap_width,

@@ -6,33 +6,9 @@
 set -u
 bin="$1"
 src="$2"
-for tool in Xvfb xdotool python3; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh installs it)"; exit 1; }
-done
 work="$(mktemp -d)"
 game="$work/game"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display of our own.
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display" SDL_AUDIODRIVER=dummy
-# Under a real X server SDL loads the desktop-bus and X libraries, which keep
-# allocations to the end that a sanitizer build cannot attribute; the
-# program's own leaks are checked by the in-process tests on the dummy driver.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
-unset SDL_VIDEODRIVER
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$src/tests/e2e/session.bash"
 
 # A small game folder: the shipped fonts, texts and sprites, two test mazes.
 mkdir -p "$game/mazes"
@@ -59,49 +35,11 @@ maze() { # number, title, objects map lines...
 maze 0000 "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
 maze 0001 "Other" "XXXX" "X.PX" "XXXX"
 
-failures=0
-check() { # name, actual, expected
-    if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: got $2, want $3"; failures=$((failures + 1)); fi
-}
 field() { python3 "$src/tests/e2e/read_autosave.py" "$game/autosave.jzn" "$1"; }
-
-start_game() {
-    (cd "$game" && exec "$bin") 2>"$work/stderr" &
-    game_pid=$!
-    window=""
-    for _ in $(seq 100); do
-        # Only a mapped window can take the focus that the keys need.
-        window="$(xdotool search --onlyvisible --name '^vElThOrN$' 2>/dev/null | head -n 1)"
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || { echo "FAIL no window; stderr: $(cat "$work/stderr")"; exit 1; }
-    timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-    sleep 0.5
-}
-keys() { # each key pressed in turn, with time for the frames between
-    for key in "$@"; do
-        xdotool key --window "$window" "$key" 2>/dev/null || xdotool key "$key"
-        sleep 0.3
-    done
-}
-wait_exit() { # expected exit code
-    local code=124
-    for _ in $(seq 100); do
-        if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; code=$?; break; fi
-        sleep 0.1
-    done
-    # A game that did not end is stopped, so that the next start finds only
-    # its own window.
-    [ "$code" -eq 124 ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
-    game_pid=""
-    check "exit code" "$code" "$1"
-    [ -s "$work/stderr" ] && echo "  stderr: $(cat "$work/stderr")"
-}
 
 # 1. A step north, then Escape, select quit (End) and confirm: the autosave
 # shows the mass one row up (row 2, column 2, facing north).
-start_game
+start_game "$game" "$bin"
 keys Up
 sleep 0.5
 keys Escape End Return
@@ -111,7 +49,7 @@ check "step saved" "$(field player_distrib)" \
 
 # 2. Restart through the dialog (menu item restart, Enter, Up for yes,
 # Enter): the player is back on the start cell; then quit.
-start_game
+start_game "$game" "$bin"
 keys Escape Down Return Up Return
 sleep 0.5
 keys Escape End Return
@@ -120,7 +58,7 @@ check "restart resets the player" "$(field player_distrib | python3 -c 'import j
 
 # 3. The chooser: menu item mazes, one maze down, Enter, yes, Enter; then
 # quit in the new maze: the autosave names maze 1.
-start_game
+start_game "$game" "$bin"
 keys Escape Down Down Return Down Return Up Return
 sleep 0.5
 keys Escape End Return
@@ -130,7 +68,7 @@ check "chosen maze saved" "$(field i_mazeslot)" "1"
 # 4. Play time stands still while the menu is open: about half a second of
 # play, then four seconds in the menu.
 before="$(field playtime)"
-start_game
+start_game "$game" "$bin"
 keys Escape
 sleep 4
 keys End Return

@@ -121,7 +121,7 @@ std::optional<std::string> missing_sound(std::string_view what, const std::strin
 } // namespace
 
 SpriteCounts count_sprites() {
-    const Cosmos cosmos = Cosmos::new_load();
+    const Cosmos cosmos = Cosmos::new_load(".");
     return {cosmos.floors.size(), cosmos.walls.size(), cosmos.chasms.size(), cosmos.exits.size(),
             cosmos.splitters.size()};
 }
@@ -140,7 +140,7 @@ std::vector<std::string> check_maze(const MazeRef& ref, const SpriteCounts& spri
     }
     State state;
     state.i_mazeslot = *ref.slot;
-    Res<Ether> loaded = Ether::new_(kFrameWidth, kFrameHeight, state);
+    Res<Ether> loaded = Ether::new_(kFrameWidth, kFrameHeight, ".", state);
     if (!loaded) {
         problems.push_back(visible(loaded.error()));
         return problems;

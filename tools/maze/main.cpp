@@ -154,7 +154,7 @@ int solve_one(const std::string& arg, const Res<MazeRef>& located, const SolveLi
     }
     State state;
     state.i_mazeslot = *ref.slot;
-    Res<Ether> ether = Ether::new_(1280, 720, state);
+    Res<Ether> ether = Ether::new_(1280, 720, ".", state);
     if (!ether) {
         print_line(ref.shown, visible(ether.error()));
         return 1;

@@ -1,5 +1,6 @@
 #include "master/meta/meta.h"
 
+#include "folders.h"
 #include "fontset.h"
 #include "lingua.h"
 #include "master/ether.h"
@@ -17,7 +18,8 @@ Res<void> MMeta::start(Context& ctx) {
     meta::Terminal terminal =
         TRY(meta::Terminal::build(ctx.system, ctx.fontset.get(FontSlot::Meta)));
     const int32_t menu_width = meta::menu_width(ctx.lingua);
-    meta::MazeTitles titles = TRY(meta::build_catalogue("mazes"));
+    meta::MazeTitles titles =
+        TRY(meta::build_catalogue(in_folder(ctx.system.folders().data, "mazes")));
 
     // Filled only once every step succeeded: a failed start leaves the master unset.
     MetaRecord rec;

@@ -14,6 +14,8 @@
 
 #include <spng.h>
 
+#include "folders.h"
+
 namespace sys::video {
 
 namespace {
@@ -96,8 +98,8 @@ Image Image::make(std::vector<uint8_t> pixels, int32_t width, int32_t height) {
     return image;
 }
 
-Res<Image> Image::load(const std::string& path) {
-    const std::string name = "_/" + path;
+Res<Image> Image::load(std::string_view data, const std::string& path) {
+    const std::string name = in_folder(data, "_/" + path);
     std::vector<uint8_t> bytes = TRY(read_file(name));
     if (!has_png_extension(name))
         return err("unsupported image format");

@@ -17,11 +17,10 @@ class Image {
   public:
     Image() = default;
 
-    // Reads "_/<path>" with the PNG decoder; every colour type and bit depth
-    // ends as 8-bit blue, green, red, opacity. The error is the decoder's own
-    // description (the operating system's for a file that cannot be read),
-    // with no context.
-    [[nodiscard]] static Res<Image> load(const std::string& path);
+    // Reads "_/<path>" in the data folder `data` with the PNG decoder; every colour type and bit
+    // depth ends as 8-bit blue, green, red, opacity. The error is the decoder's own description
+    // (the operating system's for a file that cannot be read), with no context.
+    [[nodiscard]] static Res<Image> load(std::string_view data, const std::string& path);
     // Decodes a whole PNG file held in memory, as `load` does.
     [[nodiscard]] static Res<Image> decode(std::span<const uint8_t> bytes);
     // Builds an image from bytes in the layout above; pixels.size() must be

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "folders.h"
 #include "sys/sdl.h"
 #include "sys/video/geom.h"
 
@@ -44,8 +45,9 @@ int32_t Font::height() const {
     return TTF_FontHeight(m_font);
 }
 
-Res<Font> load_font(const FontContextHandle& context, const std::string& file, int32_t size) {
-    const std::string path = "_/" + file;
+Res<Font> load_font(const FontContextHandle& context, std::string_view data,
+                    const std::string& file, int32_t size) {
+    const std::string path = in_folder(data, "_/" + file);
     // The engine takes the point size as an unsigned 16-bit value.
     const uint16_t points = static_cast<uint16_t>(size);
     TTF_Font* font = TTF_OpenFont(path.c_str(), points);

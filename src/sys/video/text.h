@@ -36,10 +36,10 @@ class Font {
     FontContextHandle m_context;
 };
 
-// Opens "_/<file>" at `size` points (its low 16 bits). The error is the
-// engine's own text; callers add which font it was.
-[[nodiscard]] Res<Font> load_font(const FontContextHandle& context, const std::string& file,
-                                  int32_t size);
+// Opens "_/<file>" in the data folder `data` at `size` points (its low 16
+// bits). The error is the engine's own text; callers add which font it was.
+[[nodiscard]] Res<Font> load_font(const FontContextHandle& context, std::string_view data,
+                                  const std::string& file, int32_t size);
 
 // Renders `text` in `colour` (red in the low byte, then green, then blue; the
 // top byte is ignored) into an image whose opacity is the glyph coverage.

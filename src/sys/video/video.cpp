@@ -70,4 +70,19 @@ Res<void> System::show() {
     return {};
 }
 
+void System::set_icon(const Image& icon) {
+    if (icon.width() <= 0 || icon.height() <= 0)
+        return;
+    // The image's bytes are blue, green, red, opacity: SDL's ARGB8888 on a
+    // little-endian machine. SDL copies the picture, so the surface only
+    // borrows the pixels for the call.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon.pixels().data()), icon.width(), icon.height(), 32,
+        icon.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return;
+    SDL_SetWindowIcon(m_window.get(), surface);
+    SDL_FreeSurface(surface);
+}
+
 } // namespace sys::video

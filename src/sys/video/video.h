@@ -11,6 +11,7 @@
 #include "sys/sdl.h"
 #include "sys/video/font_context.h"
 #include "sys/video/framebuffer.h"
+#include "sys/video/image.h"
 
 namespace sys::video {
 
@@ -19,6 +20,8 @@ class System {
     [[nodiscard]] static Res<System> init(SdlHandle sdl, WindowMode window_mode, int32_t width,
                                           int32_t height, bool vsync, bool parallel);
 
+    // Shows `icon` as the window's icon where the desktop draws one.
+    void set_icon(const Image& icon);
     // Uploads the framebuffer into the texture and presents it.
     [[nodiscard]] Res<void> show();
     void clear() { m_buffer.clear(); }

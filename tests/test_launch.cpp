@@ -1,0 +1,120 @@
+// The command line and the choice of folders: a build tree or a game folder
+// plays the working directory; an installed game reads its content beside
+// its executable and keeps the player's files in the per-user folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launch.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string outcome(const std::vector<std::string_view>& args) {
+    Res<launch::Options> options = launch::parse(args);
+    if (!options)
+        return options.error();
+    switch (options->action) {
+    case launch::Action::Play:
+        return "play";
+    case launch::Action::Help:
+        return "help";
+    case launch::Action::Version:
+        return "version";
+    }
+    return "?";
+}
+
+TEST(Launch, Arguments) {
+    EXPECT_EQ(outcome({}), "play");
+    EXPECT_EQ(outcome({"--help"}), "help");
+    EXPECT_EQ(outcome({"-h"}), "help");
+    EXPECT_EQ(outcome({"--version"}), "version");
+    EXPECT_EQ(outcome({"--maze-of-doom"}), "unknown argument \"--maze-of-doom\"");
+    EXPECT_EQ(outcome({"--help", "x"}), "unknown argument \"x\"");
+    EXPECT_EQ(launch::version(), "velthorn 1.0.2\n");
+}
+
+TEST(Launch, PlayerFolderFollowsTheBaseDirectoryRules) {
+    EXPECT_EQ(launch::player_folder("/x/data", "/home/p"), "/x/data/velthorn");
+    EXPECT_EQ(launch::player_folder(nullptr, "/home/p"), "/home/p/.local/share/velthorn");
+    EXPECT_EQ(launch::player_folder("", "/home/p"), "/home/p/.local/share/velthorn");
+    EXPECT_EQ(launch::player_folder("relative", "/home/p"), "/home/p/.local/share/velthorn")
+        << "a relative XDG_DATA_HOME is ignored";
+    EXPECT_EQ(launch::player_folder(nullptr, nullptr), std::nullopt);
+    EXPECT_EQ(launch::player_folder("rel", "also-rel"), std::nullopt);
+}
+
+// An installed tree: prefix/bin/velthorn and the content in
+// prefix/share/velthorn with its shipped settings.
+class Installed : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root.write("prefix/share/velthorn/config.json", "{\"shipped\": true}");
+        fs::create_directories(root / "prefix/bin");
+    }
+    std::string exe() const { return (root / "prefix/bin/velthorn").string(); }
+    std::string data() const { return (root / "prefix/share/velthorn").string(); }
+
+    TempFolder root{"launch"};
+};
+
+TEST_F(Installed, ContentIsFoundBesideTheExecutable) {
+    EXPECT_EQ(launch::installed_data(exe()), data());
+    EXPECT_EQ(launch::installed_data((root / "elsewhere/bin/velthorn").string()), std::nullopt)
+        << "a build tree has no installed content";
+    fs::remove(root / "prefix/share/velthorn/config.json");
+    EXPECT_EQ(launch::installed_data(exe()), std::nullopt)
+        << "content without its shipped settings is not an install";
+}
+
+TEST_F(Installed, FirstStartMakesThePlayersFolderWithTheShippedSettings) {
+    const std::string xdg = (root / "xdg").string();
+    Res<Folders> folders = launch::resolve(exe(), xdg.c_str(), nullptr);
+    ASSERT_TRUE(folders) << folders.error();
+    EXPECT_EQ(folders->data, data());
+    EXPECT_EQ(folders->player, xdg + "/velthorn");
+    std::ifstream copied(xdg + "/velthorn/config.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "{\"shipped\": true}");
+
+    // The player's own settings are never replaced.
+    root.write("xdg/velthorn/config.json", "{\"mine\": 1}");
+    ASSERT_TRUE(launch::resolve(exe(), xdg.c_str(), nullptr));
+    std::ifstream kept(xdg + "/velthorn/config.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"mine\": 1}");
+}
+
+TEST_F(Installed, FailuresToPrepareThePlayersFolderAreErrors) {
+    EXPECT_EQ(launch::resolve(exe(), nullptr, nullptr).error(),
+              "cannot find the player's folder: neither XDG_DATA_HOME nor HOME is an absolute "
+              "path");
+    // A file where the folder should be.
+    root.write("blocked", "");
+    const std::string blocked = (root / "blocked").string();
+    Res<Folders> folders = launch::resolve(exe(), blocked.c_str(), nullptr);
+    ASSERT_FALSE(folders);
+    EXPECT_EQ(folders.error().rfind("cannot prepare the player's folder: cannot create \"" +
+                                        blocked + "/velthorn\": ",
+                                    0),
+              0u)
+        << folders.error();
+}
+
+TEST(Launch, ABuildTreePlaysTheWorkingDirectory) {
+    // No installed content beside the executable: both folders are ".", so
+    // a missing "config.json" is reported as it always was.
+    TempFolder root{"launch-build"};
+    Res<Folders> folders =
+        launch::resolve((root / "build/velthorn").string(), "/nowhere", "/nowhere");
+    ASSERT_TRUE(folders) << folders.error();
+    EXPECT_EQ(folders->data, ".");
+    EXPECT_EQ(folders->player, ".");
+}
+
+} // namespace
