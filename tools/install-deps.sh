@@ -9,6 +9,7 @@ if [ "${SKIP_APT_UPDATE:-0}" != 1 ]; then $SUDO apt-get update; fi
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config clang-format \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev \
-  libsimdjson-dev libdeflate-dev libspng-dev libtbb-dev libpcg-cpp-dev libhwloc-dev \
+  libsimdjson-dev rapidjson-dev libdeflate-dev zlib1g-dev libspng-dev libtbb-dev \
+  libpcg-cpp-dev libhwloc-dev \
   libgtest-dev libbenchmark-dev \
-  xvfb xauth xdotool x11-utils python3
+  xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream
