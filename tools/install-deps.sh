@@ -11,4 +11,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev \
   libsimdjson-dev libdeflate-dev libspng-dev libtbb-dev libpcg-cpp-dev libhwloc-dev \
   libgtest-dev libbenchmark-dev \
-  xvfb xauth xdotool x11-utils python3
+  xvfb xauth xdotool x11-utils x11-apps python3
