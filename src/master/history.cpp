@@ -9,16 +9,26 @@ size_t History::bytes_of(const Snapshot& snapshot) {
 }
 
 void History::record(const State& state) {
-    for (const Snapshot& undone : m_redo)
+    // A buffer of an entry that goes is filled again instead of a new one:
+    // on a large maze a fresh allocation costs as much as the copy.
+    std::vector<double> spare;
+    for (Snapshot& undone : m_redo) {
         m_bytes -= bytes_of(undone);
+        spare = std::move(undone.mass);
+    }
     m_redo.clear();
-    Snapshot snapshot{state.player_distrib.mass, state.dead_prob, state.free_prob};
-    const size_t bytes = bytes_of(snapshot);
-    while (!m_undo.empty() && m_bytes + bytes > m_max_bytes)
-        drop_oldest();
+    const std::vector<double>& mass = state.player_distrib.mass;
+    const size_t bytes = sizeof(Snapshot) + mass.size() * sizeof(double);
+    while (!m_undo.empty() && m_bytes + bytes > m_max_bytes) {
+        m_bytes -= bytes_of(m_undo.front());
+        spare = std::move(m_undo.front().mass);
+        m_undo.pop_front();
+    }
     if (bytes > m_max_bytes)
         return;
-    m_bytes += bytes;
+    spare.assign(mass.begin(), mass.end());
+    Snapshot snapshot{std::move(spare), state.dead_prob, state.free_prob};
+    m_bytes += bytes_of(snapshot);
     m_undo.push_back(std::move(snapshot));
 }
 
@@ -55,9 +65,4 @@ void History::exchange(Snapshot& snapshot, State& state) {
     std::swap(snapshot.dead, state.dead_prob);
     std::swap(snapshot.free, state.free_prob);
     m_bytes += bytes_of(snapshot);
-}
-
-void History::drop_oldest() {
-    m_bytes -= bytes_of(m_undo.front());
-    m_undo.pop_front();
 }

@@ -49,7 +49,6 @@ class History {
     // Exchanges `snapshot` with the state's distribution and masses: the
     // vectors swap their buffers, so nothing is copied.
     void exchange(Snapshot& snapshot, State& state);
-    void drop_oldest();
 
     size_t m_max_bytes;
     size_t m_bytes = 0;
