@@ -320,6 +320,11 @@ TEST_F(WayOn, ADoneMazeOffersTheNextOneAndEnterGoesThere) {
     ASSERT_TRUE(session::done(state()));
     EXPECT_TRUE(m_session->way_on);
     EXPECT_EQ(m_session->next_maze, 7);
+    // An undo takes the offer away with the step; the redo brings both back.
+    play({Key::Backspace});
+    EXPECT_FALSE(m_session->way_on);
+    play({Key::Y});
+    EXPECT_TRUE(m_session->way_on);
     hud_frame({Key::Enter});
     EXPECT_TRUE(ether().reload);
     EXPECT_EQ(state().i_mazeslot, 7);

@@ -12,12 +12,12 @@ namespace {
 // The maze catalogue the chooser shows, read from the same folder.
 constexpr std::string_view kMazesDir = "mazes";
 
-void count_move(Session& session, const State& state, int64_t by) {
+// The move counter of the maze being played, one up or one down. Never
+// below 0: a progress file edited by hand may count fewer moves than the
+// history holds.
+void count_move(Session& session, const State& state, bool up) {
     const uint64_t moves = session.progress.moves(state.i_mazeslot);
-    // The history never holds more moves than were counted, but a progress
-    // file edited by hand might.
-    session.progress.set_moves(state.i_mazeslot,
-                               by < 0 && moves == 0 ? 0 : moves + static_cast<uint64_t>(by));
+    session.progress.set_moves(state.i_mazeslot, up ? moves + 1 : (moves > 0 ? moves - 1 : 0));
 }
 
 } // namespace
@@ -43,7 +43,10 @@ bool take_history_keys(Session* session, sys::System& system, State& state) {
         done_one = session->history.redo(state);
     if (!done_one)
         return false;
-    count_move(*session, state, undo ? -1 : +1);
+    count_move(*session, state, !undo);
+    // Like a new move, an undo or redo ends the offer; it comes back if the
+    // state it leads to is done.
+    session->way_on = false;
     move_ended(session, state);
     return true;
 }
@@ -52,7 +55,7 @@ void move_started(Session* session, const State& state) {
     if (session == nullptr)
         return;
     session->history.record(state);
-    count_move(*session, state, +1);
+    count_move(*session, state, true);
     session->way_on = false;
 }
 
@@ -61,7 +64,6 @@ void move_ended(Session* session, const State& state) {
         return;
     session->progress.reached(state.i_mazeslot, state.free_prob);
     session->progress.save();
-    session->way_on = false;
     if (done(state))
         offer_way_on(*session, state);
 }
@@ -82,8 +84,13 @@ void take_way_on_key(Session* session, sys::System& system, State& state, Ether&
 }
 
 void offer_way_on(Session& session, const State& state) {
-    Res<meta::MazeTitles> titles = meta::build_catalogue(kMazesDir);
-    session.next_maze = titles ? meta::next_maze(*titles, state.i_mazeslot) : std::nullopt;
+    // Looked up once per episode: the mazes on disk are taken as they were
+    // when it began, as the chooser takes them.
+    if (!session.next_known) {
+        Res<meta::MazeTitles> titles = meta::build_catalogue(kMazesDir);
+        session.next_maze = titles ? meta::next_maze(*titles, state.i_mazeslot) : std::nullopt;
+        session.next_known = true;
+    }
     session.way_on = session.next_maze.has_value();
 }
 

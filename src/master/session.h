@@ -26,6 +26,7 @@ struct Session {
     // (almost) nothing in the maze, or on `Enter`.
     bool way_on = false;
     std::optional<int32_t> next_maze;
+    bool next_known = false; // `next_maze` was looked up
 };
 
 namespace session {
