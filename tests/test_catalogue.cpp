@@ -441,3 +441,20 @@ TEST_F(ChooserTest, FromTheMenuThroughTheDialogToAnotherMaze) {
     EXPECT_TRUE(state.need_reset_player);
     EXPECT_TRUE(ether.reload);
 }
+
+TEST(NextMaze, TheNextNumberOrBackToTheFirst) {
+    const MazeTitles titles = {{0, "a"}, {3, "b"}, {7, "c"}, {9999, "d"}};
+    struct Case {
+        int32_t current;
+        std::optional<int32_t> next;
+    };
+    const Case cases[] = {
+        {0, 3},  {3, 7}, {7, 9999}, {9999, 0}, // the last offers the first
+        {4, 7},                                // a number without a maze: the one after it
+        {-5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(meta::next_maze(titles, c.current), c.next) << c.current;
+    EXPECT_EQ(meta::next_maze({{5, "only"}}, 5), 5);
+    EXPECT_EQ(meta::next_maze({}, 5), std::nullopt);
+}
