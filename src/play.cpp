@@ -9,6 +9,8 @@
 #include "master/context.h"
 #include "master/ether.h"
 #include "master/mastermind.h"
+#include "master/session.h"
+#include "progress.h"
 #include "state.h"
 #include "sys/system.h"
 
@@ -26,14 +28,19 @@ namespace {
 
 // One episode: a new language table and world from the state, played until
 // the world asks to quit or reload, then the state is saved.
-Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos, State& state) {
+Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos, State& state,
+                  Progress& progress) {
     Lingua lingua(system.lang(), system.folders().data);
     Ether ether = TRY_CTX(Ether::new_(system, state), "cannot init ether from state");
     // A distribution saved for another shape of maze (the maze files changed
     // between runs) is as good as none: start the player afresh.
-    if (state.need_reset_player || !ether.distrib_fits(state))
+    if (state.need_reset_player || !ether.distrib_fits(state)) {
         Ether::reset_player(ether, state);
-    Context ctx{system, fontset, lingua, cosmos, state, ether};
+        progress.begin_attempt(state.i_mazeslot);
+    }
+    // The undo history lives for the episode: a restart or another maze starts a new one.
+    Session session(progress, in_folder(system.folders().data, "mazes"));
+    Context ctx{system, fontset, lingua, cosmos, state, ether, &session};
     TRY_VOID_CTX(maze::play(ctx), "cannot play maze");
     TRY_VOID_CTX(State::save(state, autosave_path(system.folders().player)),
                  "cannot save state to autosave");
@@ -52,8 +59,10 @@ Res<void> play(sys::System& system) {
     State state = file_exists(autosave)
                       ? TRY_CTX(State::load(autosave), "cannot load state from autosave")
                       : State::initial();
+    // The player's progress per maze, kept beside the autosave.
+    Progress progress = Progress::open(progress_path(system.folders().player));
     for (;;) {
-        const bool quit = TRY(episode(system, fontset, cosmos, state));
+        const bool quit = TRY(episode(system, fontset, cosmos, state, progress));
         if (quit)
             return {};
     }

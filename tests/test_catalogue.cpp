@@ -20,6 +20,7 @@
 #include "master/meta/chooser.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
+#include "progress.h"
 #include "state.h"
 #include "temp_folder.h"
 
@@ -156,7 +157,7 @@ class ChooserTest : public TempDirTest {
         rec.terminal.clear();
         meta::chooser_screen(rec, io());
     }
-    meta::ScreenIo io() { return {lingua, state, ether, system->input()}; }
+    meta::ScreenIo io() { return {lingua, state, ether, system->input(), progress}; }
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
         for (int32_t y = 0; y < rec.terminal.rows; ++y)
@@ -169,6 +170,7 @@ class ChooserTest : public TempDirTest {
     State state;
     Ether ether;
     MetaRecord rec;
+    const Progress* progress = nullptr;
 };
 
 // A row of `cols` cells with texts placed at their columns.
@@ -225,6 +227,48 @@ TEST_F(ChooserTest, ListAroundTheCursorAt25Rows) {
     want[13] = "└" + repeat("─", 38) + "┘";
     want[14] = row(40, {{2, "0043 • " + shade}});
     want[16] = row(40, {{2, "0044 • x"}});
+    want[18] = row(40, {{2, "0045 • " + shade}});
+    want[20] = row(40, {{2, "0046 • " + shade}});
+    want[24] = row(40, {{0, "{meta mazes hint act}"}});
+    EXPECT_EQ(rows(), want);
+}
+
+// A played maze's row adds its best free share and the moves of that best,
+// right-aligned where the title's room ends; everything else stays.
+TEST_F(ChooserTest, PlayedMazesShowTheirBestAtTheEndOfTheRow) {
+    write("mazes/0041/title", "Forty-one");
+    write("mazes/0042/title", long_title(200));
+    write("mazes/0044/title", "x");
+    Res<MazeTitles> titles = meta::build_catalogue(mazes());
+    ASSERT_TRUE(titles) << titles.error();
+    rec.maze_titles = std::move(*titles);
+    ASSERT_TRUE(lingua.load_text("meta.json", R"({"meta mazes moves": "moves"})"));
+    const Progress played("progress.json", {
+                                               {41, {0.375, 12, 14}},
+                                               {42, {0.0, 0, 3}},
+                                               {43, {0.5, 2, 2}}, // its maze is gone
+                                               {44, {1.0, 7, 0}},
+                                           });
+    progress = &played;
+    rec.maze_cursor = 42;
+    state.i_mazeslot = 41;
+
+    frame();
+
+    const std::string shade = repeat("░", 29);
+    std::vector<std::string> want(25, repeat(" ", 40));
+    want[0] = row(40, {{11, "{meta mazes title}"}});
+    want[4] = row(40, {{2, "0038 • " + shade}});
+    want[6] = row(40, {{2, "0039 • " + shade}});
+    want[8] = row(40, {{2, "0040 • " + shade}});
+    want[10] = row(40, {{2, "0041 ● Forty-one"}, {22, " 37.50% 12 moves"}});
+    want[11] = "┌" + repeat("─", 38) + "┐";
+    // A long title gives way to the best, with a blank between them.
+    want[12] =
+        row(40, {{0, "│"}, {2, "0042 • " + long_title(29)}, {24, " 0.00% 0 moves"}, {39, "│"}});
+    want[13] = "└" + repeat("─", 38) + "┘";
+    want[14] = row(40, {{2, "0043 • " + shade}});
+    want[16] = row(40, {{2, "0044 • x"}, {22, " 100.00% 7 moves"}});
     want[18] = row(40, {{2, "0045 • " + shade}});
     want[20] = row(40, {{2, "0046 • " + shade}});
     want[24] = row(40, {{0, "{meta mazes hint act}"}});
@@ -382,4 +426,21 @@ TEST_F(ChooserTest, FromTheMenuThroughTheDialogToAnotherMaze) {
     EXPECT_EQ(state.i_mazeslot, 1);
     EXPECT_TRUE(state.need_reset_player);
     EXPECT_TRUE(ether.reload);
+}
+
+TEST(NextMaze, TheNextNumberOrBackToTheFirst) {
+    const MazeTitles titles = {{0, "a"}, {3, "b"}, {7, "c"}, {9999, "d"}};
+    struct Case {
+        int32_t current;
+        std::optional<int32_t> next;
+    };
+    const Case cases[] = {
+        {0, 3},  {3, 7}, {7, 9999}, {9999, 0}, // the last offers the first
+        {4, 7},                                // a number without a maze: the one after it
+        {-5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(meta::next_maze(titles, c.current), c.next) << c.current;
+    EXPECT_EQ(meta::next_maze({{5, "only"}}, 5), 5);
+    EXPECT_EQ(meta::next_maze({}, 5), std::nullopt);
 }

@@ -12,4 +12,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libsimdjson-dev rapidjson-dev libdeflate-dev zlib1g-dev libspng-dev libtbb-dev \
   libpcg-cpp-dev libhwloc-dev \
   libgtest-dev libbenchmark-dev \
-  xvfb xauth xdotool x11-utils python3 desktop-file-utils appstream
+  xvfb xauth xdotool x11-utils x11-apps python3 desktop-file-utils appstream

@@ -1,6 +1,8 @@
 // What every master is handed for one episode: references to the facade, the
 // fonts, the episode's language table, the sprite sets, the persisted state
-// and the episode's world model. The context owns none of them.
+// and the episode's world model. The context owns none of them. The session
+// (undo history, progress per maze) is optional: without it play is exactly
+// the game without those comforts.
 #pragma once
 
 namespace sys {
@@ -11,6 +13,7 @@ class Lingua;
 class Cosmos;
 struct State;
 struct Ether;
+struct Session;
 
 struct Context {
     sys::System& system;
@@ -19,4 +22,5 @@ struct Context {
     const Cosmos& cosmos;
     State& state;
     Ether& ether;
+    Session* session = nullptr;
 };

@@ -267,6 +267,8 @@ Res<void> MHUD::start(Context& ctx) {
 Res<void> MHUD::run(Context& ctx) {
     if (!m_record)
         return err(not_set_run());
+    // `Enter` offers the next maze, or goes to it; the offer ends with the menu.
+    take_session_keys(ctx);
     // Draw only into a frame that is still being composed; a finished one
     // waits for its present.
     if (!ctx.system.draw_locked()) {
@@ -279,6 +281,8 @@ Res<void> MHUD::run(Context& ctx) {
             draw_cell_numbers(ctx, *m_record);
         // The maze title at the bottom.
         draw_title(ctx.system, m_record->title);
+        // The move counter and, once offered, the next maze.
+        draw_session(ctx, m_record->session);
     }
     // `N` shows or hides the cell numbers, whether or not this pass drew.
     if (ctx.system.poll_key(Key::N))

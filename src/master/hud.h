@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "master/hud_session.h"
 #include "master/master.h"
 #include "sys/video/image.h"
 #include "sys/video/text_cache.h"
@@ -63,6 +64,8 @@ struct HudRecord {
     // The three shares, which change only when mass is lost or set free.
     sys::video::TextCache shares{3};
     NumberTiles tiles;
+    // The move counter and the offer of the next maze.
+    HudSessionTexts session;
 };
 
 class MHUD final : public Master {

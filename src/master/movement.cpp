@@ -3,6 +3,7 @@
 #include "master/context.h"
 #include "master/dynamics.h"
 #include "master/ether.h"
+#include "master/session.h"
 #include "sys/system.h"
 
 Res<void> MMovement::start(Context& ctx) {
@@ -26,26 +27,39 @@ Res<void> MMovement::run(Context& ctx) {
     if (!ether.distrib_fits(state))
         return {};
     if (!ether.moving)
-        idle(ctx.system, state, ether);
+        idle(ctx);
     else
-        run_phase(ctx.system.now(), state, ether);
+        run_phase(ctx);
     return {};
 }
 
 // Turns apply at once; a step key starts the move. Both turns in one frame
-// cancel out, and backward wins over forward.
-void MMovement::idle(sys::System& system, State& state, Ether& ether) {
+// cancel out, and backward wins over forward. An undo or redo is the frame's
+// whole move. Each turn and step is one move of the session's history.
+void MMovement::idle(Context& ctx) {
+    sys::System& system = ctx.system;
+    State& state = ctx.state;
+    Ether& ether = ctx.ether;
+    if (session::take_history_keys(ctx.session, system, state))
+        return;
     Distrib& distrib = state.player_distrib;
-    if (system.poll_keys({Key::Left, Key::Kp4, Key::A}))
+    if (system.poll_keys({Key::Left, Key::Kp4, Key::A})) {
+        session::move_started(ctx.session, state);
         dynamics::turn_left(distrib);
-    if (system.poll_keys({Key::Right, Key::Kp6, Key::D}))
+        session::move_ended(ctx.session, state);
+    }
+    if (system.poll_keys({Key::Right, Key::Kp6, Key::D})) {
+        session::move_started(ctx.session, state);
         dynamics::turn_right(distrib);
+        session::move_ended(ctx.session, state);
+    }
     if (system.poll_keys({Key::Up, Key::Kp8, Key::W}))
         ether.step = 1;
     if (system.poll_keys({Key::Down, Key::Kp2, Key::S}))
         ether.step = -1;
     if (ether.step == 0)
         return;
+    session::move_started(ctx.session, state);
     ether.moving = true;
     ether.progress = 0.0;
     m_record->phase = Phase::Move;
@@ -56,7 +70,10 @@ void MMovement::idle(sys::System& system, State& state, Ether& ether) {
 // A frame inside a timed phase only advances `progress`; the frame after it
 // ran out moves on to the next phase. Absorbing is not timed: it happens in
 // the frame after the split ended, and the stage is idle again.
-void MMovement::run_phase(i128 now, State& state, Ether& ether) {
+void MMovement::run_phase(Context& ctx) {
+    const i128 now = ctx.system.now();
+    State& state = ctx.state;
+    Ether& ether = ctx.ether;
     Record& record = *m_record;
     const i128 elapsed = now - record.phase_start;
     switch (record.phase) {
@@ -85,6 +102,7 @@ void MMovement::run_phase(i128 now, State& state, Ether& ether) {
         ether.moving = false;
         ether.step = 0;
         record.phase = Phase::Move;
+        session::move_ended(ctx.session, state);
         return;
     }
 }

@@ -41,8 +41,8 @@ class MMovement : public Master {
         i128 phase_start = 0;
     };
 
-    void idle(sys::System& system, State& state, Ether& ether);
-    void run_phase(i128 now, State& state, Ether& ether);
+    void idle(Context& ctx);
+    void run_phase(Context& ctx);
 
     std::optional<Record> m_record;
 };

@@ -70,4 +70,16 @@ Res<MazeTitles> build_catalogue(std::string_view dir) {
     return pre_err(scan(dir), "cannot hashmap maze titles from '" + std::string(dir) + "'");
 }
 
+std::optional<int32_t> next_maze(const MazeTitles& titles, int32_t current) {
+    std::optional<int32_t> after, first;
+    for (const auto& entry : titles) {
+        const int32_t maze = entry.first;
+        if (maze > current && (!after || maze < *after))
+            after = maze;
+        if (!first || maze < *first)
+            first = maze;
+    }
+    return after ? after : first;
+}
+
 } // namespace meta

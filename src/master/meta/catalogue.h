@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,5 +23,9 @@ inline constexpr size_t kTitleChars = 128;
 // digits, holding a UTF-8 "title" file. Plain files are skipped; any other
 // entry that breaks the naming rule fails the whole build.
 [[nodiscard]] Res<MazeTitles> build_catalogue(std::string_view dir);
+
+// The maze after `current` in the catalogue; after the last one, the first.
+// None when the catalogue is empty.
+std::optional<int32_t> next_maze(const MazeTitles& titles, int32_t current);
 
 } // namespace meta

@@ -6,12 +6,28 @@
 #include "lingua.h"
 #include "master/ether.h"
 #include "master/meta/keys.h"
+#include "master/meta/screens.h"
+#include "master/number_format.h"
+#include "progress.h"
 #include "state.h"
 #include "sys/video/text.h"
 
 namespace meta {
 
 namespace {
+
+// A played maze's best, right-aligned to end where the title's room ends
+// (column cols - 3): " 37.50% 12 moves", a blank first to part it from a
+// long title it covers.
+void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
+    const MazeProgress* best = io.progress ? io.progress->find(maze) : nullptr;
+    if (best == nullptr)
+        return;
+    const std::string text = " " + format_fixed2(best->best_free * 100.0) + "% " +
+                             std::to_string(best->best_moves) + " " +
+                             io.lingua.get_or_echo("meta mazes moves");
+    term.print(text, term.cols - 2 - chars(text), row);
+}
 
 // The list around the cursor, two rows a line, the cursor line framed.
 void draw(MetaRecord& rec, ScreenIo io) {
@@ -42,6 +58,8 @@ void draw(MetaRecord& rec, ScreenIo io) {
             for (int32_t x = shade_from; x <= shade_to; ++x)
                 term.print("░", x, row);
         }
+        if (title != rec.maze_titles.end())
+            print_best(term, io, static_cast<int32_t>(n), row);
     }
     term.print_frame(0, mid - 1, term.cols - 1, mid + 1);
     term.print_align(io.lingua.get_or_echo("meta mazes hint act"), term.rows - 1, Align::Left);

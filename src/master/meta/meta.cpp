@@ -6,6 +6,7 @@
 #include "master/ether.h"
 #include "master/meta/catalogue.h"
 #include "master/meta/screens.h"
+#include "master/session.h"
 #include "state.h"
 #include "sys/system.h"
 
@@ -53,7 +54,8 @@ Res<void> MMeta::run(Context& ctx) {
     // Clear: every screen draws its picture afresh.
     rec.terminal.clear();
     // Screen: the current screen fills the grid, then reacts to this frame's keys.
-    meta::show_screen(rec, {ctx.lingua, ctx.state, ctx.ether, ctx.system.input()});
+    const Progress* progress = ctx.session ? &ctx.session->progress : nullptr;
+    meta::show_screen(rec, {ctx.lingua, ctx.state, ctx.ether, ctx.system.input(), progress});
     // Render: the grid goes into the framebuffer unless a finished frame awaits its present.
     if (!ctx.system.draw_locked())
         rec.terminal.render(ctx.system, ctx.fontset.get(FontSlot::Meta));

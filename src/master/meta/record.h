@@ -12,6 +12,7 @@
 #include "master/meta/terminal.h"
 
 class Lingua;
+class Progress;
 struct State;
 struct Ether;
 namespace sys::input {
@@ -56,12 +57,14 @@ struct MetaRecord {
 
 // What a screen reads and changes outside its record: the texts, the
 // persisted state, the world's flags and the keys pressed this frame (each
-// test takes the keys it names).
+// test takes the keys it names), and the progress per maze if there is one.
 struct ScreenIo {
     const Lingua& lingua;
     State& state;
     Ether& ether;
     sys::input::System& keys;
+    // The player's best per maze, shown by the chooser; none without a session.
+    const Progress* progress = nullptr;
 };
 
 } // namespace meta

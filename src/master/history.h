@@ -1,0 +1,57 @@
+// The undo history of one episode. Each entry is a whole snapshot of what a
+// move changes: the distribution with its facings, and the dead and free
+// masses. Undo puts a snapshot back bit for bit instead of computing a move
+// backwards, which the dynamics could not do exactly (splitters and chasms
+// merge mass). Play time and the display settings are not part of it.
+//
+// Memory: an entry holds the distribution's doubles (rows x cols x 4 x 8
+// bytes) and the two masses, nothing else. The whole history stays within a
+// byte bound; a new entry that would pass it drops the oldest entries first.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+struct State;
+
+class History {
+  public:
+    // 256 MB: a shipped maze's snapshot is under 5 KB, so in practice the
+    // whole episode; a 1024 x 1024 maze (32 MB a snapshot) keeps 8 moves.
+    static constexpr size_t kDefaultMaxBytes = size_t{256} << 20;
+
+    explicit History(size_t max_bytes = kDefaultMaxBytes) : m_max_bytes(max_bytes) {}
+
+    // Before a move: keeps `state` as it stands and forgets what could be
+    // redone. A snapshot larger than the whole bound is not kept.
+    void record(const State& state);
+    // Back to the state before the last move; false when there is none.
+    bool undo(State& state);
+    // The move undone last, again; false when there is none.
+    bool redo(State& state);
+    // Forgets everything, as a restart or another maze does.
+    void clear();
+
+    size_t undo_count() const { return m_undo.size(); }
+    size_t redo_count() const { return m_redo.size(); }
+    // The bytes the entries hold.
+    size_t bytes() const { return m_bytes; }
+
+  private:
+    struct Snapshot {
+        std::vector<double> mass;
+        double dead = 0.0;
+        double free = 0.0;
+    };
+
+    static size_t bytes_of(const Snapshot& snapshot);
+    // Exchanges `snapshot` with the state's distribution and masses: the
+    // vectors swap their buffers, so nothing is copied.
+    void exchange(Snapshot& snapshot, State& state);
+
+    size_t m_max_bytes;
+    size_t m_bytes = 0;
+    std::deque<Snapshot> m_undo;  // oldest first
+    std::vector<Snapshot> m_redo; // the move undone last at the back
+};

@@ -1,0 +1,82 @@
+#include "master/hud_session.h"
+
+#include <cstdio>
+
+#include "fontset.h"
+#include "lingua.h"
+#include "master/context.h"
+#include "master/ether.h"
+#include "master/number_format.h"
+#include "master/session.h"
+#include "state.h"
+#include "sys/system.h"
+
+using sys::video::Image;
+
+namespace {
+
+// The maze title's colour (red in the low byte) and the height of the title
+// strip's centre, as a fraction of the frame height: the counter stands
+// beside the title.
+constexpr uint32_t kTitleText = 0xe0e0;
+constexpr double kTitleHeightShare = 0.975;
+// The offer stands on a dark box in the middle of the frame, over the maze.
+constexpr uint8_t kOfferBox = 208;
+constexpr int32_t kOfferMargin = 8;
+
+const Image* picture(Context& ctx, HudSessionTexts& texts, const std::string& text) {
+    const Res<const Image*> image =
+        texts.pictures.get(ctx.fontset.get(FontSlot::MazeTitle), text, 0, kTitleText);
+    return image ? *image : nullptr;
+}
+
+// "Moves 12" flush with the right edge, centred on the title's line.
+void draw_count(Context& ctx, HudSessionTexts& texts, uint64_t moves) {
+    if (moves != texts.count_for) {
+        texts.count_text = ctx.lingua.get_or_echo("states moves") + " " + std::to_string(moves);
+        texts.count_for = moves;
+    }
+    const Image* image = picture(ctx, texts, texts.count_text);
+    if (image == nullptr)
+        return;
+    const int32_t w = ctx.system.width(), h = ctx.system.height();
+    const int32_t x = (w & ~int32_t{1}) - image->width();
+    const int32_t y = trunc_sat_i32(h * kTitleHeightShare) - (image->height() >> 1);
+    sys::video::draw_text_image(ctx.system.video().framebuffer(), *image, 0, 0, x, y);
+}
+
+// "Enter: next maze 0004", centred on the frame.
+void draw_offer(Context& ctx, HudSessionTexts& texts, int32_t next) {
+    if (next != texts.offer_for) {
+        char number[16];
+        std::snprintf(number, sizeof number, " %04d", static_cast<int>(next));
+        texts.offer_text = ctx.lingua.get_or_echo("states next") + number;
+        texts.offer_for = next;
+    }
+    const Image* image = picture(ctx, texts, texts.offer_text);
+    if (image == nullptr)
+        return;
+    const int32_t x = (ctx.system.width() >> 1) - (image->width() >> 1) - kOfferMargin;
+    const int32_t y = (ctx.system.height() >> 1) - (image->height() >> 1) - kOfferMargin;
+    sys::video::draw_text_image(ctx.system.video().framebuffer(), *image, kOfferBox, kOfferMargin,
+                                x, y);
+}
+
+} // namespace
+
+void draw_session(Context& ctx, HudSessionTexts& texts) {
+    if (ctx.session == nullptr)
+        return;
+    const Session& session = *ctx.session;
+    draw_count(ctx, texts, session.progress.moves(ctx.state.i_mazeslot));
+    if (session.way_on && session.next_maze)
+        draw_offer(ctx, texts, *session.next_maze);
+}
+
+void take_session_keys(Context& ctx) {
+    // The offer goes away when the menu opens: the first frame back from it
+    // still sees the pause the menu set.
+    if (ctx.session != nullptr && ctx.ether.paused)
+        ctx.session->way_on = false;
+    session::take_way_on_key(ctx.session, ctx.system, ctx.state, ctx.ether);
+}

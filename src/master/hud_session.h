@@ -1,0 +1,28 @@
+// What the heads-up display adds for the session: the move counter at the
+// right end of the title strip, and the line that offers the next maze. Both
+// in the title's font and colour; neither moves anything else on the display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "sys/video/text_cache.h"
+
+struct Context;
+
+struct HudSessionTexts {
+    // The counter's and the offer's pictures, rendered when their text changes.
+    sys::video::TextCache pictures{2};
+    // The texts last drawn, rebuilt only when the count or the offer changes,
+    // so a frame that changes nothing allocates nothing.
+    std::string count_text;
+    uint64_t count_for = UINT64_MAX;
+    std::string offer_text;
+    int32_t offer_for = -1;
+};
+
+// Draws the counter and, when offered, the next maze's line. Callers test the
+// drawing lock first. Nothing without a session.
+void draw_session(Context& ctx, HudSessionTexts& texts);
+// `Enter` during play: offers the next maze, or goes to the one offered.
+void take_session_keys(Context& ctx);

@@ -1,0 +1,179 @@
+// The progress file: its form, a new best and how moves count, surviving a
+// restart of the program, and a damaged or unwritable file that must never
+// stop the game nor lose what it held.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "progress.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A player's folder of the test's own.
+class ProgressFile : public ::testing::Test {
+  protected:
+    std::string file() const { return (m_dir / "progress.json").string(); }
+    std::string bad() const { return (m_dir / "progress.json.bad").string(); }
+    static void write(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    TempFolder m_dir{"progress"};
+};
+
+} // namespace
+
+TEST(ProgressJson, CompactFormReadBackTheSame) {
+    const ProgressTable table{
+        {3, {0.375, 12, 14}},
+        {0, {0.0, 0, 2}},
+        {9999, {1.0, 7, 0}},
+    };
+    Res<std::string> json = progress_to_json(table);
+    ASSERT_TRUE(json) << json.error();
+    EXPECT_EQ(*json, R"({"mazes":{"0000":{"best_free":0.0,"best_moves":0,"moves":2},)"
+                     R"("0003":{"best_free":0.375,"best_moves":12,"moves":14},)"
+                     R"("9999":{"best_free":1.0,"best_moves":7,"moves":0}}})");
+    Res<ProgressTable> back = progress_from_json(*json);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, table);
+}
+
+TEST(ProgressJson, DamagedFormsAreRefused) {
+    struct Case {
+        const char* json;
+        const char* error; // the start of the error text
+    };
+    const Case cases[] = {
+        {"", "the document is empty"},
+        {"[1,", "invalid value at line 1 column 4"},
+        {R"({"mazes":{"0003":{"best_free":0.5,"best_moves":1}}})",
+         "missing field `moves` at line 1 column 49"},
+        {R"({"mazes":{"0003":{"best_free":null,"best_moves":1,"moves":1}}})",
+         "invalid type: null, expected f64"},
+        {R"({"mazes":{"0003":{"best_free":0.5,"best_moves":-1,"moves":1}}})",
+         "invalid value: integer `-1`, expected u64"},
+        {R"({"mazes":{"3":{"best_free":0.5,"best_moves":1,"moves":1}}})",
+         "maze key '3' is not four digits"},
+        {R"({"mazes":{"00a3":{"best_free":0.5,"best_moves":1,"moves":1}}})",
+         "maze key '00a3' is not four digits"},
+        {R"({"mazes":{"0003":{"best_free":0.5,"best_moves":1,"moves":1},)"
+         R"("0003":{"best_free":0.5,"best_moves":1,"moves":1}}})",
+         "maze key '0003' given twice"},
+        {R"({})", "missing field `mazes`"},
+        {R"({"mazes":[]} x)", "trailing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Res<ProgressTable> table = progress_from_json(c.json);
+        ASSERT_FALSE(table);
+        EXPECT_EQ(table.error().rfind(c.error, 0), 0u) << table.error();
+    }
+}
+
+TEST(ProgressBest, MoreFreedOrTheSameInFewerMoves) {
+    struct Case {
+        const char* name;
+        MazeProgress before;
+        double free;
+        MazeProgress after;
+    };
+    const Case cases[] = {
+        {"nothing freed yet is reached by no moves", {0.0, 0, 5}, 0.0, {0.0, 0, 5}},
+        {"more freed", {0.25, 3, 9}, 0.5, {0.5, 9, 9}},
+        {"less freed", {0.5, 3, 9}, 0.25, {0.5, 3, 9}},
+        {"the same in fewer moves", {0.5, 9, 4}, 0.5, {0.5, 4, 4}},
+        {"the same in more moves", {0.5, 4, 9}, 0.5, {0.5, 4, 9}},
+    };
+    for (const Case& c : cases) {
+        Progress progress("progress.json", {{5, c.before}});
+        progress.reached(5, c.free);
+        EXPECT_EQ(*progress.find(5), c.after) << c.name;
+    }
+    // A maze played for the first time gets its entry.
+    Progress progress("progress.json", {});
+    progress.set_moves(8, 1);
+    progress.reached(8, 0.125);
+    EXPECT_EQ(*progress.find(8), (MazeProgress{0.125, 1, 1}));
+    EXPECT_EQ(progress.find(9), nullptr);
+    EXPECT_EQ(progress.moves(9), 0u);
+}
+
+TEST(ProgressPath, BesideTheAutosave) {
+    EXPECT_EQ(progress_path("."), "progress.json");
+    EXPECT_EQ(progress_path("player"), "player/progress.json");
+    EXPECT_EQ(progress_path("/home/p/.local/velthorn"), "/home/p/.local/velthorn/progress.json");
+    EXPECT_EQ(progress_path("/"), "/progress.json");
+}
+
+TEST_F(ProgressFile, SurvivesARestartOfTheProgram) {
+    {
+        Progress progress = Progress::open(file());
+        EXPECT_TRUE(progress.table().empty());
+        EXPECT_FALSE(fs::exists(file())); // nothing written before a move
+        progress.set_moves(4, 6);
+        progress.reached(4, 0.75);
+        progress.save();
+    }
+    Progress again = Progress::open(file());
+    EXPECT_EQ(again.table(), (ProgressTable{{4, {0.75, 6, 6}}}));
+    // A new attempt starts its moves at 0 and keeps the best, on disk at once.
+    again.begin_attempt(4);
+    EXPECT_EQ(Progress::open(file()).table(), (ProgressTable{{4, {0.75, 6, 0}}}));
+    EXPECT_FALSE(fs::exists(bad()));
+}
+
+TEST_F(ProgressFile, ADamagedFileIsKeptAsideAndPlayGoesOn) {
+    const std::string damaged = R"({"mazes":{"0001":{"best_free":0.5)";
+    write(file(), damaged);
+    ::testing::internal::CaptureStderr();
+    Progress progress = Progress::open(file());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(progress.table().empty());
+    EXPECT_EQ(read(bad()), damaged);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_EQ(told.rfind("Warning: cannot load progress from '" + file() + "': ", 0), 0u) << told;
+    EXPECT_NE(told.find("; kept aside as '" + bad() + "'\n"), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1);
+
+    // Play goes on and writes a sound file; the damaged one stays aside.
+    progress.set_moves(1, 1);
+    progress.save();
+    EXPECT_EQ(Progress::open(file()).table().size(), 1u);
+    EXPECT_EQ(read(bad()), damaged);
+}
+
+TEST_F(ProgressFile, AnUnreadableFileIsKeptAsideToo) {
+    fs::create_directory(file()); // opens, but cannot be read
+    ::testing::internal::CaptureStderr();
+    Progress progress = Progress::open(file());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(progress.table().empty());
+    EXPECT_TRUE(fs::is_directory(bad()));
+    EXPECT_NE(told.find("cannot read: Is a directory"), std::string::npos) << told;
+}
+
+TEST_F(ProgressFile, AFailedWriteIsToldOnceAndPlayGoesOn) {
+    Progress progress("no/such/folder/progress.json", {});
+    progress.set_moves(2, 1);
+    ::testing::internal::CaptureStderr();
+    progress.save();
+    progress.save();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told,
+              "Warning: cannot save progress to 'no/such/folder/progress.json': No such file or "
+              "directory\n");
+}

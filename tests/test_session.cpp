@@ -1,0 +1,379 @@
+// The session around play: undo and redo against the dynamics, the move
+// counter, the history's memory bound, the offer of the next maze, and the
+// autosave left exactly as it is without the session.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "master/dynamics.h"
+#include "master/ether.h"
+#include "master/history.h"
+#include "master/hud_session.h"
+#include "master/maze_file.h"
+#include "master/movement.h"
+#include "master/session.h"
+#include "progress.h"
+#include "raw_deflate.h"
+#include "stage_fixture.h"
+#include "state.h"
+#include "state_json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Move { Left, Right, Forward, Backward };
+
+Ether maze_of(const std::vector<std::string>& objects) {
+    const std::vector<std::string> sprites(objects.size(), std::string(objects[0].size(), '0'));
+    Res<MazeGrid> grid = parse_maps(objects, sprites, sprites);
+    EXPECT_TRUE(grid) << grid.error();
+    return Ether::from_maze(Maze{"", "", "", std::move(*grid)}, 640, 480);
+}
+
+// A maze of floors, walls, splitters, chasms and exits at random, with one
+// whole player's worth of mass spread over it at random.
+void random_world(std::mt19937& rng, size_t rows, size_t cols, Ether& ether, State& state) {
+    const char kinds[] = {'.', '.', '.', '.', 'X', 'C', 'E', 'S', 'S', 'P'};
+    std::uniform_int_distribution<size_t> kind(0, sizeof kinds - 1);
+    std::vector<std::string> objects(rows, std::string(cols, '.'));
+    for (std::string& row : objects)
+        for (char& ch : row)
+            ch = kinds[kind(rng)];
+    ether = maze_of(objects);
+    state.player_distrib = stage::zero_distrib(rows, cols);
+    std::uniform_real_distribution<double> mass(0.0, 1.0);
+    double sum = 0.0;
+    for (double& m : state.player_distrib.mass)
+        sum += (m = mass(rng));
+    for (double& m : state.player_distrib.mass)
+        m /= sum;
+}
+
+double total_mass(const State& state) {
+    double sum = state.dead_prob + state.free_prob;
+    for (double mass : state.player_distrib.mass)
+        sum += mass;
+    return sum;
+}
+
+// Equal bit for bit: a -0.0 for a 0.0 or another rounding would show.
+bool same_bits(const State& a, const State& b) {
+    const auto& x = a.player_distrib.mass;
+    const auto& y = b.player_distrib.mass;
+    return x.size() == y.size() &&
+           std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0 &&
+           std::memcmp(&a.dead_prob, &b.dead_prob, sizeof(double)) == 0 &&
+           std::memcmp(&a.free_prob, &b.free_prob, sizeof(double)) == 0;
+}
+
+// The moves applied at once by the dynamics, from `start`.
+State replay(Ether ether, const State& start, const std::vector<Move>& moves) {
+    State state = start;
+    Distrib next;
+    for (Move move : moves) {
+        switch (move) {
+        case Move::Left:
+            dynamics::turn_left(state.player_distrib);
+            break;
+        case Move::Right:
+            dynamics::turn_right(state.player_distrib);
+            break;
+        case Move::Forward:
+            dynamics::step_now(ether, 1, state, next);
+            break;
+        case Move::Backward:
+            dynamics::step_now(ether, -1, state, next);
+            break;
+        }
+    }
+    return state;
+}
+
+Key key_of(Move move) {
+    const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down};
+    return keys[static_cast<size_t>(move)];
+}
+
+// The movement stage with a session, on a bench whose folder takes the
+// progress file.
+class SessionPlay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Res<std::unique_ptr<stage::Bench>> bench = stage::Bench::make();
+        ASSERT_TRUE(bench) << bench.error();
+        m_bench = std::move(*bench);
+        // The progress file goes into the bench's own folder.
+        m_progress = Progress((m_bench->dir() / "progress.json").string(), {});
+    }
+
+    void begin(bool with_session = true) {
+        m_session = with_session ? std::make_unique<Session>(m_progress, "mazes") : nullptr;
+        m_movement = std::make_unique<MMovement>();
+        Context c = ctx();
+        ASSERT_TRUE(m_movement->start(c));
+    }
+    Context ctx() {
+        Context c = m_bench->ctx();
+        c.session = m_session.get();
+        return c;
+    }
+
+    // One frame with `keys` pressed; a step is run through all its phases.
+    void play(std::initializer_list<Key> keys) {
+        for (Key key : keys)
+            m_bench->system().input().press(key);
+        run();
+        if (!ether().moving)
+            return;
+        for (i128 wait : {MMovement::kMoveMicros + 1, MMovement::kSplitMicros + 1, i128{0}}) {
+            m_bench->system().time().advance(wait);
+            run();
+        }
+        ASSERT_FALSE(ether().moving);
+    }
+    void run() {
+        Context c = ctx();
+        const Res<void> ran = m_movement->run(c);
+        ASSERT_TRUE(ran) << ran.error();
+    }
+    uint64_t moves() const { return m_progress.moves(m_bench->state.i_mazeslot); }
+
+    State& state() { return m_bench->state; }
+    Ether& ether() { return m_bench->ether; }
+
+    std::unique_ptr<stage::Bench> m_bench;
+    Progress m_progress{"progress.json", {}};
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<MMovement> m_movement;
+};
+
+} // namespace
+
+// Random moves, undos and redos: after each, the state is the one reached by
+// replaying the moves that survive, bit for bit, and no mass is lost.
+TEST_F(SessionPlay, UndoAndRedoMatchReplayingTheSurvivingMoves) {
+    std::mt19937 rng(1312);
+    random_world(rng, 9, 11, ether(), state());
+    const State start = state();
+    const Ether maze = ether();
+    const double whole = total_mass(start);
+    begin();
+
+    std::vector<Move> done, undone;
+    std::uniform_int_distribution<int> action(0, 7);
+    for (int i = 0; i < 300; ++i) {
+        const int a = action(rng);
+        if (a < 4) {
+            play({key_of(static_cast<Move>(a))});
+            done.push_back(static_cast<Move>(a));
+            undone.clear();
+        } else if (a < 6) {
+            play({a == 4 ? Key::Backspace : (i % 2 ? Key::U : Key::Z)});
+            if (!done.empty()) {
+                undone.push_back(done.back());
+                done.pop_back();
+            }
+        } else {
+            play({Key::Y});
+            if (!undone.empty()) {
+                done.push_back(undone.back());
+                undone.pop_back();
+            }
+        }
+        ASSERT_TRUE(same_bits(state(), replay(maze, start, done))) << "after action " << i;
+        ASSERT_EQ(moves(), done.size()) << "after action " << i;
+        ASSERT_NEAR(total_mass(state()), whole, 1e-12) << "after action " << i;
+    }
+    // Chasms, exits and the undoing of what they took all took part.
+    EXPECT_GT(state().dead_prob, 0.01);
+    EXPECT_GT(state().free_prob, 0.01);
+}
+
+TEST_F(SessionPlay, ANewMoveClearsWhatCouldBeRedone) {
+    ether() = maze_of({".....", ".....", "..P..", ".....", "....."});
+    Ether::reset_player(ether(), state());
+    begin();
+    play({Key::Up});
+    play({Key::Left});
+    play({Key::Z});
+    EXPECT_EQ(moves(), 1u);
+    play({Key::Down});
+    EXPECT_EQ(moves(), 2u);
+    const State after = state();
+    play({Key::Y}); // nothing to redo: the step replaced it
+    EXPECT_TRUE(same_bits(state(), after));
+    EXPECT_EQ(moves(), 2u);
+    // Undo and redo in one frame: the undo alone.
+    play({Key::U, Key::Y});
+    EXPECT_EQ(moves(), 1u);
+    // Keys during a step are lost, undo keys too.
+    m_bench->system().input().press(Key::Up);
+    run();
+    ASSERT_TRUE(ether().moving);
+    m_bench->system().input().press(Key::Backspace);
+    run();
+    EXPECT_EQ(moves(), 2u);
+}
+
+// The autosave's fields are the same with the session as without it: here
+// the session's run also undoes and redoes its way to the same moves.
+TEST_F(SessionPlay, TheAutosaveIsTheSameWithAndWithoutTheSession) {
+    auto saved = [&](bool with_session, std::initializer_list<std::initializer_list<Key>> frames) {
+        ether() = maze_of({"..E..", ".S.C.", "..P..", "....."});
+        state() = State::initial();
+        Ether::reset_player(ether(), state());
+        begin(with_session);
+        for (auto keys : frames)
+            play(keys);
+        Res<std::string> json = state_to_json(state());
+        EXPECT_TRUE(json);
+        return deflate_raw(*json);
+    };
+    const std::string plain = saved(false, {{Key::Up}, {Key::Left}, {Key::Up}, {Key::Backspace}});
+    const std::string with = saved(true, {{Key::Up},
+                                          {Key::Left},
+                                          {Key::Down},
+                                          {Key::Up},
+                                          {Key::Backspace},
+                                          {Key::Z},
+                                          {Key::Up},
+                                          {Key::Z},
+                                          {Key::Y}});
+    EXPECT_EQ(plain, with);
+    EXPECT_EQ(moves(), 3u);
+}
+
+TEST(History, TheOldestEntriesGoFirstToStayWithinTheBound) {
+    State state;
+    state.player_distrib = stage::zero_distrib(2, 2);
+    auto stamp = [&](double value) {
+        state.player_distrib.mass[0] = value;
+        state.free_prob = value;
+    };
+    // Room for three entries of this size, not four.
+    History probe;
+    probe.record(state);
+    const size_t entry = probe.bytes();
+    History history(3 * entry + entry / 2);
+    for (double value : {1.0, 2.0, 3.0, 4.0, 5.0}) {
+        stamp(value);
+        history.record(state);
+    }
+    EXPECT_EQ(history.undo_count(), 3u);
+    EXPECT_LE(history.bytes(), 3 * entry + entry / 2);
+    stamp(6.0);
+    for (double value : {5.0, 4.0, 3.0}) {
+        ASSERT_TRUE(history.undo(state));
+        EXPECT_EQ(state.player_distrib.mass[0], value);
+        EXPECT_EQ(state.free_prob, value);
+    }
+    EXPECT_FALSE(history.undo(state));
+    EXPECT_EQ(state.free_prob, 3.0);
+    // A redo all the way brings back the state before the first undo.
+    while (history.redo(state)) {
+    }
+    EXPECT_EQ(state.free_prob, 6.0);
+
+    // A snapshot larger than the whole bound is not kept at all.
+    History tiny(entry - 1);
+    tiny.record(state);
+    EXPECT_EQ(tiny.undo_count(), 0u);
+    EXPECT_EQ(tiny.bytes(), 0u);
+    EXPECT_FALSE(tiny.undo(state));
+}
+
+namespace {
+
+// The offer of the next maze: a maze of two cells, the exit east of the start.
+class WayOn : public SessionPlay {
+  protected:
+    void SetUp() override {
+        SessionPlay::SetUp();
+        for (const char* maze : {"0000", "0003", "0007"}) {
+            fs::create_directories(fs::path("mazes") / maze);
+            std::ofstream(fs::path("mazes") / maze / "title") << "Maze " << maze;
+        }
+        ether() = maze_of({"PE", ".."});
+        state() = State::initial();
+        Ether::reset_player(ether(), state());
+        begin();
+    }
+    void hud_frame(std::initializer_list<Key> keys) {
+        for (Key key : keys)
+            m_bench->system().input().press(key);
+        Context c = ctx();
+        take_session_keys(c);
+    }
+};
+
+} // namespace
+
+TEST_F(WayOn, ADoneMazeOffersTheNextOneAndEnterGoesThere) {
+    state().i_mazeslot = 3;
+    play({Key::Right}); // the mass now faces east
+    EXPECT_FALSE(m_session->way_on);
+    play({Key::Up});
+    ASSERT_TRUE(session::done(state()));
+    EXPECT_TRUE(m_session->way_on);
+    EXPECT_EQ(m_session->next_maze, 7);
+    // An undo takes the offer away with the step; the redo brings both back.
+    play({Key::Backspace});
+    EXPECT_FALSE(m_session->way_on);
+    play({Key::Y});
+    EXPECT_TRUE(m_session->way_on);
+    hud_frame({Key::Enter});
+    EXPECT_TRUE(ether().reload);
+    EXPECT_EQ(state().i_mazeslot, 7);
+    EXPECT_TRUE(state().need_reset_player);
+}
+
+TEST_F(WayOn, EnterOffersItAnyTimeAndTheOfferEndsWithAMoveOrTheMenu) {
+    state().i_mazeslot = 7;
+    hud_frame({Key::Enter});
+    EXPECT_TRUE(m_session->way_on);
+    EXPECT_EQ(m_session->next_maze, 0); // the last maze offers the first
+    EXPECT_FALSE(ether().reload);
+    play({Key::Left});
+    EXPECT_FALSE(m_session->way_on);
+
+    hud_frame({Key::Enter});
+    ASSERT_TRUE(m_session->way_on);
+    ether().paused = true; // the first frame back from the menu
+    hud_frame({});
+    EXPECT_FALSE(m_session->way_on);
+    EXPECT_FALSE(ether().reload);
+
+    // Without a session `Enter` does nothing during play.
+    m_session.reset();
+    ether().paused = false;
+    hud_frame({Key::Enter});
+    hud_frame({Key::Enter});
+    EXPECT_FALSE(ether().reload);
+    EXPECT_EQ(state().i_mazeslot, 7);
+}
+
+TEST(WayOnDone, LessThanAHundredthOfAPercentLeft) {
+    struct Case {
+        double left, dead, free;
+        bool done;
+    };
+    const Case cases[] = {
+        {0.0, 0.5, 0.5, true},    {0.99e-4, 0.5, 0.5, true}, {1.01e-4, 0.5, 0.5, false},
+        {1.0, 0.0, 0.0, false},   {0.0, 0.0, 0.0, false}, // no mass at all
+        {1.5e-4, 1.0, 1.0, true},                         // two start cells: a share of the whole 2
+    };
+    for (const Case& c : cases) {
+        State state;
+        state.player_distrib = stage::zero_distrib(1, 2);
+        state.player_distrib.mass[5] = c.left;
+        state.dead_prob = c.dead;
+        state.free_prob = c.free;
+        EXPECT_EQ(session::done(state), c.done) << c.left << " left";
+    }
+}
