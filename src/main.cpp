@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "error.h"
+#include "error_line.h"
 #include "play.h"
 #include "sys/system.h"
 
 namespace {
 
 int fail(const std::string& text) {
-    std::fprintf(stderr, "Error: %s\n", text.c_str());
+    print_error_line(text);
     return 1;
 }
 
@@ -32,8 +33,17 @@ int run() {
 } // namespace
 
 int main() {
-    // The facade is released inside `run`, before the process ends.
-    const int code = run();
+    // Errors are values; an exception is a fault no code expected. It still
+    // ends in the one error line and exit code 1, never in an abort, whether
+    // it escapes here or on another thread.
+    install_terminate_handler();
+    int code = 1;
+    try {
+        // The facade is released inside `run`, before the process ends.
+        code = run();
+    } catch (...) {
+        code = fail(describe_exception(std::current_exception()));
+    }
     std::fflush(stderr);
     return code;
 }
