@@ -9,6 +9,7 @@
 #include "master/ether.h"
 #include "master/mastermind.h"
 #include "state.h"
+#include "state_file.h"
 #include "sys/system.h"
 
 namespace play {
@@ -45,6 +46,8 @@ Res<void> play(sys::System& system) {
     const sys::video::FontContextHandle font_context = system.font_context_rclone();
     const Fontset fontset = TRY_CTX(Fontset::load_fonts(font_context), "cannot load fonts");
     const Cosmos cosmos = Cosmos::new_load();
+    // A save cut short by a kill leaves its temporary file; it is of no use.
+    remove_stale_temporaries(kAutosavePath);
     State state = file_exists(kAutosavePath)
                       ? TRY_CTX(State::load(kAutosavePath), "cannot load state from autosave")
                       : State::initial();
