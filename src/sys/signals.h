@@ -7,7 +7,7 @@
 
 namespace sys::signals {
 
-// Installs the handlers (once; later calls change nothing).
+// Installs the handlers.
 void install();
 
 // True once one of the signals has arrived.

@@ -65,8 +65,10 @@ expect "frame rate beyond its bound" \
 # folder of its own keeps the Wayland library from complaining on stderr.)
 config 640 360 60
 mkdir -m 700 "$work/run"
+# SDL tries the X and Wayland libraries on the way, which keep allocations
+# that a sanitizer build cannot attribute (as in play.sh).
 (cd "$work/game" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/run" \
-    "$bin" >"$work/out" 2>"$work/err")
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" "$bin" >"$work/out" 2>"$work/err")
 code=$?
 got="$(cat "$work/err")"
 [[ "$got" == "$video: cannot init sdl video: "* ]]
