@@ -410,10 +410,14 @@ TEST_F(StateFile, ASaveNeverReplacesWhatIsNotARegularFile) {
 }
 
 TEST_F(StateFile, StaleTemporariesOfDeadWritersAreRemoved) {
-    // A process id that no process has: the smallest unused one above ours.
-    pid_t dead = ::getpid() + 1;
+    // A process id that no process has, from the top of the range: the ids
+    // just above ours go to the next processes started (by a parallel test
+    // run, say), the top ones only when the ids wrap around.
+    pid_t dead = 4194303;
+    if (std::ifstream limit("/proc/sys/kernel/pid_max"); limit >> dead)
+        --dead;
     while (::kill(dead, 0) == 0 || errno != ESRCH)
-        ++dead;
+        --dead;
     const std::string save = path("autosave.jzn");
     const std::vector<std::string> stale = {save + "." + std::to_string(dead) + ".tmp"};
     const std::vector<std::string> kept = {

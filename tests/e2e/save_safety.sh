@@ -56,8 +56,10 @@ play_and_stop() { # name
 }
 
 # 1. A temporary file of a save that was killed: gone after the next start.
-dead=$(( $$ + 1 ))
-while kill -0 "$dead" 2>/dev/null || [ -d "/proc/$dead" ]; do dead=$((dead + 1)); done
+# A process id no process has, from the top of the range (the ids just above
+# ours go to the processes started next, the game among them).
+dead=$(( $(cat /proc/sys/kernel/pid_max) - 1 ))
+while kill -0 "$dead" 2>/dev/null || [ -d "/proc/$dead" ]; do dead=$((dead - 1)); done
 head -c 100000 /dev/urandom >"$game/autosave.jzn.$dead.tmp"
 play_and_stop "stale temporary"
 check "the stale temporary file is removed" "$(ls "$game" | grep -c '\.tmp$')" "0"
