@@ -3,6 +3,8 @@
 #include <cassert>
 #include <system_error>
 
+#include <tbb/task_arena.h>
+
 #include "error_line.h"
 
 BackgroundSave::~BackgroundSave() {
@@ -10,12 +12,26 @@ BackgroundSave::~BackgroundSave() {
         m_thread.join();
 }
 
-void BackgroundSave::start(State state, std::string path) {
+void BackgroundSave::prepare(const State& state) {
+    assert(!busy() && "the copy belongs to the worker while it writes");
+    m_copy = state;
+}
+
+void BackgroundSave::start(const State& state, std::string path) {
     assert(!busy() && "one write at a time: collect or wait first");
-    m_job = Job{std::move(state), std::move(path)};
+    // Assignment reuses the memory of the last copy.
+    m_copy = state;
+    m_path = std::move(path);
+    m_busy = true;
     m_done.store(false, std::memory_order_relaxed);
     try {
-        m_thread = std::thread([this] { write(); });
+        m_thread = std::thread([this] {
+            // The compressor splits its work over the work pool; here it
+            // runs on this thread alone, so the pool's threads stay with
+            // the frames being drawn meanwhile.
+            tbb::task_arena alone(1);
+            alone.execute([this] { write(); });
+        });
     } catch (const std::system_error&) {
         // No thread to be had: write here, as the save always could.
         write();
@@ -25,7 +41,7 @@ void BackgroundSave::start(State state, std::string path) {
 void BackgroundSave::write() {
     // An exception must not end the worker thread: it becomes the outcome.
     try {
-        m_outcome = m_writer(m_job->state, m_job->path);
+        m_outcome = m_writer(m_copy, m_path);
     } catch (...) {
         m_outcome = err(describe_exception(std::current_exception()));
     }
@@ -47,7 +63,7 @@ Res<void> BackgroundSave::wait() {
 Res<void> BackgroundSave::join() {
     if (m_thread.joinable())
         m_thread.join();
-    m_job.reset();
+    m_busy = false;
     Res<void> outcome = std::move(m_outcome);
     m_outcome = {};
     return outcome;

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,10 +24,15 @@ class BackgroundSave {
     BackgroundSave& operator=(const BackgroundSave&) = delete;
 
     // True from `start` until the outcome is collected by `collect` or `wait`.
-    bool busy() const { return m_job.has_value(); }
-    // Starts writing `state` (a copy the worker owns) to `path`. Callers
-    // make sure nothing is busy.
-    void start(State state, std::string path);
+    bool busy() const { return m_busy; }
+    // Takes the memory a copy of `state` needs now, at a calm moment: fresh
+    // pages cost a fault each when first written, and a copy into them in
+    // the middle of play would hold up a frame (about 20 ms for a 512 x 512
+    // maze). The memory is kept for every later copy.
+    void prepare(const State& state);
+    // Copies `state` and starts writing the copy to `path` on the worker.
+    // Callers make sure nothing is busy.
+    void start(const State& state, std::string path);
     // Without waiting: the outcome of a write that has ended, or success
     // while it runs or when there is none.
     [[nodiscard]] Res<void> collect();
@@ -36,15 +40,14 @@ class BackgroundSave {
     [[nodiscard]] Res<void> wait();
 
   private:
-    struct Job {
-        State state;
-        std::string path;
-    };
     void write();
     Res<void> join();
 
     Writer m_writer;
-    std::optional<Job> m_job;
+    // The copy being written; only the worker touches it while busy.
+    State m_copy;
+    std::string m_path;
+    bool m_busy = false;
     std::thread m_thread;
     // Set by the worker after it stored `m_outcome`.
     std::atomic<bool> m_done{false};

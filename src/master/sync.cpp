@@ -17,6 +17,8 @@ Res<void> MSync::start(Context& ctx) {
     const i128 playtime = ctx.state.playtime;
     m_record = Record{
         .base_playtime = playtime, .base_clock = ctx.system.now(), .last_saved_play = playtime};
+    // The autosave's copy gets its memory now, before the first frame.
+    m_saver.prepare(ctx.state);
     // A sound left paused by an earlier episode's menu plays on.
     ctx.system.resume_audio();
     return {};
