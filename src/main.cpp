@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "error.h"
+#include "error_line.h"
 #include "launch.h"
 #include "play.h"
 #include "sys/system.h"
@@ -19,7 +20,7 @@
 namespace {
 
 int fail(const std::string& text) {
-    std::fprintf(stderr, "Error: %s\n", text.c_str());
+    print_error_line(text);
     return 1;
 }
 
@@ -65,8 +66,17 @@ int main(int argc, char** argv) {
         std::fputs(launch::version().c_str(), stdout);
         return 0;
     }
-    // The facade is released inside `run`, before the process ends.
-    const int code = run();
+    // Errors are values; an exception is a fault no code expected. It still
+    // ends in the one error line and exit code 1, never in an abort, whether
+    // it escapes here or on another thread.
+    install_terminate_handler();
+    int code = 1;
+    try {
+        // The facade is released inside `run`, before the process ends.
+        code = run();
+    } catch (...) {
+        code = fail(describe_exception(std::current_exception()));
+    }
     std::fflush(stderr);
     return code;
 }

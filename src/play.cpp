@@ -12,6 +12,7 @@
 #include "master/session.h"
 #include "progress.h"
 #include "state.h"
+#include "state_file.h"
 #include "sys/system.h"
 
 namespace play {
@@ -56,6 +57,8 @@ Res<void> play(sys::System& system) {
         TRY_CTX(Fontset::load_fonts(font_context, system.folders().data), "cannot load fonts");
     const Cosmos cosmos = Cosmos::new_load(system.folders().data);
     const std::string autosave = autosave_path(system.folders().player);
+    // A save cut short by a kill leaves its temporary file; it is of no use.
+    remove_stale_temporaries(autosave);
     State state = file_exists(autosave)
                       ? TRY_CTX(State::load(autosave), "cannot load state from autosave")
                       : State::initial();

@@ -97,9 +97,13 @@ TEST(Config, ParsingRules) {
         {"boolean written as a number", replaced(kSettings, "\"mute\": true", "\"mute\": 1"),
          "error: invalid type: integer `1`, expected a boolean at line 10 column 11"},
         {"frame rate of zero", replaced(kSettings, "60", "0"),
-         "error: invalid value: `frame_rate` 0, expected 1 or more at line 7 column 17"},
+         "error: invalid value: `frame_rate` 0, expected 1 to 1000 at line 7 column 17"},
         {"negative frame rate", replaced(kSettings, "60", "-30"),
-         "error: invalid value: `frame_rate` -30, expected 1 or more at line 7 column 17"},
+         "error: invalid value: `frame_rate` -30, expected 1 to 1000 at line 7 column 17"},
+        {"frame rate beyond its bound", replaced(kSettings, "60", "2000000000"),
+         "error: invalid value: `frame_rate` 2000000000, expected 1 to 1000 at line 7 column 17"},
+        {"frame rate at its bound", replaced(kSettings, "60", "1000"),
+         "0 1280x720 vsync=1 rate=1000 parallel=0 cpu=1 mute=1 vol=40/-3 lang=en"},
         {"frame rate of one", replaced(kSettings, "60", "1"),
          "0 1280x720 vsync=1 rate=1 parallel=0 cpu=1 mute=1 vol=40/-3 lang=en"},
         {"array of eleven",
@@ -114,7 +118,7 @@ TEST(Config, ParsingRules) {
          "error: too many elements, expected an array of 11 elements at line 1 column 75"},
         {"array with frame rate zero",
          "[\"Windowed\", 800, 600, false, 0, true, \"Logical\", false, 100, 100, \"fr\"]",
-         "error: invalid value: `frame_rate` 0, expected 1 or more at line 1 column 31"},
+         "error: invalid value: `frame_rate` 0, expected 1 to 1000 at line 1 column 31"},
         {"trailing garbage", kSettings + "\n}",
          "error: trailing characters after the value at line 14 column 1"},
         {"two documents", kSettings + " {}",
@@ -168,7 +172,7 @@ TEST_F(ConfigLoad, ErrorChains) {
     Res<Config> zero = load();
     ASSERT_FALSE(zero);
     EXPECT_EQ(zero.error(), "cannot parse config json: invalid value: `frame_rate` 0, expected 1 "
-                            "or more at line 7 column 17");
+                            "to 1000 at line 7 column 17");
 }
 
 } // namespace

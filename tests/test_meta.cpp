@@ -26,6 +26,7 @@
 #include "master/meta/meta.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
+#include "saturate.h"
 #include "state.h"
 #include "temp_folder.h"
 
@@ -197,6 +198,29 @@ TEST_F(MetaScreens, MenuCellByCell) {
     EXPECT_EQ(rows(), want);
 }
 
+TEST_F(MetaScreens, MenuClockAtTheEndsOfTheRange) {
+    // Saves may hold any 128-bit times: the span stops at the end of the
+    // range rather than wrapping to the other sign.
+    struct Case {
+        i128 playtime, start;
+        std::string clock;
+    };
+    const std::string longest = meta::clock_text(kI128Max);
+    ASSERT_TRUE(longest.starts_with("47261439850130342147690917698:")) << longest;
+    const Case cases[] = {
+        {kI128Max, -1, longest},
+        {kI128Min, 1, "0:00:00"},
+        {0, kI128Min, longest},
+        {1'000'000, 2'000'000, "0:00:00"},
+    };
+    for (const Case& c : cases) {
+        state.playtime = c.playtime;
+        state.maze_start_instant = c.start;
+        frame();
+        EXPECT_TRUE(row(24).ends_with(c.clock)) << row(24);
+    }
+}
+
 TEST_F(MetaScreens, MenuBoxFollowsTheSelectedItem) {
     for (int32_t i = 0; i < 7; ++i) {
         const std::string item(meta::kMenuItems[static_cast<size_t>(i)]);
@@ -334,6 +358,9 @@ TEST(MetaClock, HoursMinutesSeconds) {
         {(100 * 3600 + 59 * 60 + 59) * s + 999'999, "100:59:59"},
         // Beyond 64 bits of hours: 10^24 seconds.
         {i128{1'000'000'000'000} * i128{1'000'000'000'000} * s, "277777777777777777777:46:40"},
+        // A start after the play time (a hand-edited save) is no time at all.
+        {-1, "0:00:00"},
+        {-(61 * s), "0:00:00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(meta::clock_text(c.micros), c.text);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -15,6 +18,7 @@
 
 #include "raw_deflate.h"
 #include "state.h"
+#include "state_file.h"
 #include "state_json.h"
 #include "temp_folder.h"
 
@@ -275,7 +279,8 @@ TEST_F(StateFile, SaveErrors) {
     fs::create_directory(path("dir.jzn"));
     Res<void> into_dir = State::save(s, path("dir.jzn"));
     ASSERT_FALSE(into_dir);
-    EXPECT_EQ(into_dir.error(), "cannot write to '" + path("dir.jzn") + "': Is a directory");
+    EXPECT_EQ(into_dir.error(),
+              "cannot write to '" + path("dir.jzn") + "': it is a directory, not a regular file");
 
     Res<void> no_dir = State::save(s, path("nowhere/autosave.jzn"));
     ASSERT_FALSE(no_dir);
@@ -341,6 +346,101 @@ TEST_F(StateFile, AFailedSaveKeepsThePreviousFile) {
     // Once there is room again the same save goes through.
     ASSERT_TRUE(State::save(bigger, file));
     expect_same(*State::load(file), bigger);
+}
+
+TEST_F(StateFile, ASymlinkedSaveIsReplacedWhereItLivesWithItsMode) {
+    // The player keeps the save elsewhere, private, and links it into the
+    // game folder (two links deep, the last one relative).
+    fs::create_directories(m_dir / "elsewhere");
+    const std::string real = path("elsewhere/real.jzn");
+    ASSERT_TRUE(State::save(State::initial(), real));
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("elsewhere/real.jzn", m_dir / "middle.jzn");
+    fs::create_symlink(path("middle.jzn"), m_dir / "autosave.jzn");
+
+    ASSERT_TRUE(State::save(edge_state(), path("autosave.jzn")));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "autosave.jzn"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "middle.jzn"));
+    expect_same(*State::load(real), edge_state());
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // No temporary file is left in either folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "elsewhere"), fs::directory_iterator()),
+              1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 3);
+
+    // A link to a file that is not there yet creates it there.
+    fs::create_symlink("elsewhere/new.jzn", m_dir / "dangling.jzn");
+    ASSERT_TRUE(State::save(edge_state(), path("dangling.jzn")));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.jzn"));
+    expect_same(*State::load(path("elsewhere/new.jzn")), edge_state());
+}
+
+TEST_F(StateFile, ASaveNeverReplacesWhatIsNotARegularFile) {
+    fs::create_directory(m_dir / "dir.jzn");
+    ASSERT_EQ(::mkfifo(path("fifo.jzn").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", m_dir / "device.jzn");
+    struct Case {
+        std::string path;
+        std::string kind;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {path("dir.jzn"), "a directory", fs::file_type::directory},
+        {path("fifo.jzn"), "a FIFO", fs::file_type::fifo},
+        {path("device.jzn"), "a device", fs::file_type::character},
+        {"/dev/null", "a device", fs::file_type::character},
+    };
+    for (const Case& c : cases) {
+        Res<void> saved = State::save(edge_state(), c.path);
+        ASSERT_FALSE(saved) << c.path;
+        EXPECT_EQ(saved.error(),
+                  "cannot write to '" + c.path + "': it is " + c.kind + ", not a regular file");
+        EXPECT_EQ(fs::status(c.path).type(), c.type) << c.path;
+    }
+    EXPECT_TRUE(fs::is_symlink(m_dir / "device.jzn"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 3);
+}
+
+TEST_F(StateFile, StaleTemporariesOfDeadWritersAreRemoved) {
+    // A process id that no process has, from the top of the range: the ids
+    // just above ours go to the next processes started (by a parallel test
+    // run, say), the top ones only when the ids wrap around.
+    pid_t dead = 4194303;
+    if (std::ifstream limit("/proc/sys/kernel/pid_max"); limit >> dead)
+        --dead;
+    while (::kill(dead, 0) == 0 || errno != ESRCH)
+        --dead;
+    const std::string save = path("autosave.jzn");
+    const std::vector<std::string> stale = {save + "." + std::to_string(dead) + ".tmp"};
+    const std::vector<std::string> kept = {
+        save,
+        save + "." + std::to_string(::getpid()) + ".tmp",  // a write of this very process
+        save + "." + std::to_string(::getppid()) + ".tmp", // a writer that still runs
+        save + ".x1.tmp",
+        save + "..tmp",
+        path("other.jzn." + std::to_string(dead) + ".tmp"),
+        save + "." + std::to_string(dead) + ".tmp.bak",
+    };
+    for (const auto& name : stale)
+        spill(name, "half");
+    for (const auto& name : kept)
+        spill(name, "keep");
+
+    remove_stale_temporaries(save);
+    for (const auto& name : stale)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
+
+    // Through a link, the temporaries beside the linked file are the ones.
+    fs::create_directory(m_dir / "real");
+    spill(path("real/save.jzn"), "save");
+    spill(path("real/save.jzn." + std::to_string(dead) + ".tmp"), "half");
+    fs::create_symlink("real/save.jzn", m_dir / "linked.jzn");
+    remove_stale_temporaries(path("linked.jzn"));
+    EXPECT_FALSE(fs::exists(path("real/save.jzn." + std::to_string(dead) + ".tmp")));
+    EXPECT_TRUE(fs::exists(path("real/save.jzn")));
 }
 
 } // namespace

@@ -5,9 +5,15 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <semaphore>
+#include <thread>
 
 #include "master/sync.h"
+#include "saturate.h"
 #include "stage_fixture.h"
 
 namespace {
@@ -37,13 +43,28 @@ class SyncTest : public ::testing::Test {
         Context ctx = bench->ctx();
         return master.start(ctx);
     }
+    Res<void> start(MSync& sync) {
+        Context ctx = bench->ctx();
+        return sync.start(ctx);
+    }
     // One pass with the clock at `micros` past the start.
-    Res<void> run_at(i128 micros) {
+    Res<void> run_at(i128 micros) { return run_at(master, micros); }
+    Res<void> run_at(MSync& sync, i128 micros) {
         clock().pin(kStart + micros);
         Context ctx = bench->ctx();
-        return master.run(ctx);
+        return sync.run(ctx);
     }
-    bool saved() const { return fs::exists(bench->dir() / "autosave.jzn"); }
+    Res<void> finish(MSync& sync) {
+        Context ctx = bench->ctx();
+        return sync.finish(ctx);
+    }
+    // The autosave in the bench's folder, the player's folder of the facade.
+    std::string autosave() const { return (bench->dir() / "autosave.jzn").string(); }
+    // Whether the autosave exists once a write in flight has ended.
+    bool saved() {
+        EXPECT_TRUE(master.wait_for_autosave());
+        return fs::exists(bench->dir() / "autosave.jzn");
+    }
     // The play time the saved file holds.
     i128 saved_playtime() const {
         Res<State> loaded = State::load((bench->dir() / "autosave.jzn").string());
@@ -119,15 +140,119 @@ TEST_F(SyncTest, EveryPassSyncsTheFacade) {
     EXPECT_TRUE(bench->system().draw_locked());
 }
 
-TEST_F(SyncTest, FailedAutosaveStopsThePassWithItsContext) {
+TEST_F(SyncTest, FailedAutosaveReachesThePlayerWithItsContext) {
     make();
+    const std::string want = "cannot save state to autosave: cannot write to '" +
+                             (bench->dir() / "autosave.jzn").string() +
+                             "': it is a directory, not a regular file";
     fs::create_directory(bench->dir() / "autosave.jzn");
     ASSERT_TRUE(start());
+    // The write goes on beside the frames; a pass after it ended stops with
+    // its error. Passes keep coming until the worker is done.
     Res<void> outcome = run_at(61 * kSecond);
+    for (i128 pass = 1; outcome && pass < 100'000'000; ++pass) {
+        std::this_thread::yield();
+        outcome = run_at(61 * kSecond + pass);
+    }
     ASSERT_FALSE(outcome);
-    EXPECT_TRUE(outcome.error().starts_with("cannot save state to autosave: ")) << outcome.error();
-    // The play time had already moved on.
-    EXPECT_TRUE(bench->state.playtime == kPlayed + 61 * kSecond);
+    EXPECT_EQ(outcome.error(), want);
+    EXPECT_TRUE(bench->state.playtime > kPlayed + 61 * kSecond);
+
+    // Quitting while the failing write is in flight reports it too.
+    MSync quitting;
+    ASSERT_TRUE(start(quitting));
+    ASSERT_TRUE(run_at(quitting, 200 * kSecond));
+    Res<void> finished = finish(quitting);
+    ASSERT_FALSE(finished);
+    EXPECT_EQ(finished.error(), want);
+}
+
+// A writer held until the test lets it go, counting its calls and how many
+// ran at once. A writer held for too long gives up, so a save that blocked
+// the frame loop fails the test instead of hanging it.
+struct HeldWriter {
+    std::binary_semaphore gate{0};
+    std::atomic<int> calls{0};
+    std::atomic<int> running{0};
+    std::atomic<int> most_at_once{0};
+    std::atomic<bool> ended{false};
+
+    BackgroundSave::Writer writer() {
+        return [this](const State& state, const std::string& path) -> Res<void> {
+            ++calls;
+            ended = false;
+            const int now = ++running;
+            most_at_once = std::max(most_at_once.load(), now);
+            const bool let_go = gate.try_acquire_for(std::chrono::seconds(10));
+            Res<void> wrote = let_go ? State::save(state, path) : err("held for too long");
+            --running;
+            ended = true;
+            return wrote;
+        };
+    }
+};
+
+TEST_F(SyncTest, TheFramesGoOnWhileTheAutosaveIsWritten) {
+    make();
+    HeldWriter held;
+    MSync sync(held.writer());
+    ASSERT_TRUE(start(sync));
+    // The save starts and is held; the passes go on meanwhile, and the state
+    // changes after the copy do not reach the file.
+    ASSERT_TRUE(run_at(sync, 61 * kSecond));
+    const i128 copied = bench->state.playtime;
+    bench->state.free_prob = 0.25;
+    ASSERT_TRUE(run_at(sync, 62 * kSecond));
+    // Due again, but one write at a time: the next waits for this one.
+    ASSERT_TRUE(run_at(sync, 125 * kSecond));
+    EXPECT_FALSE(held.ended.load());
+
+    held.gate.release();
+    ASSERT_TRUE(sync.wait_for_autosave());
+    EXPECT_EQ(held.calls.load(), 1);
+    Res<State> saved = State::load(autosave());
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_TRUE(saved->playtime == copied);
+    EXPECT_EQ(saved->free_prob, 0.0);
+
+    // The put-off save starts with the next pass.
+    ASSERT_TRUE(run_at(sync, 125 * kSecond + 1));
+    held.gate.release();
+    ASSERT_TRUE(sync.wait_for_autosave());
+    EXPECT_EQ(held.calls.load(), 2);
+    EXPECT_EQ(held.most_at_once.load(), 1);
+    EXPECT_TRUE(State::load(autosave())->playtime == kPlayed + 125 * kSecond + 1);
+}
+
+TEST_F(SyncTest, QuitRightAfterAPeriodicSaveLeavesTheStateOfTheQuit) {
+    make();
+    HeldWriter held;
+    MSync sync(held.writer());
+    ASSERT_TRUE(start(sync));
+    ASSERT_TRUE(run_at(sync, 61 * kSecond));
+    ASSERT_TRUE(run_at(sync, 70 * kSecond));
+    // The player quits while the periodic write is in flight: the pipeline
+    // finishes, which waits for that write, and then the episode's own save
+    // comes last.
+    held.gate.release();
+    ASSERT_TRUE(finish(sync));
+    EXPECT_TRUE(held.ended.load());
+    ASSERT_TRUE(State::save(bench->state, autosave()));
+    Res<State> saved = State::load(autosave());
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_TRUE(saved->playtime == kPlayed + 70 * kSecond);
+}
+
+TEST_F(SyncTest, PlayTimeSaturatesAtTheEndOfTheRange) {
+    // A save may hold any 128-bit play time; the sum stops at the end of the
+    // range instead of wrapping to a negative time.
+    make();
+    bench->state.playtime = kI128Max - kSecond;
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(run_at(10 * kSecond));
+    EXPECT_TRUE(bench->state.playtime == kI128Max);
+    ASSERT_TRUE(run_at(20 * kSecond));
+    EXPECT_TRUE(bench->state.playtime == kI128Max);
 }
 
 TEST_F(SyncTest, ResumesTheSoundAfterTheMenuAndHaltsItAtTheEnd) {

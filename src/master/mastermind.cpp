@@ -47,6 +47,10 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
     // A failed start or run leaves without finishing: the masters are simply destroyed.
     TRY_VOID(mastermind.start(ctx));
     for (;;) {
+        // A signal to end (Ctrl+C, logout) quits as the menu's quit does:
+        // the pipeline finishes and the game is saved.
+        if (ctx.system.quit_requested())
+            ctx.ether.quit = true;
         if (ctx.ether.quit || ctx.ether.reload)
             return mastermind.finish(ctx);
         TRY_VOID(mastermind.run(ctx));

@@ -1,6 +1,7 @@
 #include "master/sync.h"
 
 #include "master/ether.h"
+#include "saturate.h"
 #include "sys/system.h"
 
 namespace {
@@ -16,6 +17,8 @@ Res<void> MSync::start(Context& ctx) {
     const i128 playtime = ctx.state.playtime;
     m_record = Record{
         .base_playtime = playtime, .base_clock = ctx.system.now(), .last_saved_play = playtime};
+    // The autosave's copy gets its memory now, before the first frame.
+    m_saver.prepare(ctx.state);
     // A sound left paused by an earlier episode's menu plays on.
     ctx.system.resume_audio();
     return {};
@@ -35,12 +38,17 @@ Res<void> MSync::run(Context& ctx) {
     }
     // Frame pacing: present when due, collect the keys for the next pass.
     TRY_VOID(ctx.system.sync());
-    // Play time follows the real clock while play goes on.
-    ctx.state.playtime = record.base_playtime + (ctx.system.now() - record.base_clock);
-    // After more than a minute of play since the last write, save the game.
-    if (ctx.state.playtime - record.last_saved_play > kAutosaveEvery) {
-        TRY_VOID_CTX(State::save(ctx.state, autosave_path(ctx.system.folders().player)),
-                     "cannot save state to autosave");
+    // Play time follows the real clock while play goes on; a save may hold
+    // any play time, so the sum stops at the end of the range.
+    ctx.state.playtime =
+        sat_add(record.base_playtime, sat_sub(ctx.system.now(), record.base_clock));
+    // A write that failed since the last pass stops the game, as it always has.
+    TRY_VOID_CTX(m_saver.collect(), "cannot save state to autosave");
+    // After more than a minute of play since the last write, save a copy of
+    // the game on the worker; the frames go on meanwhile. A write still in
+    // flight puts the next one off to a later pass.
+    if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy()) {
+        m_saver.start(ctx.state, autosave_path(ctx.system.folders().player));
         record.last_saved_play = ctx.state.playtime;
     }
     return {};
@@ -51,5 +59,7 @@ Res<void> MSync::finish(Context& ctx) {
         return err(not_set_finish());
     // The episode is over: its music and ambient sound stop with it.
     ctx.system.halt_audio();
-    return {};
+    // The save at the episode's end comes next; the periodic one must be on
+    // the disk first, or it could land later with an older state.
+    return pre_err(m_saver.wait(), "cannot save state to autosave");
 }

@@ -23,12 +23,13 @@ constexpr std::array<json::Field<Config>, 11> kFields{{
      [](json::Value& v, Config& c) -> Res<void> {
          TRY_VOID(v.read_i32(c.m_frame_rate));
          // The frame period divides by it and the rate meter keeps that many
-         // samples: zero or less has no meaning.
-         if (c.m_frame_rate < 1) {
+         // samples: zero or less has no meaning, and beyond the bound the
+         // period drops under a millisecond, which no display shows.
+         if (c.m_frame_rate < 1 || c.m_frame_rate > kMaxFrameRate) {
              json::Location at = v.location();
              return err("invalid value: `frame_rate` " + std::to_string(c.m_frame_rate) +
-                        ", expected 1 or more at line " + std::to_string(at.line) + " column " +
-                        std::to_string(at.column));
+                        ", expected 1 to " + std::to_string(kMaxFrameRate) + " at line " +
+                        std::to_string(at.line) + " column " + std::to_string(at.column));
          }
          return {};
      }},

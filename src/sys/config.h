@@ -9,6 +9,11 @@
 
 #include "error.h"
 
+// The highest `frame_rate` accepted: a frame period of one millisecond. The
+// frame-rate meter keeps one sample per frame of a second, so this also
+// bounds its ring (8 KB).
+inline constexpr int32_t kMaxFrameRate = 1000;
+
 enum class WindowMode { Windowed, Fullscreen, FullscreenDesktop };
 enum class CpuCountMode { Logical, Physical };
 

@@ -94,6 +94,10 @@ Res<void> System::sync() {
     return {};
 }
 
+bool System::wait(int millis) const {
+    return SDL_WaitEventTimeout(nullptr, millis) == 1;
+}
+
 bool System::poll_key(Key key) {
     const bool was = is_pressed(key);
     m_pressed.reset(static_cast<size_t>(key));

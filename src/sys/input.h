@@ -121,6 +121,9 @@ class System {
 
     // Empties the pressed set and refills it from the pending events.
     [[nodiscard]] Res<void> sync();
+    // Waits up to `millis` milliseconds for an event, leaving it queued for
+    // `sync`; true when one is there.
+    bool wait(int millis) const;
     // True when `key` was pressed; the press is taken.
     bool poll_key(Key key);
     // True when any of `keys` was pressed; every listed press is taken.

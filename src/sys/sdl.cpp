@@ -3,6 +3,9 @@
 namespace sys {
 
 Res<std::shared_ptr<SdlContext>> SdlContext::init() {
+    // The game handles SIGINT and SIGTERM itself (sys/signals): SDL would
+    // turn them into a quit event that cannot be told from the close button.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(0) != 0)
         return err(sdl_error());
     return std::shared_ptr<SdlContext>(new SdlContext());

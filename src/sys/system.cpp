@@ -2,6 +2,7 @@
 
 #include "sys/cpu.h"
 #include "sys/sdl.h"
+#include "sys/signals.h"
 #include "sys/video/geom.h"
 
 namespace sys {
@@ -13,6 +14,8 @@ System::System(Config config, uint32_t cpu_count, time::System time, random::Sys
 
 Res<System> System::init(Folders folders) {
     Config config = TRY_CTX(Config::load(folders.player), "cannot load config");
+    // From here on Ctrl+C, SIGTERM and SIGHUP save the game and quit.
+    signals::install();
     return init_with(std::move(config), time::System::init(), std::move(folders));
 }
 

@@ -54,6 +54,8 @@ class System {
     // the last present, and refreshes the pressed keys every time.
     [[nodiscard]] Res<void> sync();
     bool draw_locked() const { return m_draw_locked; }
+    // True once SIGINT, SIGTERM or SIGHUP asked the game to save and quit.
+    bool quit_requested() const;
 
     // Drawing, centre-origin.
     [[nodiscard]] Res<void> draw_image(const Image& image, int32_t x, int32_t y);
@@ -113,6 +115,10 @@ class System {
   private:
     System(Config config, uint32_t cpu_count, time::System time, random::System random,
            video::System video, audio::System audio, input::System input);
+
+    // Waits until the clock reaches `deadline` or input arrives, whichever
+    // comes first.
+    void wait_until(i128 deadline);
 
     // Centre-origin to framebuffer coordinates, by arithmetic halving.
     int32_t fb_x(int32_t x) const { return x + (m_config.width >> 1); }

@@ -26,4 +26,11 @@ i128 System::now() const {
     return micros_of(d);
 }
 
+void System::sleep(i128 micros) const {
+    timespec wait{static_cast<time_t>(micros / 1000000),
+                  static_cast<long>((micros % 1000000) * 1000)};
+    // A signal cuts the sleep short; that only ends a wait early.
+    clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, nullptr);
+}
+
 } // namespace sys::time

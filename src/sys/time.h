@@ -24,6 +24,10 @@ class System {
     void pin(i128 micros) { m_pinned = micros; }
     void advance(i128 micros) { m_pinned = m_pinned.value_or(now()) + micros; }
     void release() { m_pinned.reset(); }
+    bool pinned() const { return m_pinned.has_value(); }
+
+    // Sleeps for `micros` microseconds of the monotonic clock.
+    void sleep(i128 micros) const;
 
   private:
     timespec m_origin{};

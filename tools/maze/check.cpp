@@ -1,13 +1,12 @@
 #include "check.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "cosmos.h"
 #include "files.h"
 #include "master/ether.h"
 #include "master/meta/catalogue.h"
-#include "master/meta/utf8.h"
+#include "printable.h"
 
 namespace {
 
@@ -167,25 +166,5 @@ std::optional<std::string> check_catalogue() {
 }
 
 std::string visible(const std::string& text) {
-    // Bytes of a text that is not UTF-8 are written as escapes too: a
-    // terminal would garble them, and they are the fault being reported.
-    const bool utf8 = !meta::utf8::check(text);
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (byte < 0x20 || byte == 0x7f || (byte >= 0x80 && !utf8)) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            out += escape;
-        } else
-            out += c;
-    }
-    return out;
+    return printable(text);
 }

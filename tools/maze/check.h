@@ -32,5 +32,6 @@ std::vector<std::string> check_maze(const MazeRef& ref, const SpriteCounts& spri
 std::optional<std::string> check_catalogue();
 
 // `text` with line breaks, tabs and other control characters written as
-// escapes, so a name with a stray line break shows it.
+// escapes, so a name with a stray line break shows it (the game's own error
+// line escapes the same way).
 std::string visible(const std::string& text);

@@ -8,6 +8,7 @@
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "master/meta/utf8.h"
+#include "saturate.h"
 
 namespace meta {
 
@@ -71,6 +72,9 @@ int32_t menu_width(const Lingua& lingua) {
 
 std::string clock_text(i128 micros) {
     constexpr i128 kSecond = 1000000;
+    // A maze cannot have been played for less than nothing: a save whose
+    // start lies after its play time shows as no time at all.
+    micros = std::max<i128>(micros, 0);
     const i128 hours = micros / (3600 * kSecond);
     const int minutes = static_cast<int>((micros / (60 * kSecond)) % 60);
     const int seconds = static_cast<int>((micros / kSecond) % 60);
@@ -98,8 +102,8 @@ void menu_screen(MetaRecord& rec, ScreenIo io) {
     term.print_align(kProductTitle, 1, Align::Centre);
     term.print_align("v" + std::string(kVersion), term.rows - 1, Align::Left);
     // Printed after the version so that it wins where the two meet.
-    term.print_align(clock_text(io.state.playtime - io.state.maze_start_instant), term.rows - 1,
-                     Align::Right);
+    term.print_align(clock_text(sat_sub(io.state.playtime, io.state.maze_start_instant)),
+                     term.rows - 1, Align::Right);
 
     int32_t move = 0;
     if (keys::up(io.keys))

@@ -31,7 +31,8 @@ void state_loss_screen(MetaRecord& rec, ScreenIo io);
 int32_t chars(std::string_view text);
 // The greatest character count among the menu labels in the current language.
 int32_t menu_width(const Lingua& lingua);
-// Microseconds as hours, minutes and seconds: "0:07:05", "12:00:59".
+// Microseconds as hours, minutes and seconds: "0:07:05", "12:00:59"; a
+// negative span as "0:00:00".
 std::string clock_text(i128 micros);
 
 } // namespace meta

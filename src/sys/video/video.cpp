@@ -1,14 +1,48 @@
 #include "sys/video/video.h"
 
 #include <string>
+#include <string_view>
 
 namespace sys::video {
+
+namespace {
+
+// True when `name` is one of the comma-separated names of `list`.
+bool names(std::string_view list, std::string_view name) {
+    while (!list.empty()) {
+        const size_t comma = list.find(',');
+        if (list.substr(0, comma) == name)
+            return true;
+        if (comma == std::string_view::npos)
+            break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+// Without a display SDL falls back to a driver that shows nothing, and the
+// game would run unseen for ever. Such a driver serves only when it was asked
+// for by name (tests and measurements ask for it).
+Res<void> check_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy" && name != "evdev")
+        return {};
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && names(asked, name))
+        return {};
+    return err("no display to show the window on (SDL has only its '" + std::string(name) +
+               "' driver, which draws nowhere)");
+}
+
+} // namespace
 
 Res<System> System::init(SdlHandle sdl, WindowMode window_mode, int32_t width, int32_t height,
                          bool vsync, bool parallel) {
     System video;
     video.m_video_subsystem =
         TRY_CTX(SdlSubsystem::init(std::move(sdl), SDL_INIT_VIDEO), "cannot init sdl video");
+    TRY_VOID_CTX(check_display(), "cannot init sdl video");
     // A game is watched, not typed at: keep the screen awake while it runs.
     SDL_DisableScreenSaver();
 
@@ -23,6 +57,14 @@ Res<System> System::init(SdlHandle sdl, WindowMode window_mode, int32_t width, i
         return err("screen width " + std::to_string(width) + " is not even");
     if (height % 2 != 0)
         return err("screen height " + std::to_string(height) + " is not even");
+    // The framebuffer is allocated from these: refuse a size no frame can
+    // have before asking for its memory.
+    if (width < 2 || width > kMaxSide)
+        return err("screen width " + std::to_string(width) + " is not between 2 and " +
+                   std::to_string(kMaxSide));
+    if (height < 2 || height > kMaxSide)
+        return err("screen height " + std::to_string(height) + " is not between 2 and " +
+                   std::to_string(kMaxSide));
 
     video.m_buffer = Framebuffer::make(width, height, parallel);
 

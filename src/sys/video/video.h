@@ -15,6 +15,10 @@
 
 namespace sys::video {
 
+// The longest side of a window: the largest texture the common renderers
+// take, and a framebuffer of at most 1 GiB.
+inline constexpr int32_t kMaxSide = 16384;
+
 class System {
   public:
     [[nodiscard]] static Res<System> init(SdlHandle sdl, WindowMode window_mode, int32_t width,

@@ -1,0 +1,32 @@
+#include "sys/signals.h"
+
+#include <csignal>
+#include <initializer_list>
+
+namespace sys::signals {
+
+namespace {
+
+volatile std::sig_atomic_t g_quit = 0;
+
+void note_quit(int) {
+    g_quit = 1;
+}
+
+} // namespace
+
+void install() {
+    struct sigaction action = {};
+    action.sa_handler = note_quit;
+    sigemptyset(&action.sa_mask);
+    // Interrupted system calls go on: the request is seen at the next pass.
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+bool quit_requested() {
+    return g_quit != 0;
+}
+
+} // namespace sys::signals
