@@ -28,7 +28,7 @@ Res<FilePtr> open_regular(const std::string& path) {
         ::close(fd);
         if (directory)
             return err(os_error(EISDIR));
-        return err(info.st_mode != 0 ? "not a regular file" : os_error(code));
+        return err(info.st_mode != 0 ? kNotRegular : os_error(code));
     }
     // Reads of a regular file never block; the flag is cleared all the same
     // so that the stream sees an ordinary descriptor.

@@ -15,8 +15,11 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The error of `open_regular` for a FIFO, a device or a socket.
+inline constexpr const char* kNotRegular = "not a regular file";
+
 // Opens a regular file (or a symlink to one) for reading. Anything else (a
-// FIFO, a device, a socket) is refused as "not a regular file" and a
+// FIFO, a device, a socket) is refused as `kNotRegular` and a
 // directory as "Is a directory", decided on the opened descriptor, so the
 // open never waits for a writer and nothing can be swapped in between the
 // check and the read.
