@@ -1,6 +1,8 @@
 // Fuzzes the maze loader and the dynamics on whatever it loads: the input
 // becomes the six files of a maze directory (each possibly missing) and a
-// frame size; a maze that loads is then reset and stepped a few times.
+// frame size; a maze that loads is then reset, its masses possibly scaled to
+// any finite size, and stepped a few times. The state it ends in must save
+// and read back: play never makes a mass infinite.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "master/ether.h"
 #include "master/maze_file.h"
 #include "state.h"
+#include "state_json.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const char* name : kFiles) {
-        const std::string content = input.ConsumeRandomLengthString(1024);
+        // Long enough for a map to pass the row bound with line breaks.
+        const std::string content = input.ConsumeRandomLengthString(16 * 1024);
         if (input.ConsumeBool())
             std::ofstream(dir / name, std::ios::binary) << content;
     }
@@ -63,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ether)
         return 0;
     Ether::reset_player(*ether, state);
+    if (input.ConsumeBool()) {
+        const double scale = input.ConsumeFloatingPoint<double>();
+        for (double& mass : state.player_distrib.mass)
+            mass *= scale; // each mass is 0 or 1: the product is finite
+        state.free_prob = input.ConsumeFloatingPoint<double>();
+        state.dead_prob = input.ConsumeFloatingPoint<double>();
+    }
     Distrib next;
     while (input.remaining_bytes() > 0) {
         switch (input.ConsumeIntegralInRange<int>(0, 3)) {
@@ -77,5 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
+    Res<std::string> saved = state_to_json(state);
+    if (!saved || !state_from_json(*saved))
+        abort();
     return 0;
 }

@@ -1,37 +1,68 @@
 #include "files.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 std::string os_error(int code) {
     return std::generic_category().message(code);
 }
 
+constexpr size_t kPiece = 64 * 1024;
+
 } // namespace
 
-Res<std::string> read_file(const std::string& path) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+Res<FilePtr> open_regular(const std::string& path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return err(os_error(errno));
-    std::string content;
-    char chunk[64 * 1024];
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int code = errno;
+        const bool directory = S_ISDIR(info.st_mode);
+        ::close(fd);
+        if (directory)
+            return err(os_error(EISDIR));
+        return err(info.st_mode != 0 ? kNotRegular : os_error(code));
+    }
+    // Reads of a regular file never block; the flag is cleared all the same
+    // so that the stream sees an ordinary descriptor.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int code = errno;
+        ::close(fd);
+        return err(os_error(code));
+    }
+    return FilePtr(file);
+}
+
+Res<void> read_file_pieces(const std::string& path,
+                           const std::function<Res<void>(std::string_view)>& take) {
+    const FilePtr file = TRY(open_regular(path));
+    char piece[kPiece];
     for (;;) {
-        const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        content.append(chunk, got);
-        if (got < sizeof chunk)
+        const size_t got = std::fread(piece, 1, sizeof piece, file.get());
+        if (got > 0)
+            TRY_VOID(take(std::string_view(piece, got)));
+        if (got < sizeof piece)
             break;
     }
-    // A directory opens fine and fails here, with "Is a directory".
     if (std::ferror(file.get()))
         return err(os_error(errno));
+    return {};
+}
+
+Res<std::string> read_file(const std::string& path) {
+    std::string content;
+    TRY_VOID(read_file_pieces(path, [&](std::string_view piece) -> Res<void> {
+        content.append(piece);
+        return {};
+    }));
     return content;
 }

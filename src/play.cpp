@@ -1,6 +1,7 @@
 #include "play.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "cosmos.h"
 #include "folders.h"
@@ -18,10 +19,12 @@
 namespace play {
 
 bool file_exists(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    // Opened without blocking: a FIFO in its place must not wait for a
+    // writer here, but go on to be refused by the loader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    std::fclose(file);
+    ::close(fd);
     return true;
 }
 

@@ -27,37 +27,55 @@ struct ZStream {
     ~ZStream() { deflating ? deflateEnd(&z) : inflateEnd(&z); }
 };
 
-// Inflates with zlib, which tells a stream that stops short (the input
-// ends first) from one that breaks its own rules.
-std::expected<std::string, int> inflate_checked(std::string_view data) {
+// Runs zlib over the whole stream, handing each piece of output to `take`
+// (which may be null) in the scratch `room`. zlib tells a stream that stops
+// short (the input ends first) from one that breaks its own rules. Yields
+// the length of the output, or the status.
+template <class Take>
+std::expected<size_t, int> inflate_pass(std::string_view data, size_t limit, Take take) {
     ZStream stream{.deflating = false};
     if (inflateInit2(&stream.z, kRawWindowBits) != Z_OK)
         return std::unexpected(kInflateBadData);
-    std::string out(std::max<size_t>(data.size() * 4, 1024), '\0');
+    char room[64 * 1024];
     size_t in_done = 0;
     size_t out_done = 0;
     for (;;) {
-        if (out_done == out.size())
-            out.resize(out.size() * 2);
-        size_t in_slice = std::min(data.size() - in_done, kSlice);
-        size_t out_slice = std::min(out.size() - out_done, kSlice);
+        const size_t in_slice = std::min(data.size() - in_done, kSlice);
         stream.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + in_done));
         stream.z.avail_in = static_cast<uInt>(in_slice);
-        stream.z.next_out = reinterpret_cast<Bytef*>(out.data() + out_done);
-        stream.z.avail_out = static_cast<uInt>(out_slice);
-        int status = inflate(&stream.z, Z_NO_FLUSH);
+        stream.z.next_out = reinterpret_cast<Bytef*>(room);
+        stream.z.avail_out = sizeof room;
+        const int status = inflate(&stream.z, Z_NO_FLUSH);
         in_done += in_slice - stream.z.avail_in;
-        out_done += out_slice - stream.z.avail_out;
-        if (status == Z_STREAM_END) {
-            out.resize(out_done);
-            return out;
-        }
+        const size_t produced = sizeof room - stream.z.avail_out;
+        if (produced > limit - out_done)
+            return std::unexpected(kInflateTooLarge);
+        take(std::string_view(room, produced));
+        out_done += produced;
+        if (status == Z_STREAM_END)
+            return out_done;
         if (status != Z_OK && status != Z_BUF_ERROR)
             return std::unexpected(kInflateBadData);
         // Neither ended nor failed: it wants more room or more input.
         if (stream.z.avail_out != 0 && in_done == data.size())
             return std::unexpected(kInflateTruncated);
     }
+}
+
+// Inflates with zlib in two passes: the first only measures the output (and
+// finds a broken, truncated or oversized stream), the second fills a buffer
+// of exactly that size, so memory never holds more than the text itself.
+std::expected<std::string, int> inflate_checked(std::string_view data, size_t limit) {
+    const std::expected<size_t, int> size = inflate_pass(data, limit, [](std::string_view) {});
+    if (!size)
+        return std::unexpected(size.error());
+    std::string out;
+    out.reserve(*size);
+    const std::expected<size_t, int> filled =
+        inflate_pass(data, *size, [&](std::string_view piece) { out.append(piece); });
+    if (!filled)
+        return std::unexpected(filled.error());
+    return out;
 }
 
 // One slice of the stream: `data` at the best level, with `history` (the
@@ -125,17 +143,18 @@ std::string deflate_raw(std::string_view data) {
     return out;
 }
 
-std::expected<std::string, int> inflate_raw(std::string_view data) {
+std::expected<std::string, int> inflate_raw(std::string_view data, size_t limit) {
     // libdeflate decodes about twice as fast as zlib but needs the whole
     // output room up front, and cannot say why a stream failed: grow the room
-    // until the stream fits, and leave a failing stream to zlib's judgement.
+    // up to the limit until the stream fits, and leave a failing stream (its
+    // room already released) to zlib's judgement.
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     if (decompressor) {
         // The room is not cleared first: the decoder writes what it reports,
         // and untouched room costs neither time nor memory.
         std::string out;
-        size_t room = std::max<size_t>(data.size() * 16, 4096);
+        size_t room = std::min(std::max<size_t>(data.size() * 16, 4096), limit);
         for (;;) {
             libdeflate_result result = LIBDEFLATE_BAD_DATA;
             out.resize_and_overwrite(room, [&](char* bytes, size_t size) {
@@ -146,10 +165,15 @@ std::expected<std::string, int> inflate_raw(std::string_view data) {
             });
             if (result == LIBDEFLATE_SUCCESS)
                 return out;
-            if (result != LIBDEFLATE_INSUFFICIENT_SPACE)
+            // Out of room at the limit may still be a truncated stream that
+            // ran on into junk: zlib tells which, measuring without a buffer.
+            if (result != LIBDEFLATE_INSUFFICIENT_SPACE || room == limit)
                 break;
-            room *= 2;
+            room = room > limit / 2 ? limit : room * 2;
+            // Every attempt starts afresh: drop the old room before taking
+            // the new one, so the two never stand side by side.
+            std::string().swap(out);
         }
     }
-    return inflate_checked(data);
+    return inflate_checked(data, limit);
 }

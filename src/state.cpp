@@ -17,8 +17,12 @@ Res<State> State::load(const std::string& path) {
     const std::string quoted = "'" + path + "'";
     std::string compressed = TRY_CTX(read_file(path), "cannot read from " + quoted);
     std::expected<std::string, int> json = inflate_raw(compressed);
-    if (!json)
-        return err("cannot inflate " + quoted + ": error " + std::to_string(json.error()));
+    if (!json) {
+        std::string text = "cannot inflate " + quoted + ": error " + std::to_string(json.error());
+        if (json.error() == kInflateTooLarge)
+            text += ": inflated text exceeds " + std::to_string(kMaxInflated) + " bytes";
+        return err(std::move(text));
+    }
     return pre_err(state_from_owned_json(*json),
                    "cannot deserialize (inflated) " + quoted + " to state");
 }

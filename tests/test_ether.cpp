@@ -3,6 +3,8 @@
 // distribution that does not fit the maze.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@ namespace {
 // Markers for a file that is not written at all, or is a directory.
 const std::string kAbsent = "<absent>";
 const std::string kDirectory = "<directory>";
+const std::string kFifo = "<fifo>";
 
 using Files = std::map<std::string, std::string>;
 
@@ -57,9 +60,18 @@ void write_maze(const std::string& dir, const Files& files) {
             continue;
         if (content == kDirectory)
             fs::create_directory(fs::path(dir) / name);
+        else if (content == kFifo)
+            ASSERT_EQ(mkfifo((fs::path(dir) / name).c_str(), 0600), 0);
         else
             write_file(fs::path(dir) / name, content);
     }
+}
+
+std::string rep(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
 }
 
 State at_slot(int32_t slot) {
@@ -202,6 +214,35 @@ TEST_F(MazeLoad, EveryFaultGivesItsWholeErrorChain) {
                                  "2\n345\n"}},
          at + "objects, floor sprites, and object sprites maps have different numbers of "
               "columns: 3, 0, and 3"},
+        // Neither is waited on for a writer.
+        {"title is a FIFO",
+         {{"title", kFifo}},
+         at + "cannot read title from '" + dir + "/title': not a regular file"},
+        {"objects map is a FIFO",
+         {{"objects.map", kFifo}},
+         at + "cannot open objects map '" + dir + "/objects.map': not a regular file"},
+        // The bounds on the size of a maze, met while the map is read.
+        {"a map of line breaks stops at the row bound",
+         {{"objects.map", std::string(100000, '\n')}},
+         at + "objects map has more than 4096 rows"},
+        {"as many rows as the bound are read",
+         {{"sprites_floors.map", std::string(4096, '\n')}},
+         at + "objects, floor sprites, and object sprites maps have different numbers of rows: "
+              "2, 4096, and 2"},
+        {"a row wider than the bound",
+         {{"sprites_objects.map", "abc\n" + std::string(5000, 'd') + "\r\n"}},
+         at + "1-th row of object sprites map has more than 4096 chars"},
+        {"a first row wider than the bound",
+         {{"objects.map", std::string(4097, '.') + "\n"}},
+         at + "0-th row of objects map has more than 4096 chars"},
+        {"first lines of more bytes than the bound, in fewer characters",
+         {{"objects.map", rep("\xc3\xa9", 2100) + "\n"},
+          {"sprites_floors.map", rep("\xc3\xa9", 2100) + "\n"},
+          {"sprites_objects.map", rep("\xc3\xa9", 2100) + "\n"}},
+         at + "map has 4200 columns, more than 4096"},
+        {"a long line that is not UTF-8 counts as empty",
+         {{"objects.map", "P.X\n." + std::string(20000, '\x80') + "E\n"}},
+         at + "1-th row of objects map has 0 chars instead of 3"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,8 +346,21 @@ TEST(MapLines, SplitLikeTheMapFormatSays) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
-        EXPECT_EQ(split_lines(c.bytes), c.lines);
+        EXPECT_EQ(split_lines(c.bytes, "objects"), c.lines);
     }
+    // At the bounds: 4096 rows of 4096 characters (and a "\r" dropped).
+    const std::string full = rep(std::string(4096, '.') + "\r\n", 4096);
+    Res<std::vector<std::string>> lines = split_lines(full, "objects");
+    ASSERT_TRUE(lines) << lines.error();
+    EXPECT_EQ(lines->size(), 4096u);
+    EXPECT_EQ(lines->back(), std::string(4096, '.'));
+    EXPECT_EQ(split_lines(full + "x", "floor sprites").error(),
+              "floor sprites map has more than 4096 rows");
+    // Four-byte characters are characters, not bytes.
+    const std::string wide = rep("\xf0\x9f\x98\x80", 4096);
+    EXPECT_EQ(*split_lines(wide, "objects"), std::vector<std::string>{wide});
+    EXPECT_EQ(split_lines(wide + "\xf0\x9f\x98\x80", "objects").error(),
+              "0-th row of objects map has more than 4096 chars");
     EXPECT_EQ(count_chars("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"), 4u);
 }
 

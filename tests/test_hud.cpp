@@ -19,6 +19,8 @@
 #include "stage_fixture.h"
 #include "sys/video/text.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 using hud_test::Canvas;
@@ -165,11 +167,12 @@ class HudTest : public ::testing::Test {
     }
 
     // The frame at the start of a maze, without cell numbers.
-    Canvas start_frame() {
+    Canvas start_frame() { return start_frame_with_title("Maze Zero"); }
+    Canvas start_frame_with_title(const std::string& title) {
         Canvas canvas(1280, 720);
         paint_bar(canvas, 0, 1280);
         paint_shares(canvas, "0.00% Dead", "100.00% Maze", "0.00% Free");
-        paint_title(canvas, "Maze Zero");
+        paint_title(canvas, title);
         return canvas;
     }
 
@@ -249,15 +252,34 @@ TEST_F(HudTest, MissingLabelShowsItsIdInBraces) {
 }
 
 TEST_F(HudTest, MazeWithoutTitleShowsNone) {
-    bench->ether.title.clear();
+    // Empty, only invisible characters, or cut short at once by a NUL.
+    for (const std::string& title : {""s, "\xe2\x80\x8b"s, "\0"s, "\0Hidden"s}) {
+        SCOPED_TRACE(::testing::PrintToString(title));
+        bench.reset(); // a fresh episode for each title
+        SetUp();
+        bench->ether.title = title;
+        MHUD hud;
+        Context ctx = bench->ctx();
+        Res<void> started = hud.start(ctx);
+        ASSERT_TRUE(started) << started.error();
+        ASSERT_TRUE(hud.run(ctx));
+        Canvas canvas(1280, 720);
+        paint_bar(canvas, 0, 1280);
+        paint_shares(canvas, "0.00% Dead", "100.00% Maze", "0.00% Free");
+        EXPECT_TRUE(canvas.matches(bench->fb()));
+    }
+}
+
+TEST_F(HudTest, ATitleWiderThanTheFrameShowsItsMiddle) {
+    std::string title;
+    for (int i = 0; i < 300; ++i)
+        title += "0123456789";
+    bench->ether.title = title;
     MHUD hud;
     Context ctx = bench->ctx();
     ASSERT_TRUE(hud.start(ctx));
     ASSERT_TRUE(hud.run(ctx));
-    Canvas canvas(1280, 720);
-    paint_bar(canvas, 0, 1280);
-    paint_shares(canvas, "0.00% Dead", "100.00% Maze", "0.00% Free");
-    EXPECT_TRUE(canvas.matches(bench->fb()));
+    EXPECT_TRUE(start_frame_with_title(title).matches(bench->fb()));
 }
 
 TEST_F(HudTest, CellNumbersStandAQuarterCellTowardEachFacing) {

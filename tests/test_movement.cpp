@@ -16,6 +16,7 @@
 #include "master/movement.h"
 #include "stage_fixture.h"
 #include "state.h"
+#include "state_json.h"
 
 namespace {
 
@@ -459,3 +460,48 @@ TEST_F(Movement, TheStageStepsExactlyLikeTheInstantStep) {
 }
 
 } // namespace
+
+// Masses near the largest double, as a save may hold them, stay finite
+// through every phase that adds them up, so the state saved afterwards
+// reads back.
+TEST(Dynamics, HugeMassesStayFiniteAndTheStateReadsBack) {
+    constexpr double kHuge = 1.7e308;
+    struct Case {
+        const char* name;
+        std::vector<std::string> maze;
+        std::vector<Mass> masses;
+        double free, dead;
+    };
+    const Case cases[] = {
+        {"into an exit holding as much", {"PE"}, {{0, 0, 0, kHuge}}, kHuge, 0.0},
+        {"into a chasm holding as much", {"PC"}, {{0, 0, 0, kHuge}}, 0.0, kHuge},
+        {"onto a component still holding its own",
+         {"..."},
+         {{0, 0, 0, kHuge}, {0, 1, 0, kHuge}},
+         0.0,
+         0.0},
+        {"four facings into one splitter",
+         {".....", ".....", "..S..", ".....", "....."},
+         {{2, 1, 0, kHuge}, {3, 2, 1, kHuge}, {2, 3, 2, kHuge}, {1, 2, 3, kHuge}},
+         0.0,
+         0.0},
+        {"negative against positive", {"PE"}, {{0, 0, 0, -kHuge}}, -kHuge, 0.0},
+    };
+    for (const Case& c : cases) {
+        Ether ether = maze_of(c.maze);
+        State state;
+        state.player_distrib = distrib_of(ether, c.masses);
+        state.free_prob = c.free;
+        state.dead_prob = c.dead;
+        Distrib next;
+        for (int64_t step : {1, 1, -1}) {
+            dynamics::step_now(ether, step, state, next);
+            EXPECT_TRUE(std::isfinite(state.free_prob)) << c.name;
+            EXPECT_TRUE(std::isfinite(state.dead_prob)) << c.name;
+            for (double m : state.player_distrib.mass)
+                ASSERT_TRUE(std::isfinite(m)) << c.name;
+        }
+        Res<State> back = state_from_json(*state_to_json(state));
+        EXPECT_TRUE(back) << c.name << ": " << back.error();
+    }
+}

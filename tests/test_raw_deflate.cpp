@@ -90,3 +90,36 @@ TEST(RawDeflate, SlicesReachBackIntoTheOneBefore) {
     const std::string data = repeating(4 * kDeflateSlice);
     EXPECT_LE(deflate_raw(data).size(), single_stream_size(data) + 4 * 64);
 }
+
+TEST(RawDeflate, OutputStopsAtTheLimit) {
+    // 1 MiB of one byte: a few hundred bytes of stream, the shape of a bomb.
+    const std::string data(size_t{1} << 20, 'a');
+    const std::string stream = deflate_raw(data);
+    const std::string cut = stream.substr(0, stream.size() - 2);
+    struct Case {
+        const char* name;
+        const std::string& stream;
+        size_t limit;
+        int error; // 0: reads back whole
+    };
+    const Case cases[] = {
+        {"output exactly at the limit", stream, data.size(), 0},
+        {"one byte past the limit", stream, data.size() - 1, kInflateTooLarge},
+        {"far past a small limit", stream, 1000, kInflateTooLarge},
+        {"nothing allowed", stream, 0, kInflateTooLarge},
+        {"truncated within the limit", cut, data.size(), kInflateTruncated},
+        {"truncated past the limit", cut, 1000, kInflateTooLarge},
+    };
+    for (const Case& c : cases) {
+        std::expected<std::string, int> back = inflate_raw(c.stream, c.limit);
+        if (c.error == 0) {
+            ASSERT_TRUE(back) << c.name << ": " << back.error();
+            EXPECT_TRUE(*back == data) << c.name;
+        } else {
+            ASSERT_FALSE(back) << c.name;
+            EXPECT_EQ(back.error(), c.error) << c.name;
+        }
+    }
+    // An empty stream fits in no room at all.
+    EXPECT_EQ(inflate_raw(deflate_raw(""), 0), std::string());
+}

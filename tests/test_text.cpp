@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "folders.h"
@@ -23,6 +25,7 @@
 
 namespace fs = std::filesystem;
 using namespace sys::video;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -356,4 +359,72 @@ TEST_F(FacadeTextTest, DrawLockedAndCentreOrigin) {
     draw_text(expected, *font, "Hi", 0, 0xffffff, 0, 3, 20, 0);
     EXPECT_EQ(fb.pixels, expected.pixels);
     EXPECT_GT(covered_pixels(*image), 0);
+}
+
+TEST_F(TextTest, FontFilesMustBeRegularFiles) {
+    ASSERT_EQ(::mkfifo((m_dir / "_/fonts/fifo.ttf").c_str(), 0600), 0);
+    open(); // the engine is up
+    auto fifo = load_font(m_context, m_dir.str(), "fonts/fifo.ttf", 16);
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.error(),
+              "Couldn't open " + (m_dir / "_/fonts/fifo.ttf").string() + ": not a regular file");
+}
+
+// Where the engine fails without a word, the error still says something.
+TEST_F(TextTest, SilentEngineFailuresGetOurWords) {
+    struct Case {
+        int32_t size;
+        std::string error;
+    };
+    const Case cases[] = {
+        {-1, "font size must be positive"}, // 65535 points: too large to render
+        {40000, "text renders to nothing"},
+    };
+    for (const Case& c : cases) {
+        const Font font = open(c.size);
+        auto image = make_text_image(font, "Hello", 0, 0xffffff);
+        ASSERT_FALSE(image) << c.size;
+        EXPECT_EQ(image.error(), c.error) << c.size;
+    }
+    // The engine's own words are kept where it has them.
+    auto empty = make_text_image(open(), "", 0, 0xffffff);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error(), "Text has zero width");
+}
+
+TEST_F(TextTest, CentredLineIsRenderedOnlyAsFarAsTheWindowShowsIt) {
+    const Font font = open(16);
+    // Nothing to show: no picture and no error.
+    for (std::string_view nothing : {""sv, "\xe2\x80\x8b\xe2\x80\x8b"sv, "\0Hidden"sv}) {
+        auto line = make_centred_line(font, nothing, 100, 0xffffff);
+        ASSERT_TRUE(line) << line.error();
+        EXPECT_EQ(line->image.width(), 0);
+    }
+    // A line that fits is the whole picture.
+    const Image whole = render(font, "Maze Zero");
+    auto fits = make_centred_line(font, "Maze Zero", whole.width(), 0xffffff);
+    ASSERT_TRUE(fits) << fits.error();
+    EXPECT_EQ(fits->left, 0);
+    EXPECT_EQ(fits->line_width, whole.width());
+    EXPECT_TRUE(fits->image.pixels() == whole.pixels());
+
+    // A line far wider than the window: a slice a little wider than the
+    // window, whose pixels are those of the whole line where it stands.
+    std::string digits;
+    for (int i = 0; i < 40; ++i)
+        digits += "0123456789";
+    const Image full = render(font, digits);
+    const int32_t window = 101;
+    auto slice = make_centred_line(font, digits, window, 0xffffff);
+    ASSERT_TRUE(slice) << slice.error();
+    EXPECT_EQ(slice->line_width, full.width());
+    const int32_t from = (full.width() >> 1) - (window >> 1);
+    EXPECT_LE(slice->left, from);
+    EXPECT_GE(slice->left + slice->image.width(), from + window);
+    EXPECT_LT(slice->image.width(), window + 40);
+    ASSERT_EQ(slice->image.height(), full.height());
+    for (int32_t y = 0; y < full.height(); ++y)
+        for (int32_t x = from; x < from + window; ++x)
+            ASSERT_EQ(std::memcmp(at(slice->image, x - slice->left, y), at(full, x, y), 4), 0)
+                << x << ", " << y;
 }

@@ -1,6 +1,8 @@
 #include "master/dynamics.h"
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -30,9 +32,20 @@ void clear_moved(Ether& ether) {
     ether.moved.assign(ether.rows * ether.cols * 4, false);
 }
 
+// Every sum of masses is held within the finite doubles. Ordinary play never
+// comes near the limit (the whole mass is a handful of start cells' worth),
+// but a save may hold masses close to it, and an infinite total would be
+// written as `null`, a file the game then refuses for good. A sum of finite
+// values onto one running total never meets an opposite infinity, so
+// clamping after each addition is enough to keep NaN out as well.
+double saturated(double sum) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    return std::clamp(sum, -kMax, kMax);
+}
+
 double cell_total(const Distrib& distrib, size_t base) {
-    return distrib.mass[base] + distrib.mass[base + 1] + distrib.mass[base + 2] +
-           distrib.mass[base + 3];
+    return saturated(distrib.mass[base] + distrib.mass[base + 1] + distrib.mass[base + 2] +
+                     distrib.mass[base + 3]);
 }
 
 } // namespace
@@ -91,8 +104,8 @@ void begin_move(Ether& ether, const Distrib& distrib, Distrib& next) {
                     continue; // facing a wall: the mass stays
                 const double mass = from[cell * 4 + f];
                 ether.moved[cell * 4 + f] = true;
-                to[cell * 4 + f] -= mass;
-                to[target * 4 + f] += mass;
+                to[cell * 4 + f] = saturated(to[cell * 4 + f] - mass);
+                to[target * 4 + f] = saturated(to[target * 4 + f] + mass);
             }
         }
     }
@@ -128,7 +141,7 @@ void begin_split(Ether& ether, Distrib& distrib, Distrib& next) {
                     continue;
                 ether.moved[base + f] = true;
                 distrib.mass[base + f] = share;
-                next.mass[*open[f] + f] += share;
+                next.mass[*open[f] + f] = saturated(next.mass[*open[f] + f] + share);
             }
         }
     }
@@ -148,7 +161,8 @@ void absorb(const Ether& ether, Distrib& distrib, double& dead, double& free) {
         if (kind != CellKind::Chasm && kind != CellKind::Exit)
             continue;
         const double total = cell_total(distrib, cell * 4);
-        (kind == CellKind::Chasm ? dead : free) += total;
+        double& sink = kind == CellKind::Chasm ? dead : free;
+        sink = saturated(sink + total);
         for (size_t f = 0; f < 4; ++f)
             distrib.mass[cell * 4 + f] = 0.0;
     }

@@ -203,14 +203,16 @@ void draw_cell_numbers(Context& ctx, HudRecord& record) {
     }
 }
 
-// The maze title, centred horizontally near the bottom of the frame.
-void draw_title(sys::System& system, const Image& title) {
-    if (title.width() == 0)
+// The maze title, centred horizontally near the bottom of the frame. Of a
+// title wider than the frame only the slice the frame shows was rendered;
+// it stands where it would stand in the whole line.
+void draw_title(sys::System& system, const sys::video::CentredLine& title) {
+    if (title.image.width() == 0)
         return;
-    const int32_t x = (system.width() >> 1) - (title.width() >> 1);
+    const int32_t x = (system.width() >> 1) - (title.line_width >> 1) + title.left;
     const int32_t y = saturate_i32(int64_t{trunc_sat_i32(system.height() * kTitleHeightShare)} -
-                                   (title.height() >> 1));
-    sys::video::draw_text_image(system.video().framebuffer(), title, 0, 0, x, y);
+                                   (title.image.height() >> 1));
+    sys::video::draw_text_image(system.video().framebuffer(), title.image, 0, 0, x, y);
 }
 
 } // namespace
@@ -252,11 +254,10 @@ Res<void> MHUD::start(Context& ctx) {
     if (m_record)
         return err(already_set());
     TRY_VOID(ctx.lingua.load({"states"}));
-    // The engine refuses an empty text; a maze without a title simply shows none.
-    Image title;
-    if (!ctx.ether.title.empty())
-        title = TRY(ctx.system.make_text_image(ctx.fontset.get(FontSlot::MazeTitle),
-                                               ctx.ether.title, 0, kTitleText));
+    // A maze without a title, or with one that renders to nothing, shows
+    // none; a long title costs no more than the frame's width of it.
+    sys::video::CentredLine title = TRY(sys::video::make_centred_line(
+        ctx.fontset.get(FontSlot::MazeTitle), ctx.ether.title, ctx.system.width(), kTitleText));
     const int32_t bar_height = trunc_sat_i32(ctx.system.height() * kBarHeightShare);
     const size_t cell_numbers = ctx.ether.rows * ctx.ether.cols * 4;
     m_record.emplace(bar_height, std::move(title),

@@ -55,12 +55,13 @@ struct NumberTiles {
 // once, and the texts it drew in earlier frames, which it draws again as long
 // as they read the same.
 struct HudRecord {
-    HudRecord(int32_t bar_height, sys::video::Image title, size_t tile_generation)
+    HudRecord(int32_t bar_height, sys::video::CentredLine title, size_t tile_generation)
         : bar_height(bar_height), title(std::move(title)), tiles(tile_generation) {}
 
     int32_t bar_height;
-    // Empty when the maze has no title.
-    sys::video::Image title;
+    // The part of the title the frame shows; an empty image when the maze
+    // has no title or one that renders to nothing.
+    sys::video::CentredLine title;
     // The three shares, which change only when mass is lost or set free.
     sys::video::TextCache shares{3};
     NumberTiles tiles;

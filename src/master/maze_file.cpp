@@ -71,6 +71,95 @@ bool has_object(CellKind kind) {
            kind == CellKind::Splitter;
 }
 
+// Splits a map into lines as its bytes arrive, holding no more of it than a
+// maze of the largest size can use.
+class LineSplitter {
+  public:
+    explicit LineSplitter(std::string_view what) : m_what(what) {}
+
+    Res<void> take(std::string_view bytes) {
+        for (;;) {
+            const size_t end = bytes.find('\n');
+            TRY_VOID(append(bytes.substr(0, end)));
+            if (end == std::string_view::npos)
+                return {};
+            TRY_VOID(end_line(true));
+            bytes.remove_prefix(end + 1);
+        }
+    }
+
+    // A last line without a terminator is a line.
+    Res<std::vector<std::string>> finish() && {
+        if (m_open)
+            TRY_VOID(end_line(false));
+        return std::move(m_lines);
+    }
+
+  private:
+    // Any line longer in bytes cannot be valid UTF-8 of at most
+    // `kMaxMazeSide` characters (four bytes each) and a "\r".
+    static constexpr size_t kMaxLineBytes = 4 * kMaxMazeSide + 1;
+
+    Res<void> append(std::string_view part) {
+        if (part.empty())
+            return {};
+        TRY_VOID(open_line());
+        // One more for a "\r" that may yet be dropped.
+        m_chars += count_chars(part);
+        if (m_chars > kMaxMazeSide + 1)
+            return too_wide();
+        m_last = part.back();
+        if (m_line.size() + part.size() > kMaxLineBytes)
+            m_invalid = true; // kept empty: it would be an empty line anyway
+        if (!m_invalid)
+            m_line.append(part);
+        return {};
+    }
+
+    // A line begins: one more than the bound is refused before it is read.
+    Res<void> open_line() {
+        if (!m_open && m_lines.size() == kMaxMazeSide)
+            return err(std::string(m_what) + " map has more than " + std::to_string(kMaxMazeSide) +
+                       " rows");
+        m_open = true;
+        return {};
+    }
+
+    // Only a "\r" just before the terminator is dropped.
+    Res<void> end_line(bool terminated) {
+        TRY_VOID(open_line());
+        if (terminated && m_last == '\r') {
+            --m_chars;
+            if (!m_invalid)
+                m_line.pop_back();
+        }
+        if (m_chars > kMaxMazeSide)
+            return too_wide();
+        if (m_invalid || !valid_utf8(m_line))
+            m_line.clear();
+        m_lines.push_back(std::move(m_line));
+        m_line = std::string();
+        m_chars = 0;
+        m_last = '\0';
+        m_open = false;
+        m_invalid = false;
+        return {};
+    }
+
+    Res<void> too_wide() const {
+        return err(std::to_string(m_lines.size()) + "-th row of " + std::string(m_what) +
+                   " map has more than " + std::to_string(kMaxMazeSide) + " chars");
+    }
+
+    std::string_view m_what;
+    std::vector<std::string> m_lines;
+    std::string m_line;     // the line being read
+    size_t m_chars = 0;     // its characters so far
+    char m_last = '\0';     // its last byte
+    bool m_open = false;    // a byte has come since the last terminator
+    bool m_invalid = false; // longer than any valid line: its bytes are dropped
+};
+
 std::string three(size_t a, size_t b, size_t c) {
     return std::to_string(a) + ", " + std::to_string(b) + ", and " + std::to_string(c);
 }
@@ -90,25 +179,29 @@ Res<std::string> read_text(const std::string& path) {
     return text;
 }
 
-Res<std::vector<std::string>> read_lines(const std::string& path) {
-    return split_lines(TRY(read_file(path)));
+Res<std::vector<std::string>> split_lines(std::string_view bytes, std::string_view what) {
+    LineSplitter splitter(what);
+    TRY_VOID(splitter.take(bytes));
+    return std::move(splitter).finish();
 }
 
-std::vector<std::string> split_lines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    size_t begin = 0;
-    while (begin < bytes.size()) {
-        size_t end = bytes.find('\n', begin);
-        const size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        else if (end > begin && bytes[end - 1] == '\r')
-            --end;
-        const std::string_view line = bytes.substr(begin, end - begin);
-        lines.emplace_back(valid_utf8(line) ? line : std::string_view());
-        begin = next;
-    }
-    return lines;
+Res<std::vector<std::string>> read_lines(const std::string& path, std::string_view what) {
+    LineSplitter splitter(what);
+    // The splitter's own errors are returned as they are; only a failure of
+    // the file gets the context.
+    std::optional<std::string> refused;
+    Res<void> read = read_file_pieces(path, [&](std::string_view piece) -> Res<void> {
+        Res<void> taken = splitter.take(piece);
+        if (!taken)
+            refused = taken.error();
+        return taken;
+    });
+    if (refused)
+        return err(std::move(*refused));
+    if (!read)
+        return pre_err(err(std::move(read).error()),
+                       "cannot open " + std::string(what) + " map '" + path + "'");
+    return std::move(splitter).finish();
 }
 
 size_t count_chars(std::string_view utf8) {
@@ -136,6 +229,9 @@ Res<MazeGrid> parse_maps(const std::vector<std::string>& objects,
                    three(cols, floor_sprites[0].size(), object_sprites[0].size()));
     if (cols == 0)
         return err("map has 0 columns");
+    if (cols > kMaxMazeSide)
+        return err("map has " + std::to_string(cols) + " columns, more than " +
+                   std::to_string(kMaxMazeSide));
 
     MazeGrid grid{objects.size(), cols, {}};
     grid.cells.reserve(grid.rows * cols);
@@ -172,14 +268,11 @@ Res<Maze> load_maze(const std::string& dir) {
         TRY_CTX(read_text(in("music")), "cannot read music filename from '" + in("music") + "'");
     maze.ambient = TRY_CTX(read_text(in("ambient")),
                            "cannot read ambient filename from '" + in("ambient") + "'");
-    const std::vector<std::string> objects = TRY_CTX(
-        read_lines(in("objects.map")), "cannot open objects map '" + in("objects.map") + "'");
+    const std::vector<std::string> objects = TRY(read_lines(in("objects.map"), "objects"));
     const std::vector<std::string> floor_sprites =
-        TRY_CTX(read_lines(in("sprites_floors.map")),
-                "cannot open floor sprites map '" + in("sprites_floors.map") + "'");
+        TRY(read_lines(in("sprites_floors.map"), "floor sprites"));
     const std::vector<std::string> object_sprites =
-        TRY_CTX(read_lines(in("sprites_objects.map")),
-                "cannot open object sprites map '" + in("sprites_objects.map") + "'");
+        TRY(read_lines(in("sprites_objects.map"), "object sprites"));
     maze.grid = TRY(parse_maps(objects, floor_sprites, object_sprites));
     return maze;
 }

@@ -35,20 +35,34 @@ std::string maze_dir(int32_t slot);
 // or the UTF-8 fault.
 [[nodiscard]] Res<std::string> read_text(const std::string& path);
 
-// The lines of a map file; the error is the system's text.
-[[nodiscard]] Res<std::vector<std::string>> read_lines(const std::string& path);
+// The most rows, and the most columns, a maze may have. The bound keeps what
+// a maze file can cost in memory to what a maze can mean: the maps, the
+// world model and the saved distribution all grow with rows x cols.
+inline constexpr size_t kMaxMazeSide = 4096;
 
 // Splits at "\n", dropping a "\r" just before it. A last line without a
 // terminator is a line; a terminator at the very end starts none. A line
-// that is not valid UTF-8 becomes an empty line.
-std::vector<std::string> split_lines(std::string_view bytes);
+// that is not valid UTF-8 becomes an empty line. A map of more than
+// `kMaxMazeSide` lines, or with a line of more than `kMaxMazeSide`
+// characters, is refused as soon as that line is met, naming the map as
+// `what` ("objects", "floor sprites", "object sprites").
+[[nodiscard]] Res<std::vector<std::string>> split_lines(std::string_view bytes,
+                                                        std::string_view what);
+
+// The lines of the map file at `path`, split as they are read by
+// `split_lines`, so that a huge file is refused at the row that passes the
+// bound instead of being held whole. An error of the file system gets the
+// context "cannot open <what> map '<path>'".
+[[nodiscard]] Res<std::vector<std::string>> read_lines(const std::string& path,
+                                                       std::string_view what);
 
 // Number of characters (code points) of valid UTF-8 text.
 size_t count_chars(std::string_view utf8);
 
 // The grid from the three maps' lines, checked in the order the errors are
 // listed: row counts, columns of the first lines (in bytes), then row by row
-// the character counts and the object characters.
+// the character counts and the object characters. A first line of more
+// than `kMaxMazeSide` bytes is refused after the column comparison.
 [[nodiscard]] Res<MazeGrid> parse_maps(const std::vector<std::string>& objects,
                                        const std::vector<std::string>& floor_sprites,
                                        const std::vector<std::string>& object_sprites);

@@ -3,9 +3,27 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "files.h"
 #include "folders.h"
 
 namespace sys::audio {
+
+namespace {
+
+// A stream on the regular file at `path`, which the mixer then owns; none
+// for a missing file or anything that is not a regular file, which the
+// mixer would open by name and, for a FIFO, wait on for ever.
+SDL_RWops* open_stream(const std::string& path) {
+    Res<FilePtr> file = open_regular(path);
+    if (!file)
+        return nullptr;
+    SDL_RWops* stream = SDL_RWFromFP(file->get(), SDL_TRUE);
+    if (stream != nullptr)
+        file->release();
+    return stream;
+}
+
+} // namespace
 
 Music& Music::operator=(Music&& other) noexcept {
     std::swap(m_music, other.m_music);
@@ -39,7 +57,10 @@ std::optional<Music> System::load_music(std::string_view data, const std::string
     if (m_mute)
         return std::nullopt;
     const std::string path = in_folder(data, "_/audio/musics/" + name);
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    SDL_RWops* stream = open_stream(path);
+    if (!stream)
+        return std::nullopt;
+    Mix_Music* music = Mix_LoadMUS_RW(stream, 1);
     if (!music)
         return std::nullopt;
     return Music(music);
@@ -49,7 +70,7 @@ std::optional<Sound> System::load_sound(std::string_view data, const std::string
     if (m_mute)
         return std::nullopt;
     const std::string path = in_folder(data, "_/audio/sounds/" + name);
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_RWops* file = open_stream(path);
     if (!file)
         return std::nullopt;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);

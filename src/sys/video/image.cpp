@@ -4,16 +4,14 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include <spng.h>
 
+#include "files.h"
 #include "folders.h"
 
 namespace sys::video {
@@ -26,29 +24,6 @@ namespace {
 constexpr uint32_t kMaxSide = 8192;
 constexpr size_t kMaxChunkBytes = 16u << 20;
 constexpr size_t kMaxChunkCache = 64u << 20;
-
-std::string os_error(int code) {
-    return std::error_code(code, std::generic_category()).message();
-}
-
-// The whole file, or the operating system's description of why not.
-Res<std::vector<uint8_t>> read_file(const std::string& name) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), std::fclose);
-    if (!file)
-        return err(os_error(errno));
-    std::vector<uint8_t> bytes;
-    uint8_t block[64 * 1024];
-    for (;;) {
-        const size_t got = std::fread(block, 1, sizeof block, file.get());
-        bytes.insert(bytes.end(), block, block + got);
-        if (got < sizeof block)
-            break;
-    }
-    // A directory opens but cannot be read: report that, not an empty picture.
-    if (std::ferror(file.get()))
-        return err(os_error(errno));
-    return bytes;
-}
 
 bool has_png_extension(const std::string& name) {
     const size_t dot = name.rfind('.');
@@ -100,10 +75,10 @@ Image Image::make(std::vector<uint8_t> pixels, int32_t width, int32_t height) {
 
 Res<Image> Image::load(std::string_view data, const std::string& path) {
     const std::string name = in_folder(data, "_/" + path);
-    std::vector<uint8_t> bytes = TRY(read_file(name));
+    const std::string bytes = TRY(::read_file(name));
     if (!has_png_extension(name))
         return err("unsupported image format");
-    return decode(bytes);
+    return decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 Res<Image> Image::decode(std::span<const uint8_t> bytes) {

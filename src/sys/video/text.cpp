@@ -9,14 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "files.h"
 #include "folders.h"
 #include "sys/sdl.h"
 #include "sys/video/geom.h"
 
 namespace sys::video {
 
-Font::Font(TTF_Font* font, FontContextHandle context)
-    : m_font(font), m_context(std::move(context)) {
+Font::Font(TTF_Font* font, FontContextHandle context, int32_t size)
+    : m_font(font), m_context(std::move(context)), m_size(size) {
     assert(m_font != nullptr && "a Font is made only from a font the engine opened");
     assert(m_context != nullptr && "a Font needs the text engine to stay up while it is open");
 }
@@ -29,7 +30,8 @@ Font::~Font() {
 }
 
 Font::Font(Font&& other) noexcept
-    : m_font(std::exchange(other.m_font, nullptr)), m_context(std::move(other.m_context)) {}
+    : m_font(std::exchange(other.m_font, nullptr)), m_context(std::move(other.m_context)),
+      m_size(other.m_size) {}
 
 Font& Font::operator=(Font&& other) noexcept {
     if (this != &other) {
@@ -37,6 +39,7 @@ Font& Font::operator=(Font&& other) noexcept {
             TTF_CloseFont(m_font);
         m_font = std::exchange(other.m_font, nullptr);
         m_context = std::move(other.m_context);
+        m_size = other.m_size;
     }
     return *this;
 }
@@ -50,10 +53,25 @@ Res<Font> load_font(const FontContextHandle& context, std::string_view data,
     const std::string path = in_folder(data, "_/" + file);
     // The engine takes the point size as an unsigned 16-bit value.
     const uint16_t points = static_cast<uint16_t>(size);
-    TTF_Font* font = TTF_OpenFont(path.c_str(), points);
+    // The engine would open a FIFO by name and wait on it: it reads the file
+    // through a stream that was opened without blocking and checked.
+    Res<FilePtr> opened = open_regular(path);
+    if (!opened) {
+        // The engine's own words for a file it cannot open; a file that is
+        // there but is no regular file gets the reason as well.
+        std::string text = "Couldn't open " + path;
+        if (opened.error() == kNotRegular)
+            text += ": " + opened.error();
+        return err(std::move(text));
+    }
+    SDL_RWops* stream = SDL_RWFromFP(opened->get(), SDL_TRUE);
+    if (stream == nullptr)
+        return err(SDL_GetError());
+    opened->release(); // the stream owns it now, and the font the stream
+    TTF_Font* font = TTF_OpenFontRW(stream, 1, points);
     if (font == nullptr)
         return err(TTF_GetError());
-    return Font(font, context);
+    return Font(font, context, size);
 }
 
 namespace {
@@ -88,6 +106,23 @@ Image image_from_surface(const SDL_Surface& surface) {
     return Image::make(std::move(pixels), width, height);
 }
 
+// The engine's description of its last failure, or ours where it gave none.
+std::string engine_error(const Font& font) {
+    const char* text = TTF_GetError();
+    if (text != nullptr && text[0] != '\0')
+        return text;
+    return font.size() < 1 ? "font size must be positive" : "text renders to nothing";
+}
+
+// The width of one line of text in pixels; 0 for one that shows nothing.
+Res<int32_t> line_width(const Font& font, const std::string& line) {
+    int width = 0, height = 0;
+    SDL_ClearError();
+    if (TTF_SizeUTF8(font.raw(), line.c_str(), &width, &height) != 0)
+        return err(engine_error(font));
+    return std::max(width, 0);
+}
+
 // Keeps a computed position inside a range where the drawing code's own
 // `x + width` cannot overflow; positions this far out are off screen anyway.
 int32_t clamp_position(int64_t value) {
@@ -103,16 +138,50 @@ Res<Image> make_text_image(const Font& font, std::string_view text, int32_t wrap
                        static_cast<uint8_t>((colour >> 8) & 0xFF),
                        static_cast<uint8_t>((colour >> 16) & 0xFF), 255};
     const std::string zero_terminated(text);
+    SDL_ClearError(); // an empty error below is then the engine's own silence
     SurfacePtr surface(wrap_width < 1
                            ? TTF_RenderUTF8_Blended(font.raw(), zero_terminated.c_str(), fg)
                            : TTF_RenderUTF8_Blended_Wrapped(font.raw(), zero_terminated.c_str(), fg,
                                                             static_cast<uint32_t>(wrap_width)));
     if (!surface)
-        return err(TTF_GetError());
+        return err(engine_error(font));
     surface = TRY(as_argb8888(std::move(surface)));
     if (SDL_MUSTLOCK(surface.get()))
         return err("sdl surface requires locking");
     return image_from_surface(*surface);
+}
+
+Res<CentredLine> make_centred_line(const Font& font, std::string_view text, int32_t window,
+                                   uint32_t colour) {
+    // The engine reads a C string: a NUL ends the text there.
+    const std::string line(text.substr(0, text.find('\0')));
+    const int32_t width = TRY(line_width(font, line));
+    if (width == 0)
+        return CentredLine{};
+    if (width <= window) {
+        Image whole = TRY(make_text_image(font, line, 0, colour));
+        const int32_t whole_width = whole.width();
+        return CentredLine{std::move(whole), 0, whole_width};
+    }
+    // The window shows the line from `from` on. The characters wholly left
+    // of it are skipped; the slice starts with the one that reaches into it
+    // and ends with the one that reaches past its right edge.
+    const int32_t from = (width >> 1) - (std::max(window, 0) >> 1);
+    int skipped_width = 0, skipped = 0;
+    SDL_ClearError();
+    if (TTF_MeasureUTF8(font.raw(), line.c_str(), from, &skipped_width, &skipped) != 0)
+        return err(engine_error(font));
+    const std::string rest =
+        line.substr(elementruncated(line, static_cast<size_t>(skipped)).size());
+    int kept_width = 0, kept = 0;
+    if (TTF_MeasureUTF8(font.raw(), rest.c_str(), window + (from - skipped_width), &kept_width,
+                        &kept) != 0)
+        return err(engine_error(font));
+    const std::string slice = elementruncated(rest, static_cast<size_t>(kept) + 1);
+    // Invisible characters alone in the window show nothing.
+    if (TRY(line_width(font, slice)) == 0)
+        return CentredLine{Image{}, skipped_width, width};
+    return CentredLine{TRY(make_text_image(font, slice, 0, colour)), skipped_width, width};
 }
 
 void draw_text_image(Framebuffer& fb, const Image& image, uint8_t box_alpha, int32_t margin,

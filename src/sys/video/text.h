@@ -20,7 +20,8 @@ namespace sys::video {
 // the engine cannot shut down while the font is open.
 class Font {
   public:
-    Font(TTF_Font* font, FontContextHandle context);
+    // `size` is the point size as it was asked for, kept for error texts.
+    Font(TTF_Font* font, FontContextHandle context, int32_t size);
     ~Font();
     Font(Font&& other) noexcept;
     Font& operator=(Font&& other) noexcept;
@@ -30,14 +31,17 @@ class Font {
     // Line height in pixels.
     int32_t height() const;
     TTF_Font* raw() const { return m_font; }
+    int32_t size() const { return m_size; }
 
   private:
     TTF_Font* m_font = nullptr;
     FontContextHandle m_context;
+    int32_t m_size = 0;
 };
 
 // Opens "_/<file>" in the data folder `data` at `size` points (its low 16
-// bits). The error is the engine's own text; callers add which font it was.
+// bits). Only a regular file is opened (see `open_regular`). The error is
+// the engine's own text; callers add which font it was.
 [[nodiscard]] Res<Font> load_font(const FontContextHandle& context, std::string_view data,
                                   const std::string& file, int32_t size);
 
@@ -45,9 +49,26 @@ class Font {
 // top byte is ignored) into an image whose opacity is the glyph coverage.
 // `wrap_width` < 1 renders one line, otherwise lines of at most that many
 // pixels. The engine refuses some texts (an empty one among them); its error
-// text is returned.
+// text is returned, or, where the engine gives none, "font size must be
+// positive" for a font opened at a size below 1 and "text renders to
+// nothing" otherwise.
 [[nodiscard]] Res<Image> make_text_image(const Font& font, std::string_view text,
                                          int32_t wrap_width, uint32_t colour);
+
+// One line of text as far as a window `window` pixels wide, centred on the
+// line, shows it: `image` holds the characters that reach into the window,
+// `left` is the x of its left edge within the whole line and `line_width`
+// the whole line's width. A line that fits is rendered whole (`left` 0), so
+// that only a line wider than the window costs less than its full picture.
+// A line that renders to nothing (empty, only invisible characters, or a NUL
+// first, which ends the text for the engine) gives an empty image.
+struct CentredLine {
+    Image image;
+    int32_t left = 0;
+    int32_t line_width = 0;
+};
+[[nodiscard]] Res<CentredLine> make_centred_line(const Font& font, std::string_view text,
+                                                 int32_t window, uint32_t colour);
 
 // Darkens the box from (x, y) to (x + w + 2 margin - 1, y + h + 2 margin - 1)
 // with black at opacity `box_alpha`, then draws the image at

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Peak resident memory of every hostile fixture: the end-to-end table of
+# tests/e2e/hostile.sh, run with each fixture's peak printed beside it.
+# Usage: bench/hostile_memory.sh <velthorn binary>
+here="$(dirname "$0")"
+exec bash "$here/../tests/e2e/hostile.sh" "$1" "$here/.." --measure

@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# Damaged and hostile files against the real binary: each fixture ends in its
+# expected error line (exit 1), or plays on until it is stopped, within a
+# ceiling on its address space (ulimit -v), and never hangs. Large inputs are
+# generated here, not kept in the repository.
+# Usage: hostile.sh <velthorn binary> <source dir> [--measure]
+# With --measure, each fixture's peak resident memory is printed as well
+# (bench/hostile_memory.sh).
+set -u
+bin="$(realpath "$1")"
+src="$(realpath "$2")"
+measure="${3:-}"
+for tool in python3 Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (tools/install-deps.sh installs it)"; exit 1; }
+done
+[ -z "$measure" ] || { [ -x /usr/bin/time ] && command -v pgrep >/dev/null; } ||
+    { echo "missing /usr/bin/time or pgrep (packages time, procps)"; exit 1; }
+work="$(mktemp -d)"
+game="$work/game"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+failures=0
+
+# A fresh game folder: the shipped fonts, texts and sprites, one small maze.
+fresh() {
+    rm -rf "$game"
+    mkdir -p "$game/mazes"
+    cp -r "$src/game/_" "$game/_"
+    cat >"$game/config.json" <<JSON
+{"window_mode":"Windowed","width":640,"height":360,"vsync":false,"frame_rate":60,
+ "parallel":false,"cpu_count_mode":"Logical","mute":true,"vol_ambient":50,
+ "vol_music":50,"lang":"en"}
+JSON
+    maze "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+}
+maze() { # title, objects map lines...: maze 0000
+    local dir="$game/mazes/0000"
+    rm -rf "$dir" && mkdir -p "$dir"
+    printf '%s' "$1" >"$dir/title"
+    printf 'none.ogg' >"$dir/music"
+    printf 'none.ogg' >"$dir/ambient"
+    shift
+    : >"$dir/objects.map"; : >"$dir/sprites_floors.map"; : >"$dir/sprites_objects.map"
+    for line in "$@"; do
+        echo "$line" >>"$dir/objects.map"
+        echo "${line//?/0}" >>"$dir/sprites_floors.map"
+        echo "${line//?/0}" >>"$dir/sprites_objects.map"
+    done
+}
+deflate() { # JSON on standard input -> raw DEFLATE file $1
+    python3 -c 'import sys, zlib
+c = zlib.compressobj(9, zlib.DEFLATED, -15)
+sys.stdout.buffer.write(c.compress(sys.stdin.buffer.read()) + c.flush())' >"$1"
+}
+
+# Runs the game in $game under `ulimit -v` (KiB); stops it after `seconds`.
+# Sets code (124 when it was stopped), err (standard error) and, with
+# --measure, peak (KiB): from /usr/bin/time for a game that ended, from the
+# kernel's high-water mark for one that was still playing.
+run() { # ceiling_kib seconds
+    local ceiling="$1" seconds="$2"
+    local timer=()
+    [ -n "$measure" ] && timer=(/usr/bin/time -f '%M' -o "$work/peak")
+    (cd "$game" && ulimit -v "$ceiling" && exec "${timer[@]}" "$bin") >"$work/out" 2>"$work/err" &
+    local pid=$!
+    for _ in $(seq $((seconds * 10))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    peak=""
+    if kill -0 "$pid" 2>/dev/null; then
+        # The game itself, under /usr/bin/time when measuring. It is killed
+        # outright: the video library turns TERM into an event it may ignore.
+        local playing="$pid"
+        [ -n "$measure" ] && playing="$(pgrep -P "$pid")"
+        [ -n "$measure" ] && peak="$(awk '/^VmHWM/ {print $2}' "/proc/$playing/status")"
+        kill -9 "$playing"
+        wait "$pid" 2>/dev/null
+        code=124
+    else
+        wait "$pid"
+        code=$?
+        [ -n "$measure" ] && peak="$(tail -n 1 "$work/peak")"
+    fi
+    err="$(cat "$work/err")"
+}
+report() { # name, ok (0 or 1), detail
+    local size=""
+    [ -n "$peak" ] && size=" (peak $((peak / 1024)) MiB)"
+    if [ "$2" -eq 0 ]; then
+        echo "ok   $1$size"
+    else
+        echo "FAIL $1$size: exit $code"
+        echo "  $3"
+        echo "  got:  $err"
+        failures=$((failures + 1))
+    fi
+}
+# One error line, exactly `line`, exit 1, nothing on standard output.
+expect_line() { # name, ceiling_kib, seconds, line
+    run "$2" "$3"
+    local bad=0
+    [ "$code" -eq 1 ] && [ "$err" == "$4" ] && [ ! -s "$work/out" ] || bad=1
+    report "$1" "$bad" "want: $4"
+}
+# The one error line, exit 1, in which running out of memory ends.
+expect_error() { # name, ceiling_kib, seconds
+    run "$2" "$3"
+    local bad=0
+    [ "$code" -eq 1 ] && [ "$err" == "Error: unexpected failure: out of memory" ] || bad=1
+    report "$1" "$bad" "want: Error: unexpected failure: out of memory"
+}
+# Still playing when stopped after `seconds`, with nothing said.
+expect_play() { # name, ceiling_kib, seconds
+    run "$2" "$3"
+    local bad=0
+    [ "$code" -eq 124 ] && [ -z "$err" ] || bad=1
+    report "$1" "$bad" "want: still playing after $3 s, nothing on standard error"
+}
+
+gib=$((1024 * 1024))
+play="Error: cannot play"
+ether="$play: cannot init ether from state: cannot load maze 0"
+
+# The bomb: 1.5 MB that inflate to 1.5 GiB. It stops at the 1 GiB bound; with
+# less room than that, running out of memory ends in the error line too.
+fresh
+python3 -c 'import sys, zlib
+c = zlib.compressobj(9, zlib.DEFLATED, -15)
+out = sys.stdout.buffer
+out.write(c.compress(b"{\"i_mazeslot\":0"))
+block = b" " * (64 << 20)
+for _ in range(24):
+    out.write(c.compress(block))
+out.write(c.compress(b"}") + c.flush())' >"$game/autosave.jzn"
+expect_line "decompression bomb" $((2 * gib)) 60 \
+    "$play: cannot load state from autosave: cannot inflate 'autosave.jzn': error -5: inflated text exceeds 1073741824 bytes"
+expect_error "decompression bomb, out of memory" $((gib / 2)) 60
+
+# 100 MB of line breaks as the objects map: refused at row 4097.
+fresh
+head -c 100000000 /dev/zero | tr '\0' '\n' >"$game/mazes/0000/objects.map"
+expect_line "100 MB map of line breaks" $gib 60 "$ether: objects map has more than 4096 rows"
+
+# A maze one row taller than the bound.
+fresh
+python3 -c 'import sys; sys.stdout.write("P\n" * 4097)' >"$game/mazes/0000/objects.map"
+expect_line "4097 rows" $gib 30 "$ether: objects map has more than 4096 rows"
+
+# The largest maze plays; with too little room it ends in the error line.
+fresh
+python3 - "$game/mazes/0000" <<'PY'
+import os, sys
+d = sys.argv[1]
+side = 4096
+row = ("P" + "." * (side - 2) + "E\n").encode()
+for name, line in (("objects.map", row), ("sprites_floors.map", b"0" * side + b"\n"),
+                   ("sprites_objects.map", b"0" * side + b"\n")):
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(line * side)
+PY
+expect_play "4096 x 4096 maze" $((3 * gib)) 30
+expect_error "4096 x 4096 maze, out of memory" $((gib / 2)) 60
+
+# Titles: 4 MB long, only invisible characters, a single NUL.
+fresh
+head -c 4000000 /dev/zero | tr '\0' 'W' >"$game/mazes/0000/title"
+expect_play "4 MB title" $gib 8
+printf '\xe2\x80\x8b\xe2\x80\x8b' >"$game/mazes/0000/title"
+expect_play "invisible title" $gib 8
+printf '\0' >"$game/mazes/0000/title"
+expect_play "NUL title" $gib 8
+
+# FIFOs in place of files: refused at once, never waited on.
+fresh
+rm "$game/mazes/0000/objects.map" && mkfifo "$game/mazes/0000/objects.map"
+expect_line "FIFO objects map" $gib 10 \
+    "$ether: cannot open objects map 'mazes/0000/objects.map': not a regular file"
+fresh
+rm "$game/mazes/0000/title" && mkfifo "$game/mazes/0000/title"
+expect_line "FIFO title" $gib 10 \
+    "$ether: cannot read title from 'mazes/0000/title': not a regular file"
+fresh
+mkfifo "$game/autosave.jzn"
+expect_line "FIFO autosave" $gib 10 \
+    "$play: cannot load state from autosave: cannot read from 'autosave.jzn': not a regular file"
+fresh
+rm "$game/config.json" && mkfifo "$game/config.json"
+expect_line "FIFO settings" $gib 10 \
+    "Error: cannot init system: cannot load config: cannot read config file: not a regular file"
+fresh
+rm "$game/_/fonts/fonts.json" && mkfifo "$game/_/fonts/fonts.json"
+expect_line "FIFO font description" $gib 10 \
+    "$play: cannot load fonts: cannot read fonts file: not a regular file"
+
+# Control characters in an error line are shown escaped.
+fresh
+printf 'P\0E\n' >"$game/mazes/0000/objects.map"
+printf '000\n' >"$game/mazes/0000/sprites_floors.map"
+printf '000\n' >"$game/mazes/0000/sprites_objects.map"
+expect_line "NUL in a map" $gib 10 "$ether: Row 0, column 1: unknown object type '\\x00'"
+fresh
+sed -i 's/"lang":"en"/"lang":"e\\rn"/' "$game/config.json"
+expect_line "CR in the language" $gib 10 \
+    "$play: cannot play maze: cannot start HUD master: cannot read '_/lingua/e\\rn/states.json': No such file or directory"
+
+# The overflowing save: masses near the largest double beside an exit. A
+# step north sets them free; the save written at the end must read back.
+fresh
+maze "Edge" "E" "P"
+deflate "$game/autosave.jzn" <<'JSON'
+{"i_mazeslot":0,"player_distrib":[[[0.0,0.0,0.0,0.0]],[[0.0,1.7e308,0.0,0.0]]],
+ "free_prob":1.7e308,"dead_prob":0.0,"maze_start_instant":0,"need_reset_player":false,
+ "show_player_distrib":false,"lb_opacity":true,"lb_opacity_scale":16,"player_sprite":0,
+ "playtime":0}
+JSON
+# Keys need a window: this one runs on a display of its own.
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do DISPLAY="$display" xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+(cd "$game" && ulimit -v $((2 * gib)) && DISPLAY="$display" SDL_VIDEODRIVER=x11 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" exec "$bin") 2>"$work/err" &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+    window="$(DISPLAY="$display" xdotool search --onlyvisible --name '^vElThOrN$' 2>/dev/null | head -n 1)"
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+for key in Up Escape End Return; do
+    [ -n "$window" ] || break
+    sleep 0.6
+    DISPLAY="$display" xdotool key --window "$window" "$key" 2>/dev/null
+done
+code=124
+for _ in $(seq 100); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; code=$?; break; fi
+    sleep 0.1
+done
+[ "$code" -eq 124 ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+game_pid=""
+err="$(cat "$work/err")"
+peak=""
+free="$(python3 "$src/tests/e2e/read_autosave.py" "$game/autosave.jzn" free_prob 2>&1)"
+bad=0
+[ "$code" -eq 0 ] && [ -z "$err" ] && [ "$free" == "1.7976931348623157e+308" ] || bad=1
+report "overflowing save" "$bad" "want: exit 0, free_prob at the largest double; got free_prob $free"
+# ... and the next start reads it.
+expect_play "overflowing save reads back" $gib 4
+
+[ "$failures" -eq 0 ]
