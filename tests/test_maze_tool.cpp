@@ -363,16 +363,18 @@ TEST_F(MazeTool, SolveWalksACorridorWhole) {
     const ToolRun run = run_tool(game, {"solve", "mazes/0000"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Solved s = solved(run);
-    EXPECT_EQ(s.lines, (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"",
-                                                 "best free: 1 (100.00 %)", "dead: 0 (0.00 %)",
-                                                 "moves: 5", "keys: Left Down Down Down Down"}));
+    EXPECT_EQ(s.lines,
+              (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"", "best free: 1 (100.00 %)",
+                                        "dead: 0 (0.00 %)", "moves: 5",
+                                        "keys: Left Down Down Down Down", "line: LDDDD"}));
     EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
 
     // Five moves are just enough; with four nothing can be won.
     EXPECT_EQ(solved(run_tool(game, {"solve", "mazes/0000", "--moves", "5"})).lines, s.lines);
-    EXPECT_EQ(solved(run_tool(game, {"solve", "mazes/0000", "--moves", "4"})).lines,
-              (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"", "best free: 0 (0.00 %)",
-                                        "dead: 0 (0.00 %)", "moves: 0", "keys: (none)"}));
+    EXPECT_EQ(
+        solved(run_tool(game, {"solve", "mazes/0000", "--moves", "4"})).lines,
+        (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"", "best free: 0 (0.00 %)",
+                                  "dead: 0 (0.00 %)", "moves: 0", "keys: (none)", "line: -"}));
 }
 
 // Start P facing north under a splitter S; above it the exit, to its east a
@@ -399,7 +401,7 @@ TEST_F(MazeTool, SolveTakesTheSplitterWhenTheWayRoundIsTooLong) {
     const Solved s = solved(run);
     EXPECT_EQ(s.lines, (std::vector<std::string>{
                            "maze: mazes/0000 \"Splitter by a chasm\"", "best free: 0.375 (37.50 %)",
-                           "dead: 0.375 (37.50 %)", "moves: 2", "keys: Up Down"}));
+                           "dead: 0.375 (37.50 %)", "moves: 2", "keys: Up Down", "line: UD"}));
     EXPECT_EQ(s.search, "search: every sequence of up to 2 moves");
 }
 
@@ -417,7 +419,7 @@ TEST_F(MazeTool, SolveGoesRoundTheSplitterWhenTheBoundAllows) {
     const ToolRun seven = run_tool(game, {"solve", "mazes/0000", "--moves", "7"});
     ASSERT_EQ(seven.status, 0) << seven.err;
     const Solved s = solved(seven);
-    ASSERT_EQ(s.lines.size(), 5u);
+    ASSERT_EQ(s.lines.size(), 6u);
     EXPECT_EQ(s.lines[1], "best free: 1 (100.00 %)");
     EXPECT_EQ(s.lines[2], "dead: 0 (0.00 %)");
     EXPECT_EQ(s.lines[3], "moves: 7");
@@ -452,7 +454,7 @@ TEST_F(MazeTool, SolveFindsTheBestBelowOneOfAPump) {
             run_tool(game, {"solve", "mazes/0000", "--moves", std::to_string(c.moves)});
         ASSERT_EQ(run.status, 0) << run.err;
         const Solved s = solved(run);
-        ASSERT_EQ(s.lines.size(), 5u);
+        ASSERT_EQ(s.lines.size(), 6u);
         const double free = std::stod(s.lines[1].substr(std::string("best free: ").size()));
         const double dead = std::stod(s.lines[2].substr(std::string("dead: ").size()));
         EXPECT_NEAR(free, c.best, 1e-15);
@@ -475,7 +477,7 @@ TEST_F(MazeTool, SolvedLinesOfShippedMazesFreeWhatTheSolverSays) {
         const ToolRun run = run_tool(kShippedGame, {"solve", dir, "--moves", "20"});
         ASSERT_EQ(run.status, 0) << run.err;
         const Solved s = solved(run);
-        ASSERT_EQ(s.lines.size(), 5u);
+        ASSERT_EQ(s.lines.size(), 6u);
         EXPECT_EQ(s.search, "search: every sequence of up to 20 moves");
         const double free = std::stod(s.lines[1].substr(std::string("best free: ").size()));
         const double dead = std::stod(s.lines[2].substr(std::string("dead: ").size()));
@@ -483,6 +485,61 @@ TEST_F(MazeTool, SolvedLinesOfShippedMazesFreeWhatTheSolverSays) {
         EXPECT_EQ(play(kShippedGame, s.lines[4].substr(s.lines[4].find(' ')), slot),
                   std::make_pair(free, dead));
     }
+}
+
+// Runs the content simulator on `maze` with `moves`; its output and status.
+ToolRun simulate(const fs::path& maze, const std::string& moves) {
+    const fs::path out =
+        fs::temp_directory_path() / ("velthorn-simulate-" + std::to_string(::getpid()) + ".out");
+    const std::string command =
+        "python3 " + quoted(VELTHORN_SOURCE_DIR "/tools/content/simulate.py") + " " +
+        quoted(maze.string()) + " " + moves + " >" + quoted(out.string()) + " 2>&1";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(out);
+    fs::remove(out);
+    return run;
+}
+
+TEST_F(MazeTool, OneMoveNotationRoundTripsThroughEveryTool) {
+    // The line solve prints, in either form, replays to the same masses in
+    // the tool and in the content simulator; the forms may be mixed.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Splitter by a chasm", kSplitterByChasm));
+    const Solved s = solved(run_tool(game, {"solve", "mazes/0000", "--moves", "2"}));
+    ASSERT_EQ(s.lines.size(), 6u);
+    ASSERT_EQ(s.lines[4], "keys: Up Down");
+    ASSERT_EQ(s.lines[5], "line: UD");
+    const std::vector<std::string> played = {"moves: 2", "line: UD", "free: 0.375 (37.50 %)",
+                                             "dead: 0.375 (37.50 %)",
+                                             "in the maze: 0.25 (25.00 %)"};
+    for (const std::vector<std::string>& line :
+         std::vector<std::vector<std::string>>{{"Up", "Down"}, {"UD"}, {"U,Down"}, {"-", "UD"}}) {
+        const ToolRun run = run_tool(game, [&] {
+            std::vector<std::string> args = {"play", "mazes/0000"};
+            args.insert(args.end(), line.begin(), line.end());
+            return args;
+        }());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out), played);
+    }
+    for (const char* line : {"'Up Down'", "UD", "U,Down"}) {
+        const ToolRun run = simulate(game / "mazes" / "0000", line);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, "free 0.375000 dead 0.375000 maze 0.250000\n");
+    }
+
+    // An unknown letter is refused by both, never skipped.
+    const std::string refusal = "unknown move 'UF' (at its letter 'F'): a move is Up, Down, "
+                                "Left or Right, or one of the letters U, D, L, R";
+    const ToolRun tool = run_tool(game, {"play", "mazes/0000", "UF"});
+    EXPECT_EQ(tool.status, 2);
+    EXPECT_EQ(tool.err.rfind("velthorn-maze: " + refusal + "\n", 0), 0u) << tool.err;
+    const ToolRun script = simulate(game / "mazes" / "0000", "UF");
+    EXPECT_EQ(script.status, 2);
+    EXPECT_EQ(script.out, "simulate.py: " + refusal + "\n");
+    EXPECT_EQ(simulate(game / "mazes" / "0000", "--trace Up up").status, 2);
 }
 
 TEST_F(MazeTool, SolveSaysWhenItsBudgetCutTheSearchShort) {

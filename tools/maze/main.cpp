@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kUsage = R"(usage: velthorn-maze check [DIR...]
        velthorn-maze solve DIR... [--moves N] [--states N]
+       velthorn-maze play DIR MOVES...
 
 DIR is a maze directory GAME/mazes/NNNN. Like the game, the tool works inside
 the game folder GAME (the folder holding "_" and "mazes"): it changes into it,
@@ -38,6 +39,15 @@ solve   Searches every sequence of up to N key presses (--moves, default 30;
         multiples of 2^-40; the masses themselves are stepped exactly, with
         the game's own dynamics. The search gives up after keeping --states
         distributions (default 2000000) and then says how far it got.
+
+play    Plays MOVES from the player's start with the game's dynamics and
+        prints the free, dead and remaining mass.
+
+Moves are written the same way in every tool and content script: the
+game's key names Up, Down, Left, Right (Up steps forward, Down backward,
+Left and Right turn), or their first letters U, D, L, R, which may run
+together ("UULDD"); words are separated by blanks or commas, and "-" is the
+empty line. Any other letter is an error. solve prints both forms.
 
 Exit codes: 0 clean, 1 problems found or a maze that cannot be read, 2 bad
 command line.
@@ -124,10 +134,8 @@ void print_solution(const MazeRef& ref, const Ether& ether, const SolveLimits& l
                 percent(solution.free).c_str());
     std::printf("dead: %s (%s)\n", number(solution.dead).c_str(), percent(solution.dead).c_str());
     std::printf("moves: %zu\n", solution.moves.size());
-    std::string keys;
-    for (Move move : solution.moves)
-        keys.append(keys.empty() ? "" : " ").append(key_name(move));
-    std::printf("keys: %s\n", keys.empty() ? "(none)" : keys.c_str());
+    std::printf("keys: %s\n", key_names(solution.moves).c_str());
+    std::printf("line: %s\n", key_letters(solution.moves).c_str());
     if (solution.complete)
         std::printf("search: every sequence of up to %zu moves, %zu distributions\n", limits.moves,
                     solution.states);
@@ -137,33 +145,62 @@ void print_solution(const MazeRef& ref, const Ether& ether, const SolveLimits& l
                     solution.states, solution.depth, limits.moves);
 }
 
-int solve_one(const std::string& arg, const Res<MazeRef>& located, const SolveLimits& limits) {
-    if (!located) {
-        print_line(arg, located.error());
-        return 1;
-    }
+// The world of the maze `arg` names, loaded by the game's loader inside its
+// game folder; the error is the line to print.
+Res<Ether> open_maze(const std::string& arg, const Res<MazeRef>& located) {
+    if (!located)
+        return err(arg + ": " + located.error());
     const MazeRef& ref = *located;
-    if (Res<void> entered = enter_game(ref.game); !entered) {
-        print_line(ref.shown, entered.error());
-        return 1;
-    }
-    if (!ref.slot) {
-        print_line(ref.shown, "the name '" + visible(ref.name) +
-                                  "' is no maze number: the game cannot load it");
-        return 1;
-    }
+    if (Res<void> entered = enter_game(ref.game); !entered)
+        return err(ref.shown + ": " + entered.error());
+    if (!ref.slot)
+        return err(ref.shown + ": the name '" + visible(ref.name) +
+                   "' is no maze number: the game cannot load it");
     State state;
     state.i_mazeslot = *ref.slot;
     Res<Ether> ether = Ether::new_(1280, 720, state);
+    if (!ether)
+        return err(ref.shown + ": " + visible(ether.error()));
+    if (ether->rows * ether->cols * 4 > std::numeric_limits<uint32_t>::max())
+        return err(ref.shown + ": too large to search");
+    return ether;
+}
+
+int solve_one(const std::string& arg, const Res<MazeRef>& located, const SolveLimits& limits) {
+    Res<Ether> ether = open_maze(arg, located);
     if (!ether) {
-        print_line(ref.shown, visible(ether.error()));
+        std::printf("%s\n", ether.error().c_str());
         return 1;
     }
-    if (ether->rows * ether->cols * 4 > std::numeric_limits<uint32_t>::max()) {
-        print_line(ref.shown, "too large to search");
+    print_solution(*located, *ether, limits, solve(*ether, limits));
+    return 0;
+}
+
+int run_play(const std::vector<std::string>& args) {
+    if (args.empty())
+        return usage_error("play needs a maze directory");
+    std::string text;
+    for (size_t i = 1; i < args.size(); ++i)
+        text.append(i > 1 ? " " : "").append(args[i]);
+    Res<std::vector<Move>> moves = parse_moves(text);
+    if (!moves)
+        return usage_error(moves.error());
+    Res<Ether> ether = open_maze(args[0], locate_maze(args[0]));
+    if (!ether) {
+        std::printf("%s\n", ether.error().c_str());
         return 1;
     }
-    print_solution(ref, *ether, limits, solve(*ether, limits));
+    const State state = replay(*ether, *moves);
+    double left = 0.0;
+    for (double mass : state.player_distrib.mass)
+        left += mass;
+    std::printf("moves: %zu\n", moves->size());
+    std::printf("line: %s\n", key_letters(*moves).c_str());
+    std::printf("free: %s (%s)\n", number(state.free_prob).c_str(),
+                percent(state.free_prob).c_str());
+    std::printf("dead: %s (%s)\n", number(state.dead_prob).c_str(),
+                percent(state.dead_prob).c_str());
+    std::printf("in the maze: %s (%s)\n", number(left).c_str(), percent(left).c_str());
     return 0;
 }
 
@@ -219,5 +256,7 @@ int main(int argc, char** argv) {
         return run_check(std::move(args));
     if (command == "solve")
         return run_solve(args);
+    if (command == "play")
+        return run_play(args);
     return usage_error("unknown command '" + command + "'");
 }
