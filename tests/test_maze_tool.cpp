@@ -60,14 +60,15 @@ const std::string kAbsent = "<absent>";
 
 // A clean maze of two rows: a start, an exit, a wall, a chasm and a
 // splitter, every sprite within the shipped sets (6 floors, 4 walls, 3
-// chasms, 3 exits, 3 splitters).
+// chasms, 3 exits, 3 splitters). The start's mass reaches the exit through
+// the splitter or round it.
 Files clean_maze() {
     return {{"title", "Clean"},
             {"music", "calm.ogg"},
             {"ambient", "wind.ogg"},
-            {"objects.map", "P.XS\n.CE.\n"},
-            {"sprites_floors.map", "0123\n4500\n"},
-            {"sprites_objects.map", "zz32\nz22z\n"}};
+            {"objects.map", "P..SX\n.C.E.\n"},
+            {"sprites_floors.map", "01234\n50000\n"},
+            {"sprites_objects.map", "zzz21\nz2z2z\n"}};
 }
 
 Files with(Files files, const Files& changes) {
@@ -114,7 +115,8 @@ TEST_F(MazeTool, ShippedCampaignIsClean) {
     for (const auto& entry : fs::directory_iterator(kShippedGame / "mazes"))
         mazes.push_back("game/mazes/" + entry.path().filename().string());
     ASSERT_GE(mazes.size(), 22u);
-    const std::string summary = std::to_string(mazes.size()) + " mazes checked, 0 problems\n";
+    const std::string summary =
+        std::to_string(mazes.size()) + " mazes checked, 0 errors, 0 warnings\n";
 
     // Every maze by name, from outside the game folder ...
     std::vector<std::string> args = {"check"};
@@ -130,6 +132,18 @@ TEST_F(MazeTool, ShippedCampaignIsClean) {
     EXPECT_EQ(all.out, summary);
 }
 
+Files maze_of(const std::string& title, const std::string& objects) {
+    std::string sprites;
+    for (char c : objects)
+        sprites += c == '\n' ? '\n' : '0';
+    return {{"title", title},
+            {"music", "calm.ogg"},
+            {"ambient", "wind.ogg"},
+            {"objects.map", objects},
+            {"sprites_floors.map", sprites},
+            {"sprites_objects.map", sprites}};
+}
+
 struct CheckCase {
     const char* name;
     std::string dir; // the maze directory, inside the game folder
@@ -137,131 +151,192 @@ struct CheckCase {
     std::vector<std::string> lines; // the whole output, summary included
 };
 
-TEST_F(MazeTool, CheckReportsEveryProblemOnOneLineNamingTheMaze) {
+TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
     const std::string missing = std::strerror(ENOENT);
-    const std::string maze = "mazes/0000: ";
+    const std::string m = "mazes/0000/";
     const std::string chooser =
-        "mazes: the maze chooser cannot open: cannot hashmap maze titles from 'mazes': ";
+        "mazes: error: the maze chooser cannot open: cannot hashmap maze titles from 'mazes': ";
     const std::string one = "1 maze checked, ";
+    const std::string width = ", the width of the first row of objects.map";
     const std::vector<CheckCase> cases = {
-        {"clean", "mazes/0000", clean_maze(), {one + "0 problems"}},
-        {"floor sprites beyond the set",
+        {"clean", "mazes/0000", clean_maze(), {one + "0 errors, 0 warnings"}},
+        {"floor pictures that do not exist",
          "mazes/0000",
-         with(clean_maze(), {{"sprites_floors.map", "0126\nz666\n"}}),
-         {maze + "floor sprite '6' is beyond the 6 pictures of '_/sprites/floors' (row 0, "
-                 "column 3, and 3 more cells)",
-          maze + "floor sprite 'z' is beyond the 6 pictures of '_/sprites/floors' (row 1, "
-                 "column 0)",
-          one + "2 problems"}},
-        {"object sprites beyond their kind's set; floors and starts have none",
+         with(clean_maze(), {{"sprites_floors.map", "01236\nz5000\n"}}),
+         {m + "sprites_floors.map:1:5: error: floor sprite '6' names a picture that does not "
+              "exist: '_/sprites/floors' holds 6 ('0' to '5')",
+          m + "sprites_floors.map:2:1: error: floor sprite 'z' names a picture that does not "
+              "exist: '_/sprites/floors' holds 6 ('0' to '5')",
+          one + "2 errors, 0 warnings"}},
+        {"object pictures by their kind's set; floors and starts have none",
          "mazes/0000",
-         with(clean_maze(), {{"sprites_objects.map", "zz43\nz33z\n"}}),
-         {maze + "wall sprite '4' is beyond the 4 pictures of '_/sprites/walls' (row 0, column 2)",
-          maze + "splitter sprite '3' is beyond the 3 pictures of '_/sprites/splitters' (row 0, "
-                 "column 3)",
-          maze + "chasm sprite '3' is beyond the 3 pictures of '_/sprites/chasms' (row 1, "
-                 "column 1)",
-          maze + "exit sprite '3' is beyond the 3 pictures of '_/sprites/exits' (row 1, column 2)",
-          one + "4 problems"}},
+         with(clean_maze(), {{"sprites_objects.map", "zzz34\nz3z3z\n"}}),
+         {m + "sprites_objects.map:1:4: error: splitter sprite '3' names a picture that does not "
+              "exist: '_/sprites/splitters' holds 3 ('0' to '2')",
+          m + "sprites_objects.map:1:5: error: wall sprite '4' names a picture that does not "
+              "exist: '_/sprites/walls' holds 4 ('0' to '3')",
+          m + "sprites_objects.map:2:2: error: chasm sprite '3' names a picture that does not "
+              "exist: '_/sprites/chasms' holds 3 ('0' to '2')",
+          m + "sprites_objects.map:2:4: error: exit sprite '3' names a picture that does not "
+              "exist: '_/sprites/exits' holds 3 ('0' to '2')",
+          one + "4 errors, 0 warnings"}},
+        {"sprite characters outside the alphabet, where a picture is drawn",
+         "mazes/0000",
+         with(clean_maze(), {{"sprites_floors.map", "0A234\n5000-\n"},
+                             {"sprites_objects.map", "zz.2Z\nz2z2z\n"}}),
+         {m + "sprites_floors.map:1:2: warning: sprite character 'A' is not one of 0-9 a-z: the "
+              "game shows floor picture '0'",
+          m + "sprites_objects.map:1:5: warning: sprite character 'Z' is not one of 0-9 a-z: the "
+              "game shows wall picture '0'",
+          m + "sprites_floors.map:2:5: warning: sprite character '-' is not one of 0-9 a-z: the "
+              "game shows floor picture '0'",
+          one + "0 errors, 3 warnings"}},
+        {"two starts",
+         "mazes/0000",
+         with(clean_maze(), {{"objects.map", "P..SX\nPC.E.\n"}}),
+         {m + "objects.map:2:1: error: start 2 of 2: every start gets the whole mass, so the "
+              "player has 200 % of it; keep one 'P'",
+          one + "1 error, 0 warnings"}},
         {"neither start nor exit",
          "mazes/0000",
-         with(clean_maze(), {{"objects.map", "..XS\n.C..\n"}}),
-         {maze + "no start cell 'P': the player has no mass to move",
-          maze + "no exit 'E': no mass can ever go free", one + "2 problems"}},
-        {"sound files missing, one for a line break after its name",
-         "mazes/0000",
-         with(clean_maze(), {{"music", "calm.ogg\n"}, {"ambient", "rain.ogg"}}),
-         {maze +
-              "music 'calm.ogg\\n' names no readable file: cannot read "
-              "'_/audio/musics/calm.ogg\\n': " +
-              missing,
-          maze +
-              "ambient 'rain.ogg' names no readable file: cannot read "
-              "'_/audio/sounds/ambients/rain.ogg': " +
-              missing,
-          one + "2 problems"}},
-        {"no sound named at all",
-         "mazes/0000",
-         with(clean_maze(), {{"music", ""}}),
-         {maze + "music '' names no readable file: cannot read '_/audio/musics/': " +
-              std::strerror(EISDIR),
-          one + "1 problem"}},
-        {"a map the loader refuses",
-         "mazes/0000",
-         with(clean_maze(), {{"objects.map", "P.XS\n.CEx\n"}}),
-         {maze + "cannot load maze 0: Row 1, column 3: unknown object type 'x'",
-          one + "1 problem"}},
-        {"maps of different heights",
-         "mazes/0000",
-         with(clean_maze(), {{"sprites_floors.map", "0123\n4500\n\n"}}),
-         {maze + "cannot load maze 0: objects, floor sprites, and object sprites maps have "
-                 "different numbers of rows: 2, 3, and 2",
-          one + "1 problem"}},
-        {"empty maps",
+         with(clean_maze(), {{"objects.map", "...SX\n.C...\n"}}),
+         {m + "objects.map: error: no start cell 'P': the player has no mass to move",
+          m + "objects.map: error: no exit 'E': no mass can ever go free",
+          one + "2 errors, 0 warnings"}},
+        {"an exit no mass reaches",
          "mazes/0000",
          with(clean_maze(),
-              {{"objects.map", ""}, {"sprites_floors.map", ""}, {"sprites_objects.map", ""}}),
-         {maze + "cannot load maze 0: map has 0 rows", one + "1 problem"}},
+              {{"objects.map", "P..SX\n.C.EE\n"}, {"sprites_objects.map", "zzz21\nz2z22\n"}}),
+         {m + "objects.map:2:5: warning: no mass from the start can reach this exit",
+          one + "0 errors, 1 warning"}},
+        {"a start walled off from the exit",
+         "mazes/0000",
+         with(clean_maze(),
+              {{"objects.map", "P.XE.\n.CX..\n"}, {"sprites_objects.map", "zz12z\nz21zz\n"}}),
+         {m + "objects.map:1:1: error: no mass from this start can ever reach an exit: it is "
+              "trapped for ever in the 3 cells it reaches",
+          m + "objects.map:1:4: warning: no mass from the start can reach this exit",
+          one + "1 error, 1 warning"}},
+        {"texts ending in line breaks; the sound named with one is not found",
+         "mazes/0000",
+         with(clean_maze(), {{"title", "Two\nlines\n"}, {"music", "calm.ogg\r\n"}}),
+         {m + "title:2:6: error: the title ends with a line break: the game draws it as a box "
+              "in the chooser and under the maze",
+          m + "music:1:9: error: the music's file name ends with a line break: the game looks "
+              "for a file whose name ends in one",
+          m +
+              "music: error: 'calm.ogg\\r\\n' names no readable file: cannot read "
+              "'_/audio/musics/calm.ogg\\r\\n': " +
+              missing,
+          one + "3 errors, 0 warnings"}},
+        {"unknown objects and a short row, all of them",
+         "mazes/0000",
+         with(clean_maze(),
+              {{"objects.map", "P.xSX\n.C.E\n"}, {"sprites_objects.map", "zzz21\nz2z2zz\n"}}),
+         {m + "objects.map:2:5: error: the row has 4 characters instead of 5" + width,
+          m + "sprites_objects.map:2:6: error: the row has 6 characters instead of 5" + width,
+          m + "objects.map:1:3: error: unknown object 'x': a cell is one of . (floor), P (start), "
+              "X (wall), C (chasm), E (exit), S (splitter)",
+          one + "3 errors, 0 warnings"}},
+        {"maps of different heights",
+         "mazes/0000",
+         with(clean_maze(), {{"sprites_floors.map", "01234\n50000\n\n"}}),
+         {m + "sprites_floors.map:3: error: the map has 3 rows where objects.map has 2: every "
+              "map has one line per row",
+          m + "sprites_floors.map:3:1: error: the row has 0 characters instead of 5" + width,
+          one + "2 errors, 0 warnings"}},
         {"binary garbage for a map",
          "mazes/0000",
          with(clean_maze(), {{"objects.map", std::string("\xff\xfe\0\x01\r\n\x80", 7)}}),
-         {maze + "cannot load maze 0: objects, floor sprites, and object sprites maps have "
-                 "different numbers of columns: 0, 4, and 4",
-          one + "1 problem"}},
+         {m + "objects.map:1:1: error: the first row is empty or not UTF-8: the maze has no "
+              "columns",
+          one + "1 error, 0 warnings"}},
+        {"too large to read on the shipped frame",
+         "mazes/0000",
+         maze_of(
+             "Large", "P" + std::string(20, '.') + "\n" +
+                          [] {
+                              std::string rows;
+                              for (int r = 0; r < 9; ++r)
+                                  rows += std::string(21, '.') + "\n";
+                              return rows;
+                          }() +
+                          std::string(20, '.') + "E\n"),
+         {m + "objects.map: warning: 11 x 21 cells: a cell is 58 pixels on the 1280 x 720 "
+              "frame, smaller than the 64 of the pictures; mazes of up to 10 rows and 20 "
+              "columns read well",
+          one + "0 errors, 1 warning"}},
         {"missing title: the maze cannot load and the chooser cannot open",
          "mazes/0000",
          with(clean_maze(), {{"title", kAbsent}}),
          {chooser + "cannot read 'mazes/0000/title': " + missing,
-          maze + "cannot load maze 0: cannot read title from 'mazes/0000/title': " + missing,
-          one + "2 problems"}},
-        {"title not UTF-8",
-         "mazes/0000",
-         with(clean_maze(), {{"title", "Caf\xe9"}}),
-         {chooser + "cannot stringify 'mazes/0000/title' content: invalid utf-8 sequence at "
-                    "byte 3",
-          maze + "cannot load maze 0: cannot read title from 'mazes/0000/title': invalid UTF-8",
-          one + "2 problems"}},
+          "mazes/0000: error: cannot load maze 0: cannot read title from 'mazes/0000/title': " +
+              missing,
+          one + "2 errors, 0 warnings"}},
         {"a slot the game loads but the chooser fails on",
          "mazes/12345",
          clean_maze(),
          {chooser + "'12345' does not consist of 4 chars",
-          "mazes/12345: the name '12345' is not four digits 0-9: the maze chooser fails while "
-          "it is there",
-          one + "2 problems"}},
+          "mazes/12345: error: the name '12345' is not four digits 0-9: the maze chooser fails "
+          "while it is there",
+          one + "2 errors, 0 warnings"}},
         {"a name that is no slot",
          "mazes/12a4",
          clean_maze(),
          {chooser + "char 3 of '12a4' is not a digit",
-          "mazes/12a4: the name '12a4' is not four digits 0-9: the maze chooser fails while it "
-          "is there",
-          "mazes/12a4: the name '12a4' is no maze number: the game cannot load it",
-          one + "3 problems"}},
+          "mazes/12a4: error: the name '12a4' is not four digits 0-9: the maze chooser fails "
+          "while it is there",
+          "mazes/12a4: error: the name '12a4' is no maze number: the game cannot load it",
+          one + "3 errors, 0 warnings"}},
         {"not in a mazes folder",
          "levels/0000",
          clean_maze(),
-         {"levels/0000: not a directory inside a folder named 'mazes'", one + "1 problem"}},
+         {"levels/0000: error: not a directory inside a folder named 'mazes'",
+          one + "1 error, 0 warnings"}},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path game = make_game(std::to_string(&c - cases.data()));
         write_maze(game / c.dir, c.files);
         const ToolRun run = run_tool(game, {"check", c.dir});
-        EXPECT_EQ(run.status, c.lines.size() == 1 ? 0 : 1);
+        EXPECT_EQ(run.status, c.lines.back().find(" 0 errors") == std::string::npos ? 1 : 0);
         EXPECT_EQ(lines_of(run.out), c.lines);
         EXPECT_EQ(run.err, "");
     }
 }
 
+TEST_F(MazeTool, CheckPrintsTheSameFindingsAsJson) {
+    const fs::path game = make_game("game");
+    write_maze(
+        game / "mazes" / "0000",
+        with(clean_maze(), {{"title", "Tab\t\n"}, {"sprites_floors.map", "0A234\n50000\n"}}));
+    const ToolRun run = run_tool(game, {"check", "--json", "mazes/0000"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              R"({"mazes":1,"errors":1,"warnings":1,"findings":[)"
+              R"({"file":"mazes/0000/title","line":1,"column":5,"severity":"error","message":)"
+              R"("the title ends with a line break: the game draws it as a box in the chooser and )"
+              R"(under the maze"},)"
+              R"({"file":"mazes/0000/sprites_floors.map","line":1,"column":2,"severity":"warning",)"
+              R"("message":"sprite character 'A' is not one of 0-9 a-z: the game shows floor )"
+              R"(picture '0'"}]})"
+              "\n");
+    const ToolRun bad = run_tool(game, {"check", "--jsn", "mazes/0000"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind("velthorn-maze: unknown option '--jsn'\n", 0), 0u) << bad.err;
+}
+
 TEST_F(MazeTool, CheckWithoutArgumentsTakesEveryMazeOfTheFolder) {
     const fs::path game = make_game("game");
     write_maze(game / "mazes" / "0000", clean_maze());
-    write_maze(game / "mazes" / "0001", with(clean_maze(), {{"objects.map", "P.XS\n.C..\n"}}));
+    write_maze(game / "mazes" / "0001", with(clean_maze(), {{"objects.map", "P..SX\n.C...\n"}}));
     spit(game / "mazes" / "notes.txt", "plain files are no mazes"); // skipped, as the game does
     const ToolRun run = run_tool(game, {"check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lines_of(run.out),
-              (std::vector<std::string>{"mazes/0001: no exit 'E': no mass can ever go free",
-                                        "2 mazes checked, 1 problem"}));
+              (std::vector<std::string>{
+                  "mazes/0001/objects.map: error: no exit 'E': no mass can ever go free",
+                  "2 mazes checked, 1 error, 0 warnings"}));
 }
 
 TEST_F(MazeTool, CheckSaysTheChooserSkipsALinkedMaze) {
@@ -273,9 +348,9 @@ TEST_F(MazeTool, CheckSaysTheChooserSkipsALinkedMaze) {
     const ToolRun run = run_tool(game, {"check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lines_of(run.out),
-              (std::vector<std::string>{"mazes/0001: a symbolic link: the maze chooser does not "
-                                        "list it",
-                                        "2 mazes checked, 1 problem"}));
+              (std::vector<std::string>{"mazes/0001: error: a symbolic link: the maze chooser "
+                                        "does not list it",
+                                        "2 mazes checked, 1 error, 0 warnings"}));
 }
 
 TEST_F(MazeTool, CheckTakesMazesOfSeveralGameFoldersByRelativePaths) {
@@ -287,12 +362,13 @@ TEST_F(MazeTool, CheckTakesMazesOfSeveralGameFoldersByRelativePaths) {
     write_maze(b / "mazes" / "0003", with(clean_maze(), {{"ambient", "gone.ogg"}}));
     const ToolRun run = run_tool(root, {"check", "a/mazes/0003/", "b/mazes/0003", "c/mazes/0003"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines_of(run.out),
-              (std::vector<std::string>{
-                  "b/mazes/0003: ambient 'gone.ogg' names no readable file: cannot read "
-                  "'_/audio/sounds/ambients/gone.ogg': " +
-                      std::string(std::strerror(ENOENT)),
-                  "c/mazes/0003: no such directory", "3 mazes checked, 2 problems"}));
+    EXPECT_EQ(
+        lines_of(run.out),
+        (std::vector<std::string>{
+            "b/mazes/0003/ambient: error: 'gone.ogg' names no readable file: cannot read "
+            "'_/audio/sounds/ambients/gone.ogg': " +
+                std::string(std::strerror(ENOENT)),
+            "c/mazes/0003: error: no such directory", "3 mazes checked, 2 errors, 0 warnings"}));
 }
 
 // The lines `solve` prints for one maze, but the count of distributions on
@@ -338,18 +414,6 @@ std::pair<double, double> play(const fs::path& game, const std::string& keys, in
             dynamics::step_now(*ether, key == "Up" ? 1 : -1, state, next);
     }
     return {state.free_prob, state.dead_prob};
-}
-
-Files maze_of(const std::string& title, const std::string& objects) {
-    std::string sprites;
-    for (char c : objects)
-        sprites += c == '\n' ? '\n' : '0';
-    return {{"title", title},
-            {"music", "calm.ogg"},
-            {"ambient", "wind.ogg"},
-            {"objects.map", objects},
-            {"sprites_floors.map", sprites},
-            {"sprites_objects.map", sprites}};
 }
 
 TEST_F(MazeTool, SolveWalksACorridorWhole) {

@@ -1,4 +1,5 @@
 // velthorn-maze: the level designers' checker and solver of maze directories.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -10,10 +11,11 @@
 #include "check.h"
 #include "maze_ref.h"
 #include "solve.h"
+#include "json/writer.h"
 
 namespace {
 
-constexpr std::string_view kUsage = R"(usage: velthorn-maze check [DIR...]
+constexpr std::string_view kUsage = R"(usage: velthorn-maze check [--json] [DIR...]
        velthorn-maze solve DIR... [--moves N] [--states N]
        velthorn-maze play DIR MOVES...
 
@@ -23,22 +25,32 @@ loads maze NNNN from "mazes/NNNN" with the game's loader, and finds pictures
 in "_/sprites" and sounds in "_/audio". From inside the game folder a maze is
 simply mazes/NNNN.
 
-check   Reports every problem a player would meet, one line each, starting
-        with the maze: a maze that does not load (with the loader's whole
-        error), a sprite beyond the pictures of its set, no start cell, no
-        exit, a music or ambient sound file that is missing, and a directory
-        name or title that keeps the maze chooser from opening. With no DIR,
-        checks every directory in "mazes" of the working directory. Exits 0
-        when everything is clean, 1 otherwise.
+check   Reports every design fault of the mazes, all in one run, one line
+        each as FILE:LINE:COLUMN: error|warning: MESSAGE, lines and columns
+        counted from 1 (a finding about a whole file has no line). With no
+        DIR, checks every directory in "mazes" of the working directory.
+        An error is a maze the game refuses or plays wrongly: it cannot load
+        or list it, a picture or sound it names is missing, a title ends
+        with a line break (drawn as a box), more or fewer than one start, a
+        start whose mass is trapped for ever, never reaching an exit. A
+        warning is a maze that plays by the rules but probably not as
+        meant: a sprite character outside 0-9 a-z (shown as picture 0), an
+        exit no mass reaches, or cells smaller than the pictures' 64 pixels
+        on the shipped 1280 x 720 frame (more than 10 rows or 20 columns). Where mass goes is found with the game's own dynamics.
+        --json prints the same findings as one JSON object. Exits 0 with
+        warnings only, 1 with an error.
 
-solve   Searches every sequence of up to N key presses (--moves, default 30;
-        a press is Left or Right, which turn, or Up or Down, which step) from
-        the player's start, and prints the most free mass they reach, its
-        dead mass and the shortest sequence that reaches it, as key names.
-        Distributions met again are recognised by their masses rounded to
-        multiples of 2^-40; the masses themselves are stepped exactly, with
-        the game's own dynamics. The search gives up after keeping --states
-        distributions (default 2000000) and then says how far it got.
+solve   Proves the most free mass that any sequence of up to N key presses
+        (--moves, default 30; a press is Left or Right, which turn, or Up
+        or Down, which step) can win from the player's start, and prints
+        it, its dead mass and a shortest sequence that wins it, in both
+        forms of the move notation. The masses are stepped exactly, with
+        the game's own dynamics; distributions met again are recognised by
+        their masses rounded to multiples of 2^-40, and a distribution is
+        dropped when even each of its parts taking its own best way could
+        not beat the best. --states N stops the search after keeping N
+        distributions and says how far it got; by default it runs to the
+        end.
 
 play    Plays MOVES from the player's start with the game's dynamics and
         prints the free, dead and remaining mass.
@@ -49,17 +61,13 @@ Left and Right turn), or their first letters U, D, L, R, which may run
 together ("UULDD"); words are separated by blanks or commas, and "-" is the
 empty line. Any other letter is an error. solve prints both forms.
 
-Exit codes: 0 clean, 1 problems found or a maze that cannot be read, 2 bad
-command line.
+Exit codes: 0 clean (check: warnings at most), 1 an error found or a maze
+that cannot be read, 2 bad command line.
 )";
 
 int usage_error(const std::string& what) {
     std::fprintf(stderr, "velthorn-maze: %s\n%s", what.c_str(), kUsage.data());
     return 2;
-}
-
-void print_line(const std::string& where, const std::string& what) {
-    std::printf("%s: %s\n", where.c_str(), what.c_str());
 }
 
 // The mazes folder of a maze argument, written the way the argument was.
@@ -70,48 +78,111 @@ std::string shown_mazes_dir(const MazeRef& ref) {
     return ref.shown.substr(0, slash);
 }
 
+const char* severity_name(Severity severity) {
+    return severity == Severity::Error ? "error" : "warning";
+}
+
+// "file:line:column: severity: message", as compilers write it.
+void print_finding(const Finding& f) {
+    std::string where = f.file;
+    if (f.line > 0)
+        where += ":" + std::to_string(f.line);
+    if (f.column > 0)
+        where += ":" + std::to_string(f.column);
+    std::printf("%s: %s: %s\n", where.c_str(), severity_name(f.severity), f.message.c_str());
+}
+
+std::string plural(size_t count, const char* noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+void print_json(const std::vector<Finding>& findings, size_t mazes, size_t errors,
+                size_t warnings) {
+    json::Writer w;
+    w.begin_object();
+    w.key("mazes");
+    w.write_u64(mazes);
+    w.key("errors");
+    w.write_u64(errors);
+    w.key("warnings");
+    w.write_u64(warnings);
+    w.key("findings");
+    w.begin_array();
+    for (const Finding& f : findings) {
+        w.begin_object();
+        w.key("file");
+        w.write_string(f.file);
+        w.key("line");
+        w.write_u64(f.line);
+        w.key("column");
+        w.write_u64(f.column);
+        w.key("severity");
+        w.write_string(severity_name(f.severity));
+        w.key("message");
+        w.write_string(f.message);
+        w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+    // Every text was made printable by `visible`, so the writer cannot fail.
+    std::printf("%s\n", std::move(w).finish().value_or("{}").c_str());
+}
+
 int run_check(std::vector<std::string> args) {
+    bool as_json = false;
+    std::erase_if(args, [&](const std::string& arg) {
+        const bool flag = arg == "--json";
+        as_json |= flag;
+        return flag;
+    });
+    for (const std::string& arg : args)
+        if (arg.starts_with("--"))
+            return usage_error("unknown option '" + arg + "'");
+    std::vector<Finding> findings;
     if (args.empty()) {
         Res<std::vector<std::string>> all = all_maze_dirs();
-        if (!all) {
-            print_line(".", all.error());
-            return 1;
-        }
-        args = std::move(*all);
+        if (!all)
+            findings.push_back({".", 0, 0, Severity::Error, all.error()});
+        else
+            args = std::move(*all);
     }
     // Every argument is resolved before the first change of directory.
     std::vector<Res<MazeRef>> refs;
     for (const std::string& arg : args)
         refs.push_back(locate_maze(arg));
     std::map<std::filesystem::path, SpriteCounts> games;
-    size_t problems = 0;
     for (size_t i = 0; i < refs.size(); ++i) {
         if (!refs[i]) {
-            print_line(args[i], refs[i].error());
-            ++problems;
+            findings.push_back({args[i], 0, 0, Severity::Error, refs[i].error()});
             continue;
         }
         const MazeRef& ref = *refs[i];
         if (Res<void> entered = enter_game(ref.game); !entered) {
-            print_line(ref.shown, entered.error());
-            ++problems;
+            findings.push_back({ref.shown, 0, 0, Severity::Error, entered.error()});
             continue;
         }
         if (!games.contains(ref.game)) {
             games.emplace(ref.game, count_sprites());
-            if (std::optional<std::string> catalogue = check_catalogue()) {
-                print_line(shown_mazes_dir(ref), *catalogue);
-                ++problems;
-            }
+            if (std::optional<std::string> catalogue = check_catalogue())
+                findings.push_back({shown_mazes_dir(ref), 0, 0, Severity::Error, *catalogue});
         }
-        for (const std::string& problem : check_maze(ref, games.at(ref.game))) {
-            print_line(ref.shown, problem);
-            ++problems;
-        }
+        for (Finding& finding : check_maze(ref, games.at(ref.game)))
+            findings.push_back(std::move(finding));
     }
-    std::printf("%zu maze%s checked, %zu problem%s\n", refs.size(), refs.size() == 1 ? "" : "s",
-                problems, problems == 1 ? "" : "s");
-    return problems == 0 ? 0 : 1;
+    const size_t errors =
+        static_cast<size_t>(std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+            return f.severity == Severity::Error;
+        }));
+    const size_t warnings = findings.size() - errors;
+    if (as_json) {
+        print_json(findings, refs.size(), errors, warnings);
+    } else {
+        for (const Finding& finding : findings)
+            print_finding(finding);
+        std::printf("%s checked, %s, %s\n", plural(refs.size(), "maze").c_str(),
+                    plural(errors, "error").c_str(), plural(warnings, "warning").c_str());
+    }
+    return errors == 0 ? 0 : 1;
 }
 
 // The shortest text that reads back as `value`.
