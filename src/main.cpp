@@ -17,12 +17,12 @@ int fail(const std::string& text) {
     return 1;
 }
 
-int run() {
+int run(std::optional<int32_t> start_maze) {
     Res<System> system = pre_err(System::init(), "cannot init system");
     if (!system)
         return fail(system.error());
     // On a failed play the facade is released without its shut-down steps.
-    if (Res<void> played = pre_err(play::play(*system), "cannot play"); !played)
+    if (Res<void> played = pre_err(play::play(*system, start_maze), "cannot play"); !played)
         return fail(played.error());
     if (Res<void> shut = pre_err(system->shut(), "cannot shut system"); !shut)
         return fail(shut.error());
@@ -31,9 +31,20 @@ int run() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "--maze N" starts on maze N; anything else is a usage fault.
+    std::optional<int32_t> start_maze;
+    if (argc > 1) {
+        Res<int32_t> maze = play::maze_option(argv[1], argc > 2 ? argv[2] : "");
+        if (!maze || argc > 3) {
+            std::fprintf(stderr, "velthorn: %s\nusage: velthorn [--maze N]\n",
+                         maze ? "too many arguments" : maze.error().c_str());
+            return 2;
+        }
+        start_maze = *maze;
+    }
     // The facade is released inside `run`, before the process ends.
-    const int code = run();
+    const int code = run(start_maze);
     std::fflush(stderr);
     return code;
 }
