@@ -606,6 +606,69 @@ TEST_F(MazeTool, OneMoveNotationRoundTripsThroughEveryTool) {
     EXPECT_EQ(simulate(game / "mazes" / "0000", "--trace Up up").status, 2);
 }
 
+TEST_F(MazeTool, SolveFindsNothingPastAChasmInTheOnlyCorridor) {
+    // Whatever the line, the mass reaches the exit only over the chasm, which
+    // takes all of it: nothing can be won, and check says why.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Gap", "XXXXXXX\nXP.C.EX\nXXXXXXX\n"));
+    const Solved s = solved(run_tool(game, {"solve", "mazes/0000"}));
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"maze: mazes/0000 \"Gap\"",
+                                                 "best free: 0 (0.00 %)", "dead: 0 (0.00 %)",
+                                                 "moves: 0", "keys: (none)", "line: -"}));
+    EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
+    EXPECT_EQ(lines_of(run_tool(game, {"check", "mazes/0000"}).out),
+              (std::vector<std::string>{
+                  "mazes/0000/objects.map:2:2: error: no mass from this start can ever reach an "
+                  "exit: it is trapped for ever in the 2 cells it reaches",
+                  "mazes/0000/objects.map:2:6: warning: no mass from the start can reach this exit",
+                  "1 maze checked, 1 error, 1 warning"}));
+}
+
+TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
+    const fs::path game = make_game("game");
+    const std::vector<std::string> options = {"--rows", "7", "--cols", "11", "--min-moves", "8"};
+    const auto generate = [&](const std::string& dir, const std::string& seed) {
+        std::vector<std::string> args = {"generate", dir, "--seed", seed};
+        args.insert(args.end(), options.begin(), options.end());
+        const ToolRun run = run_tool(game, args);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        return lines_of(run.out);
+    };
+    const std::vector<std::string> a = generate("mazes/0000", "7");
+    const std::vector<std::string> again = generate("mazes/0001", "7");
+    const std::vector<std::string> b = generate("mazes/0002", "8");
+    ASSERT_EQ(a.size(), 5u);
+    ASSERT_EQ(b.size(), 5u);
+    for (const char* file : {"title", "music", "ambient", "objects.map", "sprites_floors.map",
+                             "sprites_objects.map"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(slurp(game / "mazes" / "0000" / file), slurp(game / "mazes" / "0001" / file));
+    }
+    EXPECT_NE(slurp(game / "mazes" / "0000" / "objects.map"),
+              slurp(game / "mazes" / "0002" / "objects.map"));
+
+    // Both seeds' mazes pass check without a finding, and solve proves the
+    // best the generator printed, with a line of at least 8 moves.
+    const ToolRun checked = run_tool(game, {"check"});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, "3 mazes checked, 0 errors, 0 warnings\n");
+    for (const auto& [dir, generated] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{{"mazes/0000", a},
+                                                                       {"mazes/0002", b}}) {
+        SCOPED_TRACE(dir);
+        const Solved s = solved(run_tool(game, {"solve", dir}));
+        ASSERT_EQ(s.lines.size(), 6u);
+        EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
+        EXPECT_EQ(s.lines[1], generated[1]); // best free
+        EXPECT_EQ(s.lines[3], generated[3]); // moves
+        EXPECT_GE(std::stoul(s.lines[3].substr(std::string("moves: ").size())), 8u);
+        const std::vector<std::string> played =
+            lines_of(run_tool(game, {"play", dir, generated[4].substr(6)}).out);
+        ASSERT_EQ(played.size(), 5u);
+        EXPECT_EQ(played[2], "free: " + s.lines[1].substr(std::string("best free: ").size()));
+    }
+}
+
 TEST_F(MazeTool, SolveSaysWhenItsBudgetCutTheSearchShort) {
     const fs::path game = make_game("game");
     write_maze(game / "mazes" / "0000", maze_of("Splitter by a chasm", kSplitterByChasm));

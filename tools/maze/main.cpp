@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -9,15 +10,22 @@
 #include <vector>
 
 #include "check.h"
+#include "generate.h"
 #include "maze_ref.h"
 #include "solve.h"
+#include "state_file.h"
 #include "json/writer.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::string_view kUsage = R"(usage: velthorn-maze check [--json] [DIR...]
-       velthorn-maze solve DIR... [--moves N] [--states N]
+       velthorn-maze solve DIR... [--moves N] [--states N] [--bound B]
        velthorn-maze play DIR MOVES...
+       velthorn-maze generate DIR --seed S [--rows R] [--cols C]
+                     [--min-moves N] [--min-free F] [--max-free F]
+                     [--moves N] [--attempts N]
 
 DIR is a maze directory GAME/mazes/NNNN. Like the game, the tool works inside
 the game folder GAME (the folder holding "_" and "mazes"): it changes into it,
@@ -50,10 +58,25 @@ solve   Proves the most free mass that any sequence of up to N key presses
         dropped when even each of its parts taking its own best way could
         not beat the best. --states N stops the search after keeping N
         distributions and says how far it got; by default it runs to the
-        end.
+        end. --bound reach searches as the first version did, bounding a
+        distribution by all its mass that could reach an exit in time (for
+        comparison; bench/solve.sh measures both).
 
 play    Plays MOVES from the player's start with the game's dynamics and
         prints the free, dead and remaining mass.
+
+generate
+        Writes a new maze into DIR (created if missing; its folder must be
+        a game folder's "mazes") from seed S: R x C cells with the border
+        (default 9 x 15, at least 5 x 5, at most 10 x 20 to stay readable),
+        corridors, a start, exits, splitters and chasms, a look from the
+        game's pictures, a title, music and ambient sound. It tries attempt
+        after attempt (at most --attempts, default 1000) and keeps the first
+        maze that check passes without a finding and whose best within
+        --moves (default 30) solve proves, in at most 2000000 distributions,
+        with a line of at least --min-moves presses (default 10) freeing
+        between --min-free and --max-free of the mass (default 0.5 and 1).
+        The same seed and options give the same maze.
 
 Moves are written the same way in every tool and content script: the
 game's key names Up, Down, Left, Right (Up steps forward, Down backward,
@@ -275,6 +298,102 @@ int run_play(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The regular files of folder `dir`, sorted by name.
+std::vector<std::string> file_names(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec))
+            names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a generated maze must reach.
+struct Target {
+    size_t min_moves = 10;
+    double min_free = 0.5;
+    double max_free = 1.0;
+    size_t attempts = 1000;
+    SolveLimits limits{.moves = 30, .states = 2000000};
+};
+
+// Whether `files`, written into `ref`'s directory, is a maze that meets
+// `target`; its solution if so.
+std::optional<Solution> judge(const MazeRef& ref, const SpriteCounts& sprites,
+                              const MazeFiles& files, const Target& target) {
+    const std::string dir = "mazes/" + ref.name + "/";
+    const std::pair<const char*, const std::string*> contents[] = {
+        {"title", &files.title},
+        {"music", &files.music},
+        {"ambient", &files.ambient},
+        {"objects.map", &files.objects},
+        {"sprites_floors.map", &files.floor_sprites},
+        {"sprites_objects.map", &files.object_sprites}};
+    for (const auto& [name, text] : contents)
+        if (!replace_file(dir + name, *text))
+            return std::nullopt;
+    if (!check_maze(ref, sprites).empty())
+        return std::nullopt;
+    State state;
+    state.i_mazeslot = *ref.slot;
+    Res<Ether> ether = Ether::new_(1280, 720, state);
+    if (!ether)
+        return std::nullopt;
+    Solution solution = solve(*ether, target.limits);
+    if (!solution.complete || solution.moves.size() < target.min_moves ||
+        solution.free < target.min_free || solution.free > target.max_free)
+        return std::nullopt;
+    return solution;
+}
+
+int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
+    std::error_code ec;
+    const fs::path dir(arg);
+    if (!fs::is_directory(dir.parent_path().empty() ? "." : dir.parent_path(), ec))
+        return usage_error("the folder of '" + arg + "' does not exist");
+    fs::create_directory(dir, ec);
+    const Res<MazeRef> located = locate_maze(arg);
+    if (!located || !located->slot || located->name.size() != 4) {
+        std::printf("%s: %s\n", arg.c_str(),
+                    located ? "not a maze number of four digits" : located.error().c_str());
+        return 1;
+    }
+    const MazeRef& ref = *located;
+    if (Res<void> entered = enter_game(ref.game); !entered) {
+        std::printf("%s: %s\n", arg.c_str(), entered.error().c_str());
+        return 1;
+    }
+    spec.sprites = count_sprites();
+    spec.musics = file_names("_/audio/musics");
+    spec.ambients = file_names("_/audio/sounds/ambients");
+    for (uint64_t attempt = 0; attempt < target.attempts; ++attempt) {
+        const MazeFiles files = generate_maze(spec, attempt);
+        const std::optional<Solution> solution = judge(ref, spec.sprites, files, target);
+        if (!solution)
+            continue;
+        std::printf("maze: %s \"%s\", %zu x %zu, seed %llu, attempt %llu\n", ref.shown.c_str(),
+                    files.title.c_str(), spec.rows, spec.cols,
+                    static_cast<unsigned long long>(spec.seed),
+                    static_cast<unsigned long long>(attempt));
+        std::printf("best free: %s (%s)\n", number(solution->free).c_str(),
+                    percent(solution->free).c_str());
+        std::printf("dead: %s (%s)\n", number(solution->dead).c_str(),
+                    percent(solution->dead).c_str());
+        std::printf("moves: %zu\n", solution->moves.size());
+        std::printf("line: %s\n", key_letters(solution->moves).c_str());
+        return 0;
+    }
+    for (const char* name :
+         {"title", "music", "ambient", "objects.map", "sprites_floors.map", "sprites_objects.map"})
+        fs::remove(dir / name, ec);
+    fs::remove(dir, ec); // only if it is empty
+    std::printf("%s: no maze of %llu attempts met the target\n", arg.c_str(),
+                static_cast<unsigned long long>(target.attempts));
+    return 1;
+}
+
 // Reads the value of option `name` into `out`.
 bool read_count(std::string_view name, std::string_view text, size_t& out, std::string& fault) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -288,10 +407,17 @@ int run_solve(const std::vector<std::string>& args) {
     SolveLimits limits;
     std::vector<std::string> dirs;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--moves" && args[i] != "--states") {
+        if (args[i] == "--bound" && i + 1 < args.size() &&
+            (args[i + 1] == "reach" || args[i + 1] == "relaxed")) {
+            limits.bound = args[++i] == "reach" ? Bound::Reach : Bound::Relaxed;
+            continue;
+        }
+        if (args[i] != "--moves" && args[i] != "--states" && args[i] != "--bound") {
             dirs.push_back(args[i]);
             continue;
         }
+        if (args[i] == "--bound")
+            return usage_error("--bound needs reach or relaxed");
         if (i + 1 == args.size())
             return usage_error(args[i] + " needs a number");
         std::string fault;
@@ -309,6 +435,61 @@ int run_solve(const std::vector<std::string>& args) {
     for (size_t i = 0; i < refs.size(); ++i)
         status |= solve_one(dirs[i], refs[i], limits);
     return status;
+}
+
+int run_generate(const std::vector<std::string>& args) {
+    GenerateSpec spec;
+    Target target;
+    std::vector<std::string> dirs;
+    bool seeded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (!name.starts_with("--")) {
+            dirs.push_back(name);
+            continue;
+        }
+        if (i + 1 == args.size())
+            return usage_error(name + " needs a value");
+        const std::string& value = args[++i];
+        std::string fault;
+        size_t count = 0;
+        if (name == "--min-free" || name == "--max-free") {
+            double share = 0.0;
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), share);
+            if (error != std::errc() || end != value.data() + value.size() || !(share >= 0.0) ||
+                share > 1.0)
+                return usage_error(name + " needs a share of the mass from 0 to 1, not '" + value +
+                                   "'");
+            (name == "--min-free" ? target.min_free : target.max_free) = share;
+            continue;
+        }
+        if (name != "--seed" && name != "--rows" && name != "--cols" && name != "--min-moves" &&
+            name != "--moves" && name != "--attempts")
+            return usage_error("unknown option '" + name + "'");
+        if (!read_count(name, value, count, fault) && !(name == "--seed" && value == "0"))
+            return usage_error(fault);
+        if (name == "--seed") {
+            spec.seed = count;
+            seeded = true;
+        } else if (name == "--rows")
+            spec.rows = count;
+        else if (name == "--cols")
+            spec.cols = count;
+        else if (name == "--min-moves")
+            target.min_moves = count;
+        else if (name == "--moves")
+            target.limits.moves = count;
+        else
+            target.attempts = count;
+    }
+    if (dirs.size() != 1)
+        return usage_error("generate needs one maze directory");
+    if (!seeded)
+        return usage_error("generate needs --seed");
+    if (spec.rows < 5 || spec.cols < 5 || spec.rows > 10 || spec.cols > 20)
+        return usage_error("a generated maze has 5 to 10 rows and 5 to 20 columns");
+    return generate(dirs[0], spec, target);
 }
 
 } // namespace
@@ -329,5 +510,7 @@ int main(int argc, char** argv) {
         return run_solve(args);
     if (command == "play")
         return run_play(args);
+    if (command == "generate")
+        return run_generate(args);
     return usage_error("unknown command '" + command + "'");
 }
