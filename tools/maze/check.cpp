@@ -263,6 +263,11 @@ class Checker {
             add("objects.map", 0, 0, Severity::Error, "no exit 'E': no mass can ever go free");
         if (starts.empty() || !any_exit)
             return;
+        if (ether.cells.size() > kFollowedCells) {
+            add("objects.map", 0, 0, Severity::Warning,
+                "too large to follow the mass: where it can go was not checked");
+            return;
+        }
         const MoveGraph graph = move_graph(ether);
         const std::vector<uint8_t> reached = reachable(graph, starts);
         const std::vector<uint32_t> to_free = moves_to_free(graph);

@@ -12,6 +12,7 @@
 #include "check.h"
 #include "generate.h"
 #include "maze_ref.h"
+#include "reach.h"
 #include "solve.h"
 #include "state_file.h"
 #include "json/writer.h"
@@ -255,7 +256,7 @@ Res<Ether> open_maze(const std::string& arg, const Res<MazeRef>& located) {
     Res<Ether> ether = Ether::new_(1280, 720, state);
     if (!ether)
         return err(ref.shown + ": " + visible(ether.error()));
-    if (ether->rows * ether->cols * 4 > std::numeric_limits<uint32_t>::max())
+    if (ether->cells.size() > kFollowedCells)
         return err(ref.shown + ": too large to search");
     return ether;
 }

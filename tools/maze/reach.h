@@ -15,6 +15,11 @@
 
 inline constexpr uint32_t kNever = std::numeric_limits<uint32_t>::max();
 
+// The graph of where mass goes takes some hundred bytes a cell, the
+// solver's bounds more: beyond this many cells (a 1024 x 1024 maze) the
+// tools do not build them.
+inline constexpr size_t kFollowedCells = size_t{1} << 20;
+
 struct MoveGraph {
     size_t entries = 0;
     // The arcs of entry x and move m (in `kMoves` order) are
