@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Measures `velthorn-maze solve` on every maze of a game folder within a move
-# bound (default 30): the search as it first shipped (a distribution bounded
-# by all its mass that could reach an exit in time, given up after 2000000
-# distributions) and the exact search (each part's own best line as the
-# bound, a first guess, no budget), one after the other, maze by maze. Prints
-# the wall time, the distributions kept and the best free mass of each.
+# bound (default 30), before and after in one run, maze by maze: before is
+# the bound the search first shipped with (all the mass that could reach an
+# exit in time) and its budget of 2000000 distributions, run by today's
+# search code (`--bound reach`); after is the exact search (each part's own
+# best line as the bound, a first guess, no budget). Prints the wall time,
+# the distributions kept and the best free mass of each.
 # Usage: bench/solve.sh <velthorn-maze binary> <game folder> [moves]
 set -u
 tool="$1"

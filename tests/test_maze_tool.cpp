@@ -669,6 +669,24 @@ TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
     }
 }
 
+TEST_F(MazeTool, BothBoundsProveTheSameBestOnShippedMazes) {
+    // The loose bound (all mass that could reach an exit in time) and the
+    // tight one (each part its own best line, with a first guess) must both
+    // be exact: with no budget they agree on the best and on the length of
+    // the shortest line, on mazes with splitters, chasms and pumping.
+    for (const char* maze : {"mazes/0006", "mazes/0014", "mazes/0016", "mazes/0019"}) {
+        SCOPED_TRACE(maze);
+        const Solved tight = solved(run_tool(kShippedGame, {"solve", maze}));
+        const Solved loose = solved(run_tool(kShippedGame, {"solve", maze, "--bound", "reach"}));
+        ASSERT_EQ(tight.lines.size(), 6u);
+        ASSERT_EQ(loose.lines.size(), 6u);
+        EXPECT_EQ(tight.search, "search: every sequence of up to 30 moves");
+        EXPECT_EQ(loose.search, tight.search);
+        EXPECT_EQ(tight.lines[1], loose.lines[1]); // best free
+        EXPECT_EQ(tight.lines[3], loose.lines[3]); // moves
+    }
+}
+
 TEST_F(MazeTool, SolveSaysWhenItsBudgetCutTheSearchShort) {
     const fs::path game = make_game("game");
     write_maze(game / "mazes" / "0000", maze_of("Splitter by a chasm", kSplitterByChasm));
