@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "reach.h"
@@ -72,6 +71,56 @@ template <class At> uint64_t key_of(size_t count, At at) {
     }
     return hash;
 }
+
+// Distribution keys and the most free mass met with each: open addressing
+// with linear probing in one flat array, as the search meets millions of
+// keys and a node per key would cost an allocation and a cache miss each.
+// Keys are hashes already, so their low bits pick the slot; 0 marks an empty
+// slot, and a key 0 is kept as 1.
+class Seen {
+  public:
+    // The free mass kept for `key`, and whether `key` was new (then `free`
+    // was kept for it).
+    std::pair<double*, bool> try_emplace(uint64_t key, double free) {
+        key = key == 0 ? 1 : key;
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = key & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.key == key)
+                return {&slot.free, false};
+            if (slot.key == 0) {
+                slot = {key, free};
+                ++m_count;
+                return {&slot.free, true};
+            }
+        }
+    }
+
+  private:
+    struct Slot {
+        uint64_t key = 0;
+        double free = 0.0;
+    };
+
+    void grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(old.size() * 2, 1 << 16), Slot{});
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.key == 0)
+                continue;
+            size_t i = slot.key & mask;
+            while (m_slots[i].key != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+};
 
 // Per moves left and entry, the bound `kind` puts on what a unit standing
 // there can still free.
@@ -143,9 +192,9 @@ class Search {
 
     void offer_start(Level& level) {
         m_work = m_start;
-        const Open open = store(level, 0, m_limits.moves);
-        m_seen.emplace(key(level, open), m_work.free_prob);
-        level.open.push_back(open);
+        const Look look = look_at(m_limits.moves);
+        (void)m_seen.try_emplace(look.key, m_work.free_prob);
+        level.open.push_back(store(level, 0, look.reach));
     }
 
     // Fills `m_base` with `open`'s distribution and tries every move from it.
@@ -176,11 +225,7 @@ class Search {
     bool offer(uint32_t parent, Move move, Level& next, size_t left) {
         if (m_limits.states > 0 && m_nodes.size() >= m_limits.states)
             return false;
-        const Open open = store(next, 0, left);
-        const auto drop = [&] {
-            next.index.resize(open.first);
-            next.mass.resize(open.first);
-        };
+        const double free = m_work.free_prob;
         uint32_t node = kNoParent;
         const auto keep_node = [&] {
             if (node == kNoParent) {
@@ -188,56 +233,64 @@ class Search {
                 m_nodes.push_back(Node{parent, move});
             }
         };
-        if (open.free > m_best_free + kTie) {
+        if (free > m_best_free + kTie) {
             keep_node();
-            m_best_free = open.free;
-            m_best_dead = open.dead;
+            m_best_free = free;
+            m_best_dead = m_work.dead_prob;
             m_best_node = node;
         }
         // A distribution that cannot win more is not kept, nor remembered:
         // an equal one met later has as few moves left, and no more hope.
-        if (hopeless(open.free, open.reach)) {
-            drop();
+        const Look look = look_at(left);
+        if (hopeless(free, look.reach))
             return true;
-        }
-        const auto [seen, fresh] = m_seen.try_emplace(key(next, open), open.free);
+        const auto [seen, fresh] = m_seen.try_emplace(look.key, free);
         if (!fresh) {
-            if (open.free <= seen->second + kTie) {
-                drop();
+            if (free <= *seen + kTie)
                 return true;
-            }
-            seen->second = open.free;
+            *seen = free;
         }
         keep_node();
-        Open kept = open;
-        kept.node = node;
-        next.open.push_back(kept);
+        next.open.push_back(store(next, node, look.reach));
         return true;
     }
 
+    // What the search needs to know of `m_work` before it keeps it.
+    struct Look {
+        double reach = 0.0; // at most what it can still free in the moves left
+        uint64_t key = 0;   // its masses, rounded
+    };
+
+    Look look_at(size_t left) const {
+        const std::vector<double>& mass = m_work.player_distrib.mass;
+        const std::vector<double>& bound = m_bounds[left];
+        // One pass over the masses, most of them zero, in which both sums
+        // only look at the others.
+        Look look;
+        look.key = key_of(mass.size(), [&](size_t i) {
+            if (mass[i] != 0.0)
+                look.reach += mass[i] * bound[i];
+            return std::pair{uint64_t{i}, mass[i]};
+        });
+        return look;
+    }
+
     // Appends the nonzero masses of `m_work` to the level's arena.
-    Open store(Level& level, uint32_t node, size_t left) const {
+    Open store(Level& level, uint32_t node, double reach) const {
         Open open{.node = node,
                   .first = level.index.size(),
                   .free = m_work.free_prob,
-                  .dead = m_work.dead_prob};
+                  .dead = m_work.dead_prob,
+                  .reach = reach};
         const std::vector<double>& mass = m_work.player_distrib.mass;
-        const std::vector<double>& bound = m_bounds[left];
         for (size_t i = 0; i < mass.size(); ++i) {
             if (mass[i] == 0.0)
                 continue;
             level.index.push_back(static_cast<uint32_t>(i));
             level.mass.push_back(mass[i]);
-            open.reach += mass[i] * bound[i];
         }
         open.count = level.index.size() - open.first;
         return open;
-    }
-
-    static uint64_t key(const Level& level, const Open& open) {
-        return key_of(open.count, [&](size_t i) {
-            return std::pair{uint64_t{level.index[open.first + i]}, level.mass[open.first + i]};
-        });
     }
 
     // A distribution of the first guess, held whole.
@@ -299,7 +352,7 @@ class Search {
     State m_work;                              // the same after one move
     Distrib m_next;                            // the dynamics' working space
     std::vector<Node> m_nodes;
-    std::unordered_map<uint64_t, double> m_seen; // distribution key to the most free mass met
+    Seen m_seen;
     double m_guess = 0.0;
     double m_best_free = 0.0;
     double m_best_dead = 0.0;
