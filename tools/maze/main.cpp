@@ -1,4 +1,5 @@
-// velthorn-maze: the level designers' checker and solver of maze directories.
+// velthorn-maze: the level designers' checker, solver, player and generator of
+// maze directories.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -45,8 +46,8 @@ check   Reports every design fault of the mazes, all in one run, one line
         warning is a maze that plays by the rules but probably not as
         meant: a sprite character outside 0-9 a-z (shown as picture 0), an
         exit no mass reaches, or cells smaller than the pictures' 64 pixels
-        on the shipped 1280 x 720 frame (more than 10 rows or 20 columns). Where mass goes is found with the game's own dynamics.
-        --json prints the same findings as one JSON object. Exits 0 with
+        on the shipped 1280 x 720 frame (more than 10 rows or 20 columns).
+        Where mass goes is found with the game's own dynamics. --json prints the same findings as one JSON object. Exits 0 with
         warnings only, 1 with an error.
 
 solve   Proves the most free mass that any sequence of up to N key presses
