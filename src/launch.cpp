@@ -1,25 +1,51 @@
 #include "launch.h"
 
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
+#include "master/maze_file.h"
 #include "play.h"
 
 namespace fs = std::filesystem;
 
 namespace launch {
 
+namespace {
+
+Res<int32_t> maze_number(std::string_view number) {
+    int32_t maze = 0;
+    const char* end = number.data() + number.size();
+    const auto [stop, fault] = std::from_chars(number.data(), end, maze);
+    if (number.empty() || fault != std::errc() || stop != end)
+        return err("--maze needs a maze number, not '" + std::string(number) + "'");
+    return maze;
+}
+
+} // namespace
+
 Res<Options> parse(const std::vector<std::string_view>& args) {
     Options options;
-    for (std::string_view arg : args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h")
             options.action = Action::Help;
         else if (arg == "--version")
             options.action = Action::Version;
+        else if (arg == "--maze" && !options.maze)
+            options.maze = TRY(maze_number(i + 1 < args.size() ? args[++i] : ""));
         else
             return err("unknown argument \"" + std::string(arg) + "\"");
     }
     return options;
+}
+
+Res<void> check_maze(std::string_view data, int32_t maze) {
+    std::error_code ec;
+    const std::string dir = in_folder(data, maze_dir(maze));
+    if (!fs::is_directory(dir, ec))
+        return err("--maze " + std::to_string(maze) + ": there is no maze folder '" + dir + "'");
+    return {};
 }
 
 std::string version() {
@@ -27,12 +53,15 @@ std::string version() {
 }
 
 std::string usage() {
-    return R"(usage: velthorn [--help | --version]
+    return R"(usage: velthorn [--help | --version | --maze N]
 
 velthorn is a puzzle game: you are not a token on one cell but a probability
 mass spread over a maze, split by the way you face. Turning rotates all of
 it, a step moves every part at once, splitters share it, chasms swallow it
 and exits set it free. Get as much of yourself out as you can.
+
+--maze N starts on maze N (the folder mazes/NNNN) with the player on its
+start, as if it had been chosen in the menu's maze chooser.
 
 Where it reads and writes:
   Started in a folder that holds config.json, the game plays that folder: the

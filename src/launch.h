@@ -1,11 +1,13 @@
 // The command line and the folders a run uses. Without arguments the game
-// plays; `--help` and `--version` print and end. Started in a folder that
+// plays; `--maze N` plays maze N first; `--help` and `--version` print and
+// end. Started in a folder that
 // holds "config.json" (as the game folder of a build tree does), the game
 // plays that folder. An installed game started anywhere else reads its
 // shipped content beside its executable and keeps the player's files in the
 // per-user data folder, made on the first start with the shipped settings.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +22,17 @@ enum class Action { Play, Help, Version };
 
 struct Options {
     Action action = Action::Play;
+    // "--maze N": the first episode plays maze N from its start, as if chosen
+    // in the maze chooser.
+    std::optional<int32_t> maze;
 };
 
 // The options, or the first argument that is not one.
 [[nodiscard]] Res<Options> parse(const std::vector<std::string_view>& args);
+
+// Nothing when the maze that "--maze" names has a folder in the data folder
+// `data`; otherwise what is wrong, for a usage message.
+[[nodiscard]] Res<void> check_maze(std::string_view data, int32_t maze);
 
 // What `--help` prints.
 std::string usage();

@@ -32,17 +32,25 @@ std::string executable_path() {
     return ec ? std::string() : exe.string();
 }
 
-int run() {
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "velthorn: %s\n%s", what.c_str(), launch::usage().c_str());
+    return 2;
+}
+
+int run(const launch::Options& options) {
     const Res<Folders> folders = pre_err(
         launch::resolve(executable_path(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
         "cannot find the game's folders");
     if (!folders)
         return fail(folders.error());
+    if (options.maze)
+        if (Res<void> known = launch::check_maze(folders->data, *options.maze); !known)
+            return usage_error(known.error());
     Res<System> system = pre_err(System::init(*folders), "cannot init system");
     if (!system)
         return fail(system.error());
     // On a failed play the facade is released without its shut-down steps.
-    if (Res<void> played = pre_err(play::play(*system), "cannot play"); !played)
+    if (Res<void> played = pre_err(play::play(*system, options.maze), "cannot play"); !played)
         return fail(played.error());
     if (Res<void> shut = pre_err(system->shut(), "cannot shut system"); !shut)
         return fail(shut.error());
@@ -54,10 +62,8 @@ int run() {
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const Res<launch::Options> options = launch::parse(args);
-    if (!options) {
-        std::fprintf(stderr, "velthorn: %s\n%s", options.error().c_str(), launch::usage().c_str());
-        return 2;
-    }
+    if (!options)
+        return usage_error(options.error());
     if (options->action == launch::Action::Help) {
         std::fputs(launch::usage().c_str(), stdout);
         return 0;
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
     int code = 1;
     try {
         // The facade is released inside `run`, before the process ends.
-        code = run();
+        code = run(*options);
     } catch (...) {
         code = fail(describe_exception(std::current_exception()));
     }

@@ -1,5 +1,6 @@
 #include "play.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,7 +54,7 @@ Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cos
 
 } // namespace
 
-Res<void> play(sys::System& system) {
+Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
     // The text engine stays up for as long as the fonts exist.
     const sys::video::FontContextHandle font_context = system.font_context_rclone();
     const Fontset fontset =
@@ -65,6 +66,10 @@ Res<void> play(sys::System& system) {
     State state = file_exists(autosave)
                       ? TRY_CTX(State::load(autosave), "cannot load state from autosave")
                       : State::initial();
+    if (start_maze) {
+        state.i_mazeslot = *start_maze;
+        state.need_reset_player = true;
+    }
     // The player's progress per maze, kept beside the autosave.
     Progress progress = Progress::open(progress_path(system.folders().player));
     for (;;) {

@@ -2,7 +2,10 @@
 // state, then plays episodes until the player quits.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "error.h"
 
@@ -15,7 +18,8 @@ namespace play {
 // True when the file at `path` can be opened for reading.
 bool file_exists(const std::string& path);
 
-// Runs every episode until the player quits.
-[[nodiscard]] Res<void> play(sys::System& system);
+// Runs every episode until the player quits. With `start_maze`, the first
+// episode plays that maze from its start, as if chosen in the maze chooser.
+[[nodiscard]] Res<void> play(sys::System& system, std::optional<int32_t> start_maze = {});
 
 } // namespace play

@@ -61,14 +61,15 @@ const std::string kAbsent = "<absent>";
 
 // A clean maze of two rows: a start, an exit, a wall, a chasm and a
 // splitter, every sprite within the shipped sets (6 floors, 4 walls, 3
-// chasms, 3 exits, 3 splitters).
+// chasms, 3 exits, 3 splitters). The start's mass reaches the exit through
+// the splitter or round it.
 Files clean_maze() {
     return {{"title", "Clean"},
             {"music", "calm.ogg"},
             {"ambient", "wind.ogg"},
-            {"objects.map", "P.XS\n.CE.\n"},
-            {"sprites_floors.map", "0123\n4500\n"},
-            {"sprites_objects.map", "zz32\nz22z\n"}};
+            {"objects.map", "P..SX\n.C.E.\n"},
+            {"sprites_floors.map", "01234\n50000\n"},
+            {"sprites_objects.map", "zzz21\nz2z2z\n"}};
 }
 
 Files with(Files files, const Files& changes) {
@@ -109,7 +110,8 @@ TEST_F(MazeTool, ShippedCampaignIsClean) {
     for (const auto& entry : fs::directory_iterator(kShippedGame / "mazes"))
         mazes.push_back("game/mazes/" + entry.path().filename().string());
     ASSERT_GE(mazes.size(), 22u);
-    const std::string summary = std::to_string(mazes.size()) + " mazes checked, 0 problems\n";
+    const std::string summary =
+        std::to_string(mazes.size()) + " mazes checked, 0 errors, 0 warnings\n";
 
     // Every maze by name, from outside the game folder ...
     std::vector<std::string> args = {"check"};
@@ -125,6 +127,18 @@ TEST_F(MazeTool, ShippedCampaignIsClean) {
     EXPECT_EQ(all.out, summary);
 }
 
+Files maze_of(const std::string& title, const std::string& objects) {
+    std::string sprites;
+    for (char c : objects)
+        sprites += c == '\n' ? '\n' : '0';
+    return {{"title", title},
+            {"music", "calm.ogg"},
+            {"ambient", "wind.ogg"},
+            {"objects.map", objects},
+            {"sprites_floors.map", sprites},
+            {"sprites_objects.map", sprites}};
+}
+
 struct CheckCase {
     const char* name;
     std::string dir; // the maze directory, inside the game folder
@@ -132,131 +146,192 @@ struct CheckCase {
     std::vector<std::string> lines; // the whole output, summary included
 };
 
-TEST_F(MazeTool, CheckReportsEveryProblemOnOneLineNamingTheMaze) {
+TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
     const std::string missing = std::strerror(ENOENT);
-    const std::string maze = "mazes/0000: ";
+    const std::string m = "mazes/0000/";
     const std::string chooser =
-        "mazes: the maze chooser cannot open: cannot hashmap maze titles from 'mazes': ";
+        "mazes: error: the maze chooser cannot open: cannot hashmap maze titles from 'mazes': ";
     const std::string one = "1 maze checked, ";
+    const std::string width = ", the width of the first row of objects.map";
     const std::vector<CheckCase> cases = {
-        {"clean", "mazes/0000", clean_maze(), {one + "0 problems"}},
-        {"floor sprites beyond the set",
+        {"clean", "mazes/0000", clean_maze(), {one + "0 errors, 0 warnings"}},
+        {"floor pictures that do not exist",
          "mazes/0000",
-         with(clean_maze(), {{"sprites_floors.map", "0126\nz666\n"}}),
-         {maze + "floor sprite '6' is beyond the 6 pictures of '_/sprites/floors' (row 0, "
-                 "column 3, and 3 more cells)",
-          maze + "floor sprite 'z' is beyond the 6 pictures of '_/sprites/floors' (row 1, "
-                 "column 0)",
-          one + "2 problems"}},
-        {"object sprites beyond their kind's set; floors and starts have none",
+         with(clean_maze(), {{"sprites_floors.map", "01236\nz5000\n"}}),
+         {m + "sprites_floors.map:1:5: error: floor sprite '6' names a picture that does not "
+              "exist: '_/sprites/floors' holds 6 ('0' to '5')",
+          m + "sprites_floors.map:2:1: error: floor sprite 'z' names a picture that does not "
+              "exist: '_/sprites/floors' holds 6 ('0' to '5')",
+          one + "2 errors, 0 warnings"}},
+        {"object pictures by their kind's set; floors and starts have none",
          "mazes/0000",
-         with(clean_maze(), {{"sprites_objects.map", "zz43\nz33z\n"}}),
-         {maze + "wall sprite '4' is beyond the 4 pictures of '_/sprites/walls' (row 0, column 2)",
-          maze + "splitter sprite '3' is beyond the 3 pictures of '_/sprites/splitters' (row 0, "
-                 "column 3)",
-          maze + "chasm sprite '3' is beyond the 3 pictures of '_/sprites/chasms' (row 1, "
-                 "column 1)",
-          maze + "exit sprite '3' is beyond the 3 pictures of '_/sprites/exits' (row 1, column 2)",
-          one + "4 problems"}},
+         with(clean_maze(), {{"sprites_objects.map", "zzz34\nz3z3z\n"}}),
+         {m + "sprites_objects.map:1:4: error: splitter sprite '3' names a picture that does not "
+              "exist: '_/sprites/splitters' holds 3 ('0' to '2')",
+          m + "sprites_objects.map:1:5: error: wall sprite '4' names a picture that does not "
+              "exist: '_/sprites/walls' holds 4 ('0' to '3')",
+          m + "sprites_objects.map:2:2: error: chasm sprite '3' names a picture that does not "
+              "exist: '_/sprites/chasms' holds 3 ('0' to '2')",
+          m + "sprites_objects.map:2:4: error: exit sprite '3' names a picture that does not "
+              "exist: '_/sprites/exits' holds 3 ('0' to '2')",
+          one + "4 errors, 0 warnings"}},
+        {"sprite characters outside the alphabet, where a picture is drawn",
+         "mazes/0000",
+         with(clean_maze(), {{"sprites_floors.map", "0A234\n5000-\n"},
+                             {"sprites_objects.map", "zz.2Z\nz2z2z\n"}}),
+         {m + "sprites_floors.map:1:2: warning: sprite character 'A' is not one of 0-9 a-z: the "
+              "game shows floor picture '0'",
+          m + "sprites_objects.map:1:5: warning: sprite character 'Z' is not one of 0-9 a-z: the "
+              "game shows wall picture '0'",
+          m + "sprites_floors.map:2:5: warning: sprite character '-' is not one of 0-9 a-z: the "
+              "game shows floor picture '0'",
+          one + "0 errors, 3 warnings"}},
+        {"two starts",
+         "mazes/0000",
+         with(clean_maze(), {{"objects.map", "P..SX\nPC.E.\n"}}),
+         {m + "objects.map:2:1: error: start 2 of 2: every start gets the whole mass, so the "
+              "player has 200 % of it; keep one 'P'",
+          one + "1 error, 0 warnings"}},
         {"neither start nor exit",
          "mazes/0000",
-         with(clean_maze(), {{"objects.map", "..XS\n.C..\n"}}),
-         {maze + "no start cell 'P': the player has no mass to move",
-          maze + "no exit 'E': no mass can ever go free", one + "2 problems"}},
-        {"sound files missing, one for a line break after its name",
-         "mazes/0000",
-         with(clean_maze(), {{"music", "calm.ogg\n"}, {"ambient", "rain.ogg"}}),
-         {maze +
-              "music 'calm.ogg\\n' names no readable file: cannot read "
-              "'_/audio/musics/calm.ogg\\n': " +
-              missing,
-          maze +
-              "ambient 'rain.ogg' names no readable file: cannot read "
-              "'_/audio/sounds/ambients/rain.ogg': " +
-              missing,
-          one + "2 problems"}},
-        {"no sound named at all",
-         "mazes/0000",
-         with(clean_maze(), {{"music", ""}}),
-         {maze + "music '' names no readable file: cannot read '_/audio/musics/': " +
-              std::strerror(EISDIR),
-          one + "1 problem"}},
-        {"a map the loader refuses",
-         "mazes/0000",
-         with(clean_maze(), {{"objects.map", "P.XS\n.CEx\n"}}),
-         {maze + "cannot load maze 0: Row 1, column 3: unknown object type 'x'",
-          one + "1 problem"}},
-        {"maps of different heights",
-         "mazes/0000",
-         with(clean_maze(), {{"sprites_floors.map", "0123\n4500\n\n"}}),
-         {maze + "cannot load maze 0: objects, floor sprites, and object sprites maps have "
-                 "different numbers of rows: 2, 3, and 2",
-          one + "1 problem"}},
-        {"empty maps",
+         with(clean_maze(), {{"objects.map", "...SX\n.C...\n"}}),
+         {m + "objects.map: error: no start cell 'P': the player has no mass to move",
+          m + "objects.map: error: no exit 'E': no mass can ever go free",
+          one + "2 errors, 0 warnings"}},
+        {"an exit no mass reaches",
          "mazes/0000",
          with(clean_maze(),
-              {{"objects.map", ""}, {"sprites_floors.map", ""}, {"sprites_objects.map", ""}}),
-         {maze + "cannot load maze 0: map has 0 rows", one + "1 problem"}},
+              {{"objects.map", "P..SX\n.C.EE\n"}, {"sprites_objects.map", "zzz21\nz2z22\n"}}),
+         {m + "objects.map:2:5: warning: no mass from the start can reach this exit",
+          one + "0 errors, 1 warning"}},
+        {"a start walled off from the exit",
+         "mazes/0000",
+         with(clean_maze(),
+              {{"objects.map", "P.XE.\n.CX..\n"}, {"sprites_objects.map", "zz12z\nz21zz\n"}}),
+         {m + "objects.map:1:1: error: no mass from this start can ever reach an exit: it is "
+              "trapped for ever in the 3 cells it reaches",
+          m + "objects.map:1:4: warning: no mass from the start can reach this exit",
+          one + "1 error, 1 warning"}},
+        {"texts ending in line breaks; the sound named with one is not found",
+         "mazes/0000",
+         with(clean_maze(), {{"title", "Two\nlines\n"}, {"music", "calm.ogg\r\n"}}),
+         {m + "title:2:6: error: the title ends with a line break: the game draws it as a box "
+              "in the chooser and under the maze",
+          m + "music:1:9: error: the music's file name ends with a line break: the game looks "
+              "for a file whose name ends in one",
+          m +
+              "music: error: 'calm.ogg\\r\\n' names no readable file: cannot read "
+              "'_/audio/musics/calm.ogg\\r\\n': " +
+              missing,
+          one + "3 errors, 0 warnings"}},
+        {"unknown objects and a short row, all of them",
+         "mazes/0000",
+         with(clean_maze(),
+              {{"objects.map", "P.xSX\n.C.E\n"}, {"sprites_objects.map", "zzz21\nz2z2zz\n"}}),
+         {m + "objects.map:2:5: error: the row has 4 characters instead of 5" + width,
+          m + "sprites_objects.map:2:6: error: the row has 6 characters instead of 5" + width,
+          m + "objects.map:1:3: error: unknown object 'x': a cell is one of . (floor), P (start), "
+              "X (wall), C (chasm), E (exit), S (splitter)",
+          one + "3 errors, 0 warnings"}},
+        {"maps of different heights",
+         "mazes/0000",
+         with(clean_maze(), {{"sprites_floors.map", "01234\n50000\n\n"}}),
+         {m + "sprites_floors.map:3: error: the map has 3 rows where objects.map has 2: every "
+              "map has one line per row",
+          m + "sprites_floors.map:3:1: error: the row has 0 characters instead of 5" + width,
+          one + "2 errors, 0 warnings"}},
         {"binary garbage for a map",
          "mazes/0000",
          with(clean_maze(), {{"objects.map", std::string("\xff\xfe\0\x01\r\n\x80", 7)}}),
-         {maze + "cannot load maze 0: objects, floor sprites, and object sprites maps have "
-                 "different numbers of columns: 0, 4, and 4",
-          one + "1 problem"}},
+         {m + "objects.map:1:1: error: the first row is empty or not UTF-8: the maze has no "
+              "columns",
+          one + "1 error, 0 warnings"}},
+        {"too large to read on the shipped frame",
+         "mazes/0000",
+         maze_of(
+             "Large", "P" + std::string(20, '.') + "\n" +
+                          [] {
+                              std::string rows;
+                              for (int r = 0; r < 9; ++r)
+                                  rows += std::string(21, '.') + "\n";
+                              return rows;
+                          }() +
+                          std::string(20, '.') + "E\n"),
+         {m + "objects.map: warning: 11 x 21 cells: a cell is 58 pixels on the 1280 x 720 "
+              "frame, smaller than the 64 of the pictures; mazes of up to 10 rows and 20 "
+              "columns read well",
+          one + "0 errors, 1 warning"}},
         {"missing title: the maze cannot load and the chooser cannot open",
          "mazes/0000",
          with(clean_maze(), {{"title", kAbsent}}),
          {chooser + "cannot read 'mazes/0000/title': " + missing,
-          maze + "cannot load maze 0: cannot read title from 'mazes/0000/title': " + missing,
-          one + "2 problems"}},
-        {"title not UTF-8",
-         "mazes/0000",
-         with(clean_maze(), {{"title", "Caf\xe9"}}),
-         {chooser + "cannot stringify 'mazes/0000/title' content: invalid utf-8 sequence at "
-                    "byte 3",
-          maze + "cannot load maze 0: cannot read title from 'mazes/0000/title': invalid UTF-8",
-          one + "2 problems"}},
+          "mazes/0000: error: cannot load maze 0: cannot read title from 'mazes/0000/title': " +
+              missing,
+          one + "2 errors, 0 warnings"}},
         {"a slot the game loads but the chooser fails on",
          "mazes/12345",
          clean_maze(),
          {chooser + "'12345' does not consist of 4 chars",
-          "mazes/12345: the name '12345' is not four digits 0-9: the maze chooser fails while "
-          "it is there",
-          one + "2 problems"}},
+          "mazes/12345: error: the name '12345' is not four digits 0-9: the maze chooser fails "
+          "while it is there",
+          one + "2 errors, 0 warnings"}},
         {"a name that is no slot",
          "mazes/12a4",
          clean_maze(),
          {chooser + "char 3 of '12a4' is not a digit",
-          "mazes/12a4: the name '12a4' is not four digits 0-9: the maze chooser fails while it "
-          "is there",
-          "mazes/12a4: the name '12a4' is no maze number: the game cannot load it",
-          one + "3 problems"}},
+          "mazes/12a4: error: the name '12a4' is not four digits 0-9: the maze chooser fails "
+          "while it is there",
+          "mazes/12a4: error: the name '12a4' is no maze number: the game cannot load it",
+          one + "3 errors, 0 warnings"}},
         {"not in a mazes folder",
          "levels/0000",
          clean_maze(),
-         {"levels/0000: not a directory inside a folder named 'mazes'", one + "1 problem"}},
+         {"levels/0000: error: not a directory inside a folder named 'mazes'",
+          one + "1 error, 0 warnings"}},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path game = make_game(std::to_string(&c - cases.data()));
         write_maze(game / c.dir, c.files);
         const ToolRun run = run_tool(game, {"check", c.dir});
-        EXPECT_EQ(run.status, c.lines.size() == 1 ? 0 : 1);
+        EXPECT_EQ(run.status, c.lines.back().find(" 0 errors") == std::string::npos ? 1 : 0);
         EXPECT_EQ(lines_of(run.out), c.lines);
         EXPECT_EQ(run.err, "");
     }
 }
 
+TEST_F(MazeTool, CheckPrintsTheSameFindingsAsJson) {
+    const fs::path game = make_game("game");
+    write_maze(
+        game / "mazes" / "0000",
+        with(clean_maze(), {{"title", "Tab\t\n"}, {"sprites_floors.map", "0A234\n50000\n"}}));
+    const ToolRun run = run_tool(game, {"check", "--json", "mazes/0000"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              R"({"mazes":1,"errors":1,"warnings":1,"findings":[)"
+              R"({"file":"mazes/0000/title","line":1,"column":5,"severity":"error","message":)"
+              R"("the title ends with a line break: the game draws it as a box in the chooser and )"
+              R"(under the maze"},)"
+              R"({"file":"mazes/0000/sprites_floors.map","line":1,"column":2,"severity":"warning",)"
+              R"("message":"sprite character 'A' is not one of 0-9 a-z: the game shows floor )"
+              R"(picture '0'"}]})"
+              "\n");
+    const ToolRun bad = run_tool(game, {"check", "--jsn", "mazes/0000"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind("velthorn-maze: unknown option '--jsn'\n", 0), 0u) << bad.err;
+}
+
 TEST_F(MazeTool, CheckWithoutArgumentsTakesEveryMazeOfTheFolder) {
     const fs::path game = make_game("game");
     write_maze(game / "mazes" / "0000", clean_maze());
-    write_maze(game / "mazes" / "0001", with(clean_maze(), {{"objects.map", "P.XS\n.C..\n"}}));
+    write_maze(game / "mazes" / "0001", with(clean_maze(), {{"objects.map", "P..SX\n.C...\n"}}));
     spit(game / "mazes" / "notes.txt", "plain files are no mazes"); // skipped, as the game does
     const ToolRun run = run_tool(game, {"check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lines_of(run.out),
-              (std::vector<std::string>{"mazes/0001: no exit 'E': no mass can ever go free",
-                                        "2 mazes checked, 1 problem"}));
+              (std::vector<std::string>{
+                  "mazes/0001/objects.map: error: no exit 'E': no mass can ever go free",
+                  "2 mazes checked, 1 error, 0 warnings"}));
 }
 
 TEST_F(MazeTool, CheckSaysTheChooserSkipsALinkedMaze) {
@@ -268,9 +343,9 @@ TEST_F(MazeTool, CheckSaysTheChooserSkipsALinkedMaze) {
     const ToolRun run = run_tool(game, {"check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(lines_of(run.out),
-              (std::vector<std::string>{"mazes/0001: a symbolic link: the maze chooser does not "
-                                        "list it",
-                                        "2 mazes checked, 1 problem"}));
+              (std::vector<std::string>{"mazes/0001: error: a symbolic link: the maze chooser "
+                                        "does not list it",
+                                        "2 mazes checked, 1 error, 0 warnings"}));
 }
 
 TEST_F(MazeTool, CheckTakesMazesOfSeveralGameFoldersByRelativePaths) {
@@ -282,12 +357,13 @@ TEST_F(MazeTool, CheckTakesMazesOfSeveralGameFoldersByRelativePaths) {
     write_maze(b / "mazes" / "0003", with(clean_maze(), {{"ambient", "gone.ogg"}}));
     const ToolRun run = run_tool(root, {"check", "a/mazes/0003/", "b/mazes/0003", "c/mazes/0003"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(lines_of(run.out),
-              (std::vector<std::string>{
-                  "b/mazes/0003: ambient 'gone.ogg' names no readable file: cannot read "
-                  "'_/audio/sounds/ambients/gone.ogg': " +
-                      std::string(std::strerror(ENOENT)),
-                  "c/mazes/0003: no such directory", "3 mazes checked, 2 problems"}));
+    EXPECT_EQ(
+        lines_of(run.out),
+        (std::vector<std::string>{
+            "b/mazes/0003/ambient: error: 'gone.ogg' names no readable file: cannot read "
+            "'_/audio/sounds/ambients/gone.ogg': " +
+                std::string(std::strerror(ENOENT)),
+            "c/mazes/0003: error: no such directory", "3 mazes checked, 2 errors, 0 warnings"}));
 }
 
 // The lines `solve` prints for one maze, but the count of distributions on
@@ -332,18 +408,6 @@ std::pair<double, double> play(const fs::path& game, const std::string& keys, in
     return {state.free_prob, state.dead_prob};
 }
 
-Files maze_of(const std::string& title, const std::string& objects) {
-    std::string sprites;
-    for (char c : objects)
-        sprites += c == '\n' ? '\n' : '0';
-    return {{"title", title},
-            {"music", "calm.ogg"},
-            {"ambient", "wind.ogg"},
-            {"objects.map", objects},
-            {"sprites_floors.map", sprites},
-            {"sprites_objects.map", sprites}};
-}
-
 TEST_F(MazeTool, SolveWalksACorridorWhole) {
     // The player starts facing north with the exit four cells east. A step
     // needs a facing along the corridor, so one turn and four steps: five
@@ -355,16 +419,18 @@ TEST_F(MazeTool, SolveWalksACorridorWhole) {
     const ToolRun run = run_tool(game, {"solve", "mazes/0000"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Solved s = solved(run);
-    EXPECT_EQ(s.lines, (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"",
-                                                 "best free: 1 (100.00 %)", "dead: 0 (0.00 %)",
-                                                 "moves: 5", "keys: Left Down Down Down Down"}));
+    EXPECT_EQ(s.lines,
+              (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"", "best free: 1 (100.00 %)",
+                                        "dead: 0 (0.00 %)", "moves: 5",
+                                        "keys: Left Down Down Down Down", "line: LDDDD"}));
     EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
 
     // Five moves are just enough; with four nothing can be won.
     EXPECT_EQ(solved(run_tool(game, {"solve", "mazes/0000", "--moves", "5"})).lines, s.lines);
-    EXPECT_EQ(solved(run_tool(game, {"solve", "mazes/0000", "--moves", "4"})).lines,
-              (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"", "best free: 0 (0.00 %)",
-                                        "dead: 0 (0.00 %)", "moves: 0", "keys: (none)"}));
+    EXPECT_EQ(
+        solved(run_tool(game, {"solve", "mazes/0000", "--moves", "4"})).lines,
+        (std::vector<std::string>{"maze: mazes/0000 \"Corridor\"", "best free: 0 (0.00 %)",
+                                  "dead: 0 (0.00 %)", "moves: 0", "keys: (none)", "line: -"}));
 }
 
 // Start P facing north under a splitter S; above it the exit, to its east a
@@ -391,7 +457,7 @@ TEST_F(MazeTool, SolveTakesTheSplitterWhenTheWayRoundIsTooLong) {
     const Solved s = solved(run);
     EXPECT_EQ(s.lines, (std::vector<std::string>{
                            "maze: mazes/0000 \"Splitter by a chasm\"", "best free: 0.375 (37.50 %)",
-                           "dead: 0.375 (37.50 %)", "moves: 2", "keys: Up Down"}));
+                           "dead: 0.375 (37.50 %)", "moves: 2", "keys: Up Down", "line: UD"}));
     EXPECT_EQ(s.search, "search: every sequence of up to 2 moves");
 }
 
@@ -409,7 +475,7 @@ TEST_F(MazeTool, SolveGoesRoundTheSplitterWhenTheBoundAllows) {
     const ToolRun seven = run_tool(game, {"solve", "mazes/0000", "--moves", "7"});
     ASSERT_EQ(seven.status, 0) << seven.err;
     const Solved s = solved(seven);
-    ASSERT_EQ(s.lines.size(), 5u);
+    ASSERT_EQ(s.lines.size(), 6u);
     EXPECT_EQ(s.lines[1], "best free: 1 (100.00 %)");
     EXPECT_EQ(s.lines[2], "dead: 0 (0.00 %)");
     EXPECT_EQ(s.lines[3], "moves: 7");
@@ -444,7 +510,7 @@ TEST_F(MazeTool, SolveFindsTheBestBelowOneOfAPump) {
             run_tool(game, {"solve", "mazes/0000", "--moves", std::to_string(c.moves)});
         ASSERT_EQ(run.status, 0) << run.err;
         const Solved s = solved(run);
-        ASSERT_EQ(s.lines.size(), 5u);
+        ASSERT_EQ(s.lines.size(), 6u);
         const double free = std::stod(s.lines[1].substr(std::string("best free: ").size()));
         const double dead = std::stod(s.lines[2].substr(std::string("dead: ").size()));
         EXPECT_NEAR(free, c.best, 1e-15);
@@ -467,13 +533,149 @@ TEST_F(MazeTool, SolvedLinesOfShippedMazesFreeWhatTheSolverSays) {
         const ToolRun run = run_tool(kShippedGame, {"solve", dir, "--moves", "20"});
         ASSERT_EQ(run.status, 0) << run.err;
         const Solved s = solved(run);
-        ASSERT_EQ(s.lines.size(), 5u);
+        ASSERT_EQ(s.lines.size(), 6u);
         EXPECT_EQ(s.search, "search: every sequence of up to 20 moves");
         const double free = std::stod(s.lines[1].substr(std::string("best free: ").size()));
         const double dead = std::stod(s.lines[2].substr(std::string("dead: ").size()));
         EXPECT_GE(free, checked);
         EXPECT_EQ(play(kShippedGame, s.lines[4].substr(s.lines[4].find(' ')), slot),
                   std::make_pair(free, dead));
+    }
+}
+
+// Runs the content simulator on `maze` with `moves`; its output and status.
+ToolRun simulate(const fs::path& maze, const std::string& moves) {
+    const fs::path out =
+        fs::temp_directory_path() / ("velthorn-simulate-" + std::to_string(::getpid()) + ".out");
+    const std::string command =
+        "python3 " + quoted(VELTHORN_SOURCE_DIR "/tools/content/simulate.py") + " " +
+        quoted(maze.string()) + " " + moves + " >" + quoted(out.string()) + " 2>&1";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(out);
+    fs::remove(out);
+    return run;
+}
+
+TEST_F(MazeTool, OneMoveNotationRoundTripsThroughEveryTool) {
+    // The line solve prints, in either form, replays to the same masses in
+    // the tool and in the content simulator; the forms may be mixed.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Splitter by a chasm", kSplitterByChasm));
+    const Solved s = solved(run_tool(game, {"solve", "mazes/0000", "--moves", "2"}));
+    ASSERT_EQ(s.lines.size(), 6u);
+    ASSERT_EQ(s.lines[4], "keys: Up Down");
+    ASSERT_EQ(s.lines[5], "line: UD");
+    const std::vector<std::string> played = {"moves: 2", "line: UD", "free: 0.375 (37.50 %)",
+                                             "dead: 0.375 (37.50 %)",
+                                             "in the maze: 0.25 (25.00 %)"};
+    for (const std::vector<std::string>& line :
+         std::vector<std::vector<std::string>>{{"Up", "Down"}, {"UD"}, {"U,Down"}, {"-", "UD"}}) {
+        const ToolRun run = run_tool(game, [&] {
+            std::vector<std::string> args = {"play", "mazes/0000"};
+            args.insert(args.end(), line.begin(), line.end());
+            return args;
+        }());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lines_of(run.out), played);
+    }
+    for (const char* line : {"'Up Down'", "UD", "U,Down"}) {
+        const ToolRun run = simulate(game / "mazes" / "0000", line);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, "free 0.375000 dead 0.375000 maze 0.250000\n");
+    }
+
+    // An unknown letter is refused by both, never skipped.
+    const std::string refusal = "unknown move 'UF' (at its letter 'F'): a move is Up, Down, "
+                                "Left or Right, or one of the letters U, D, L, R";
+    const ToolRun tool = run_tool(game, {"play", "mazes/0000", "UF"});
+    EXPECT_EQ(tool.status, 2);
+    EXPECT_EQ(tool.err.rfind("velthorn-maze: " + refusal + "\n", 0), 0u) << tool.err;
+    const ToolRun script = simulate(game / "mazes" / "0000", "UF");
+    EXPECT_EQ(script.status, 2);
+    EXPECT_EQ(script.out, "simulate.py: " + refusal + "\n");
+    EXPECT_EQ(simulate(game / "mazes" / "0000", "--trace Up up").status, 2);
+}
+
+TEST_F(MazeTool, SolveFindsNothingPastAChasmInTheOnlyCorridor) {
+    // Whatever the line, the mass reaches the exit only over the chasm, which
+    // takes all of it: nothing can be won, and check says why.
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Gap", "XXXXXXX\nXP.C.EX\nXXXXXXX\n"));
+    const Solved s = solved(run_tool(game, {"solve", "mazes/0000"}));
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"maze: mazes/0000 \"Gap\"",
+                                                 "best free: 0 (0.00 %)", "dead: 0 (0.00 %)",
+                                                 "moves: 0", "keys: (none)", "line: -"}));
+    EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
+    EXPECT_EQ(lines_of(run_tool(game, {"check", "mazes/0000"}).out),
+              (std::vector<std::string>{
+                  "mazes/0000/objects.map:2:2: error: no mass from this start can ever reach an "
+                  "exit: it is trapped for ever in the 2 cells it reaches",
+                  "mazes/0000/objects.map:2:6: warning: no mass from the start can reach this exit",
+                  "1 maze checked, 1 error, 1 warning"}));
+}
+
+TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
+    const fs::path game = make_game("game");
+    const std::vector<std::string> options = {"--rows", "7", "--cols", "11", "--min-moves", "8"};
+    const auto generate = [&](const std::string& dir, const std::string& seed) {
+        std::vector<std::string> args = {"generate", dir, "--seed", seed};
+        args.insert(args.end(), options.begin(), options.end());
+        const ToolRun run = run_tool(game, args);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        return lines_of(run.out);
+    };
+    const std::vector<std::string> a = generate("mazes/0000", "7");
+    const std::vector<std::string> again = generate("mazes/0001", "7");
+    const std::vector<std::string> b = generate("mazes/0002", "8");
+    ASSERT_EQ(a.size(), 5u);
+    ASSERT_EQ(b.size(), 5u);
+    for (const char* file : {"title", "music", "ambient", "objects.map", "sprites_floors.map",
+                             "sprites_objects.map"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(slurp(game / "mazes" / "0000" / file), slurp(game / "mazes" / "0001" / file));
+    }
+    EXPECT_NE(slurp(game / "mazes" / "0000" / "objects.map"),
+              slurp(game / "mazes" / "0002" / "objects.map"));
+
+    // Both seeds' mazes pass check without a finding, and solve proves the
+    // best the generator printed, with a line of at least 8 moves.
+    const ToolRun checked = run_tool(game, {"check"});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, "3 mazes checked, 0 errors, 0 warnings\n");
+    for (const auto& [dir, generated] :
+         std::vector<std::pair<std::string, std::vector<std::string>>>{{"mazes/0000", a},
+                                                                       {"mazes/0002", b}}) {
+        SCOPED_TRACE(dir);
+        const Solved s = solved(run_tool(game, {"solve", dir}));
+        ASSERT_EQ(s.lines.size(), 6u);
+        EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
+        EXPECT_EQ(s.lines[1], generated[1]); // best free
+        EXPECT_EQ(s.lines[3], generated[3]); // moves
+        EXPECT_GE(std::stoul(s.lines[3].substr(std::string("moves: ").size())), 8u);
+        const std::vector<std::string> played =
+            lines_of(run_tool(game, {"play", dir, generated[4].substr(6)}).out);
+        ASSERT_EQ(played.size(), 5u);
+        EXPECT_EQ(played[2], "free: " + s.lines[1].substr(std::string("best free: ").size()));
+    }
+}
+
+TEST_F(MazeTool, BothBoundsProveTheSameBestOnShippedMazes) {
+    // The loose bound (all mass that could reach an exit in time) and the
+    // tight one (each part its own best line, with a first guess) must both
+    // be exact: with no budget they agree on the best and on the length of
+    // the shortest line, on mazes with splitters, chasms and pumping.
+    for (const char* maze : {"mazes/0006", "mazes/0014", "mazes/0016", "mazes/0019"}) {
+        SCOPED_TRACE(maze);
+        const Solved tight = solved(run_tool(kShippedGame, {"solve", maze}));
+        const Solved loose = solved(run_tool(kShippedGame, {"solve", maze, "--bound", "reach"}));
+        ASSERT_EQ(tight.lines.size(), 6u);
+        ASSERT_EQ(loose.lines.size(), 6u);
+        EXPECT_EQ(tight.search, "search: every sequence of up to 30 moves");
+        EXPECT_EQ(loose.search, tight.search);
+        EXPECT_EQ(tight.lines[1], loose.lines[1]); // best free
+        EXPECT_EQ(tight.lines[3], loose.lines[3]); // moves
     }
 }
 

@@ -125,10 +125,15 @@ TEST_F(SaveTool, ShownAndWrittenBackIsTheSameStateToTheLastBit) {
     EXPECT_EQ(shown.err, "");
     spit(dir / "autosave.json", shown.out);
 
-    const ToolRun written = run_tool(dir, {"write", "autosave.json", "again.jzn"});
+    // Negative and huge masses break the game's invariants: only --force
+    // writes them, and says so.
+    const ToolRun written = run_tool(dir, {"write", "--force", "autosave.json", "again.jzn"});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "");
-    EXPECT_EQ(written.err, "");
+    EXPECT_NE(written.err.find("Warning: 'autosave.json': player_distrib[1][0][0] is -1.5: "
+                               "expected a mass of 0 or more\n"),
+              std::string::npos)
+        << written.err;
 
     Res<State> again = State::load((dir / "again.jzn").string());
     ASSERT_TRUE(again) << again.error();
@@ -148,7 +153,7 @@ TEST_F(SaveTool, WritesExactlyWhatTheGameWrites) {
     const ToolRun shown = run_tool(dir, {"show", "game.jzn"});
     ASSERT_EQ(shown.status, 0) << shown.err;
     spit(dir / "game.json", shown.out);
-    ASSERT_EQ(run_tool(dir, {"write", "game.json", "tool.jzn"}).status, 0);
+    ASSERT_EQ(run_tool(dir, {"write", "--force", "game.json", "tool.jzn"}).status, 0);
 
     const std::string tool_bytes = slurp(dir / "tool.jzn");
     EXPECT_EQ(tool_bytes, slurp(dir / "game.jzn"));
@@ -281,23 +286,89 @@ TEST_F(SaveTool, EveryBadInputIsOneLineNamingTheFile) {
     EXPECT_FALSE(fs::exists(dir / "out.jzn"));
 }
 
-TEST_F(SaveTool, RaggedDistributionIsWrittenWithAWarning) {
-    // Rows of different lengths fit no maze: the game reads them as rows
-    // without cells and starts the maze over, and the tool says so.
-    spit(dir / "ragged.json", R"({"player_distrib": [[[0, 1, 0, 0]], []]})");
-    const ToolRun run = run_tool(dir, {"write", "ragged.json", "out.jzn"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "Warning: 'ragged.json': player_distrib has no cells (are its rows of "
-                       "different lengths?): the game will put the player back on the start\n");
-    Res<State> state = State::load((dir / "out.jzn").string());
-    ASSERT_TRUE(state) << state.error();
-    EXPECT_EQ(state->player_distrib.rows, 2u);
-    EXPECT_EQ(state->player_distrib.cols, 0u);
+struct Refusal {
+    const char* name;
+    std::string json;
+    std::vector<std::string> faults; // each after "Error: 'in.json': "
+};
+
+TEST_F(SaveTool, WriteRefusesTyposAndBrokenInvariantsUnlessForced) {
+    const std::string played = R"("player_distrib": [[[0, 0.25, 0, 0], [0, 0, 0.25, 0]]])";
+    const std::vector<Refusal> cases = {
+        {"a typo of a key",
+         R"({"i_maze_slot": 3, "free_prob": 0.5, )" + played + "}",
+         {"unknown key \"i_maze_slot\" at line 1 column 2: the game would drop it without a "
+          "word (did you mean \"i_mazeslot\"?)"}},
+        {"a key that is no typo",
+         "{\"comment\": \"by hand\",\n \"free_prob\": 0.5, " + played + "}",
+         {"unknown key \"comment\" at line 1 column 2: the game would drop it without a word"}},
+        {"negative masses, which here still add up to 1",
+         R"({"free_prob": 1.25, "dead_prob": -0.5, "player_distrib": [[[0, 0.5, -0.25, 0]]]})",
+         {"dead_prob is -0.5: expected a mass of 0 or more",
+          "player_distrib[0][0][2] is -0.25: expected a mass of 0 or more"}},
+        {"more than the whole",
+         R"({"free_prob": 0.75, )" + played + "}",
+         {"free_prob, dead_prob and player_distrib add up to 1.25: expected 1 within 1e-9, the "
+          "player's whole mass"}},
+        {"rows of different lengths",
+         R"({"player_distrib": [[[0, 1, 0, 0]], []]})",
+         {"player_distrib has rows of different lengths: expected every row to hold as many "
+          "cells as the first (the game would put the player back on the start)"}},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        spit(dir / "in.json", c.json);
+        const ToolRun refused = run_tool(dir, {"write", "in.json", "out.jzn"});
+        EXPECT_EQ(refused.status, 1);
+        std::string errors;
+        std::string warnings;
+        for (const std::string& fault : c.faults) {
+            errors += "Error: 'in.json': " + fault + "\n";
+            warnings += "Warning: 'in.json': " + fault + "\n";
+        }
+        EXPECT_EQ(refused.err,
+                  errors + "velthorn-save: nothing written; --force writes the state anyway\n");
+        EXPECT_FALSE(fs::exists(dir / "out.jzn"));
+
+        const ToolRun forced = run_tool(dir, {"write", "--force", "in.json", "out.jzn"});
+        EXPECT_EQ(forced.status, 0);
+        EXPECT_EQ(forced.err, warnings);
+        Res<State> state = State::load((dir / "out.jzn").string());
+        ASSERT_TRUE(state) << state.error();
+        EXPECT_TRUE(*state == state_from_json(c.json).value());
+        fs::remove(dir / "out.jzn");
+    }
+}
+
+TEST_F(SaveTool, WriteTakesStatesTheGameResetsOrPlaysWhole) {
+    // A state that asks for a reset, or has no distribution, is put on the
+    // start by the game, so its masses need not add up; one that is played
+    // may stray from 1 by rounding.
+    for (
+        const std::string& json :
+        {std::string("{}"), std::string(R"({"need_reset_player": true, "free_prob": 0.5})"),
+         std::string(
+             R"({"free_prob": 0.1, "dead_prob": 0.2, "player_distrib": [[[0.7, 0, 0, 0]]]})"),
+         std::string(
+             R"({"free_prob": 0.5, "player_distrib": [[[0.5000000005, 0, 0, 0]]], "playtime": 7})")}) {
+        SCOPED_TRACE(json);
+        spit(dir / "in.json", json);
+        const ToolRun run = run_tool(dir, {"write", "in.json", "out.jzn"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(fs::exists(dir / "out.jzn"));
+        fs::remove(dir / "out.jzn");
+    }
 }
 
 TEST_F(SaveTool, CommandLineMistakesShowTheUsage) {
-    const std::vector<std::vector<std::string>> mistakes = {
-        {}, {"show"}, {"show", "a", "b"}, {"write", "a.json"}, {"print", "a"}};
+    const std::vector<std::vector<std::string>> mistakes = {{},
+                                                            {"show"},
+                                                            {"show", "a", "b"},
+                                                            {"write", "a.json"},
+                                                            {"write", "--force", "a.json"},
+                                                            {"write", "a.json", "b.jzn", "--force"},
+                                                            {"print", "a"}};
     for (const auto& args : mistakes) {
         const ToolRun run = run_tool(dir, args);
         EXPECT_EQ(run.status, 2);

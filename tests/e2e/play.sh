@@ -78,4 +78,25 @@ spent=$(( (after - before) / 1000 ))
 if [ "$spent" -lt 3000 ]; then echo "ok   play time paused in the menu (${spent} ms)"; else
     echo "FAIL play time advanced in the menu: ${spent} ms"; failures=$((failures + 1)); fi
 
+# 5. --maze N starts on maze N as if chosen in the chooser: the save names
+# maze 1 since 3, and the game opens maze 0 with the player on its start.
+start_game "$game" "$bin" --maze 0
+keys Escape End Return
+wait_exit 0
+check "--maze names the maze" "$(field i_mazeslot)" "0"
+check "--maze puts the player on the start" "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[3][2][1])')" "1.0"
+
+# 6. A maze number without a folder, or no number, is a usage fault: exit
+# code 2, the usage on standard error, no window and no save touched.
+before="$(field playtime)"
+for args in "--maze 7" "--maze" "--maze x" "--maze 0 1" "--mazes 0"; do
+    (cd "$game" && exec "$bin" $args) >"$work/stdout" 2>"$work/stderr"
+    check "'$args' is a usage fault" "$?" "2"
+    check "'$args' shows the usage" "$(sed -n 2p "$work/stderr")" "usage: velthorn [--help | --version | --maze N]"
+    check "'$args' prints nothing else" "$(cat "$work/stdout")" ""
+done
+(cd "$game" && exec "$bin" --maze 7) 2>"$work/stderr"
+check "no folder for maze 7" "$(head -n 1 "$work/stderr")" "velthorn: --maze 7: there is no maze folder 'mazes/0007'"
+check "the save is untouched" "$(field playtime)" "$before"
+
 [ "$failures" -eq 0 ]

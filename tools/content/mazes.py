@@ -9,8 +9,8 @@ Each maze is drawn below as a picture of characters:
     C chasm   E exit    S splitter
 and carries the sprite numbers of its look (a theme, optionally changed
 per maze by `look`), its title, music and ambient
-sound, and a line of moves (F forward, B backward, L turn left, R turn
-right) that the movement rules are replayed with: the tool refuses to write
+sound, and a line of moves (U forward, D backward, L turn left, R turn right,
+the notation every tool shares) that the movement rules are replayed with: the tool refuses to write
 a maze whose line does not free at least the mass it promises.
 
 Usage:
@@ -46,7 +46,7 @@ CAMPAIGN = [
         title="First Steps",
         lesson="Up (or W, keypad 8) steps forward; the exit frees you.",
         theme="slate", music=0, ambient=0,
-        moves="FFFF", free=1.0,
+        moves="UUUU", free=1.0,
         layout="""
             #########
             ###,E,###
@@ -60,7 +60,7 @@ CAMPAIGN = [
         title="Around the Corner",
         lesson="Left and Right turn you where you stand.",
         theme="planks", music=0, ambient=1,
-        moves="FFFFRFFFFFFFFF", free=1.0,
+        moves="UUUURUUUUUUUUU", free=1.0,
         layout="""
             ############
             #.........E#
@@ -74,7 +74,7 @@ CAMPAIGN = [
         title="Looking Back",
         lesson="Down steps backward and keeps your facing.",
         theme="dunes", music=0, ambient=0,
-        moves="BBB", free=1.0,
+        moves="DDD", free=1.0,
         layout="""
             #########
             ###,,,###
@@ -88,7 +88,7 @@ CAMPAIGN = [
         title="Walls Hold You",
         lesson="A step into a wall leaves you where you are.",
         theme="moss", music=1, ambient=1,
-        moves="LBBLFFLFFLFFLBBBBBBLFFLFFLFF", free=1.0,
+        moves="LDDLUULUULUULDDDDDDLUULUULUU", free=1.0,
         layout="""
             ###############
             #P..#.......#E#
@@ -104,7 +104,7 @@ CAMPAIGN = [
         title="Mind the Gap",
         lesson="Mass that steps onto a chasm is lost for good.",
         theme="slate", look=dict(chasm=1), music=1, ambient=0,
-        moves="FFFFRFFRFFLFFFFFLFFRFFF", free=1.0,
+        moves="UUUURUURUULUUUUULUURUUU", free=1.0,
         layout="""
             ###############
             #CCCCCCCCCCCCC#
@@ -120,7 +120,7 @@ CAMPAIGN = [
         title="Two Doors",
         lesson="Every exit frees you; the nearest door is not the shortest way.",
         theme="ember", music=1, ambient=2,
-        moves="LFFFFFFLBBBBB", free=1.0,
+        moves="LUUUUUULDDDDD", free=1.0,
         layout="""
             ###############
             #E.....x......#
@@ -135,7 +135,7 @@ CAMPAIGN = [
         title="The Prism",
         lesson="A splitter shares you among its open sides, and one share goes back.",
         theme="works", music=2, ambient=2,
-        moves="RFFFLLFLLFFFLLFLLFFF", free=0.96,
+        moves="RUUULLULLUUULLULLUUU", free=0.96,
         layout="""
             #######
             ###E###
@@ -149,7 +149,7 @@ CAMPAIGN = [
         title="Four Winds",
         lesson="All your parts move at once, each along its own facing.",
         theme="dunes", music=2, ambient=0,
-        moves="FFFFBBBFFFBBBFFF", free=0.98,
+        moves="UUUUDDDUUUDDDUUU", free=0.98,
         layout="""
             #########
             ####E####
@@ -163,7 +163,7 @@ CAMPAIGN = [
         title="Hold the Line",
         lesson="A part that faces a wall waits while the others catch up.",
         theme="planks", music=0, ambient=1,
-        moves="FFFFFFFLF" + "LFFFFFFFLF" * 2, free=0.96,
+        moves="UUUUUUULU" + "LUUUUUUULU" * 2, free=0.96,
         layout="""
             #############
             ###########E#
@@ -175,7 +175,7 @@ CAMPAIGN = [
         title="The Sieve",
         lesson="A splitter beside an exit frees half of what enters it; beside a chasm, half is lost.",
         theme="ember", music=1, ambient=2,
-        moves="FLFFFFFRFLLFLLFLLFLLF", free=0.9,
+        moves="ULUUUUURULLULLULLULLU", free=0.9,
         layout="""
             #############
             #E#C#C#C#C#C#
@@ -188,7 +188,7 @@ CAMPAIGN = [
         title="The Pillared Hall",
         lesson="Walking around a splitter keeps you whole.",
         theme="slate", music=2, ambient=1,
-        moves="LFFFFLBBBBLBB", free=1.0,
+        moves="LUUUULDDDDLDD", free=1.0,
         layout="""
             ###############
             #E.....C.....E#
@@ -202,7 +202,7 @@ CAMPAIGN = [
         title="Spiral",
         lesson="The long way round leads to a splitter that opens only two ways.",
         theme="works", music=1, ambient=1,
-        moves="LBBBBBBLBBBLBBLB" + "LFFFFFFFLBB" * 3, free=0.87,
+        moves="LDDDDDDLDDDLDDLD" + "LUUUUUUULDD" * 3, free=0.87,
         layout="""
             ###############
             #.............#
@@ -218,7 +218,7 @@ CAMPAIGN = [
         title="Toll Bridge",
         lesson="Chasms beside a splitter take their share: count the open sides.",
         theme="moss", music=1, ambient=0,
-        moves="LBBLBBFBFBFBFBFBFB", free=0.49,
+        moves="LDDLDDUDUDUDUDUDUD", free=0.49,
         layout="""
             #############
             #####E#######
@@ -232,7 +232,7 @@ CAMPAIGN = [
         title="Cliff Edge",
         lesson="Turn aside before the edge: a side passage saves the part that heads for the chasm.",
         theme="dunes", music=2, ambient=0,
-        moves="FFLFFRFFFF" + "LLFFLFFRFFFF", free=0.93,
+        moves="UULUURUUUU" + "LLUULUURUUUU", free=0.93,
         layout="""
             #############
             #####E#######
@@ -246,7 +246,7 @@ CAMPAIGN = [
         title="Crossroads at the Cliff",
         lesson="Time the steps: one arm ends in an exit, another in a chasm.",
         theme="planks", music=0, ambient=2,
-        moves="FFFBBBFFFBBBBBB", free=0.78,
+        moves="UUUDDDUUUDDDDDD", free=0.78,
         layout="""
             #############
             ######E######
@@ -260,7 +260,7 @@ CAMPAIGN = [
         title="Twin Prisms",
         lesson="Parts shuttle between two splitters; step back and forth to pump them out.",
         theme="works", music=2, ambient=1,
-        moves="FFFFBBBFFFBBBFFF", free=0.76,
+        moves="UUUUDDDUUUDDDUUU", free=0.76,
         layout="""
             ###############
             #####E###E#####
@@ -275,7 +275,7 @@ CAMPAIGN = [
         title="Lockstep",
         lesson="When two parts need opposite turns, a backward step serves the other one.",
         theme="moss", music=1, ambient=2,
-        moves="FFFFBBFFFFFLFFBB", free=0.88,
+        moves="UUUUDDUUUUULUUDD", free=0.88,
         layout="""
             #############
             #E....C....E#
@@ -289,7 +289,7 @@ CAMPAIGN = [
         title="The Comb",
         lesson="Each part turns up its own tooth; the others wait facing the walls.",
         theme="slate", music=0, ambient=1,
-        moves="FFFRFFFLFFLFFF", free=0.5,
+        moves="UUURUUULUULUUU", free=0.5,
         layout="""
             ###############
             #E#C#E#.#C#E#C#
@@ -304,7 +304,7 @@ CAMPAIGN = [
         title="Mirror Rooms",
         lesson="What one splitter sends back, its twin across the corridor catches and splits again.",
         theme="ember", music=2, ambient=0,
-        moves="FFLFFFBLBBFFLFLBB", free=0.93,
+        moves="UULUUUDLDDUULULDD", free=0.93,
         layout="""
             ###############
             #E...C#.#C...E#
@@ -318,7 +318,7 @@ CAMPAIGN = [
         title="Crossing",
         lesson="Split, part, and bring both halves across to the same door.",
         theme="moss", music=2, ambient=1,
-        moves="FLFFBLFBLBLFFLFFFF", free=0.75,
+        moves="ULUUDLUDLDLUULUUUU", free=0.75,
         layout="""
             #############
             #E....#....C#
@@ -332,7 +332,7 @@ CAMPAIGN = [
         title="The Ladder",
         lesson="Splitters stacked in pairs hand you up and down; the outer ends hold exits and chasms.",
         theme="works", music=0, ambient=2,
-        moves="FFFBBBLBLBBBBBBLB", free=0.53,
+        moves="UUUDDDLDLDDDDDDLD", free=0.53,
         layout="""
             ###########
             #C...E...C#
@@ -348,7 +348,7 @@ CAMPAIGN = [
         title="The Last Light",
         lesson="Everything at once: park two parts against the walls while the third finds its way past splitters and chasms.",
         theme="ember", music=2, ambient=2,
-        moves="FLFFLBBLBBLFFFF" + "RFFLFFRFFLFFFF", free=0.66,
+        moves="ULUULDDLDDLUUUU" + "RUULUURUULUUUU", free=0.66,
         layout="""
             #################
             #E....C...#....E#

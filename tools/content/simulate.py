@@ -11,16 +11,22 @@ then share the mass that reached them equally among their open neighbours
 them ("dead") and exits release it ("free").  The player starts with mass 1
 facing north on every start cell.
 
+Moves are written as in every other tool: the game's key names Up, Down,
+Left, Right (Up steps forward, Down backward, Left and Right turn) or their
+first letters U, D, L, R, which may run together ("UULDD"); words are
+separated by blanks or commas, "-" is the empty line, and any other letter
+is an error.
+
 Usage:
-    python3 tools/content/simulate.py MAZE_DIR [MOVES]
-        replays MOVES (letters F forward, B backward, L turn left,
-        R turn right; anything else is ignored) and prints the totals;
-    python3 tools/content/simulate.py MAZE_DIR --trace MOVES
+    python3 tools/content/simulate.py MAZE_DIR [MOVES...]
+        replays MOVES and prints the totals;
+    python3 tools/content/simulate.py MAZE_DIR --trace MOVES...
         replays MOVES and prints where every part stands after each key;
     python3 tools/content/simulate.py MAZE_DIR --search DEPTH
         searches every sequence of up to DEPTH steps for the most free mass.
 """
 
+import re
 import sys
 
 EAST, NORTH, WEST, SOUTH = 0, 1, 2, 3
@@ -139,15 +145,36 @@ def step(maze, state, s):
     return State(out, dead, free)
 
 
+KEY_NAMES = {"Up": "U", "Down": "D", "Left": "L", "Right": "R"}
+
+
+def parse_moves(text):
+    """The compact letters of a line of moves written either way."""
+    letters = []
+    for word in re.split(r"[\s,]+", text.strip()):
+        if word in ("", "-"):
+            continue
+        if word in KEY_NAMES:
+            letters.append(KEY_NAMES[word])
+            continue
+        for letter in word:
+            if letter not in "UDLR":
+                raise ValueError("unknown move '%s' (at its letter '%s'): a move is Up, Down, "
+                                 "Left or Right, or one of the letters U, D, L, R" % (word, letter))
+            letters.append(letter)
+    return "".join(letters)
+
+
 def apply(maze, state, moves):
-    for m in moves:
-        if m == "F":
+    """Plays `moves` (a line in either notation) from `state`."""
+    for m in parse_moves(moves):
+        if m == "U":
             state = step(maze, state, 1)
-        elif m == "B":
+        elif m == "D":
             state = step(maze, state, -1)
         elif m == "L":
             state = turn(state, True)
-        elif m == "R":
+        else:
             state = turn(state, False)
     return state
 
@@ -167,7 +194,7 @@ def search(maze, depth, limit=400000):
         for moves, st in frontier:
             for t in turns:
                 turned = apply(maze, st, t)
-                for s, letter in ((1, "F"), (-1, "B")):
+                for s, letter in ((1, "U"), (-1, "D")):
                     new = step(maze, turned, s)
                     k = new.key()
                     if k in seen:
@@ -193,17 +220,22 @@ def main(argv):
     maze = Maze.load(argv[0])
     if len(argv) >= 3 and argv[1] == "--search":
         free, moves, dead = search(maze, int(argv[2]))
-        print("best free %.6f dead %.6f with %s" % (free, dead, moves or "(no move)"))
+        print("best free %.6f dead %.6f with %s" % (free, dead, moves or "-"))
         return 0
-    if len(argv) >= 3 and argv[1] == "--trace":
-        st = maze.start()
-        for m in argv[2]:
+    trace = len(argv) >= 2 and argv[1] == "--trace"
+    try:
+        moves = parse_moves(" ".join(argv[2:] if trace else argv[1:]))
+    except ValueError as fault:
+        print("simulate.py: %s" % fault, file=sys.stderr)
+        return 2
+    st = maze.start()
+    if trace:
+        for m in moves:
             st = apply(maze, st, m)
             parts = " ".join("(%d,%d)%s=%.4g" % (r, c, "ENWS"[f], p) for (r, c, f), p in sorted(st.dist.items()))
             print("%s free %.4f dead %.4f  %s" % (m, st.free, st.dead, parts))
         return 0
-    moves = argv[1] if len(argv) > 1 else ""
-    st = apply(maze, maze.start(), moves)
+    st = apply(maze, st, moves)
     print("free %.6f dead %.6f maze %.6f" % (st.free, st.dead, st.mass()))
     return 0
 

@@ -11,21 +11,28 @@
 #include "indent.h"
 #include "state.h"
 #include "state_json.h"
+#include "validate.h"
 
 namespace {
 
 constexpr std::string_view kUsage = R"(usage: velthorn-save show FILE
-       velthorn-save write JSON_FILE FILE
+       velthorn-save write [--force] JSON_FILE FILE
 
 show    Prints the saved game FILE (an "autosave.jzn": raw DEFLATE of
         compact JSON) as indented JSON, exactly as the game reads it.
 write   Reads a game state from the JSON in JSON_FILE (as "show" prints it;
-        keys in any order, absent keys read as zero, unknown keys dropped)
-        and saves it to FILE as the game does: compact JSON, raw DEFLATE.
-        FILE is replaced in one step, never left half written.
+        keys in any order, absent keys read as zero) and saves it to FILE
+        as the game does: compact JSON, raw DEFLATE. FILE is replaced in
+        one step, never left half written.
+        It refuses, naming each fault, a key the game does not know (it
+        would be dropped: a typo), a negative mass, a player_distrib whose
+        rows differ in length, and a state the game plays as it is (no
+        need_reset_player, a distribution) whose free_prob, dead_prob and
+        player_distrib do not add up to 1 within 1e-9. --force writes such
+        a state anyway and shows the faults as warnings.
 
-Exit codes: 0 done, 1 a file could not be read or written, 2 bad command
-line.
+Exit codes: 0 done, 1 a file could not be read or written or a state was
+refused, 2 bad command line.
 )";
 
 int usage_error(const std::string& what) {
@@ -50,7 +57,16 @@ int show(const std::string& path) {
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write to standard output");
 }
 
-int write(const std::string& json_path, const std::string& path) {
+// The faults of the state in `text`: unknown keys first, then broken
+// invariants of the state read from it.
+std::vector<std::string> faults_of(const std::string& text, const State& state) {
+    std::vector<std::string> faults = unknown_keys(text).value_or(std::vector<std::string>{});
+    for (std::string& fault : state_faults(state))
+        faults.push_back(std::move(fault));
+    return faults;
+}
+
+int write(const std::string& json_path, const std::string& path, bool force) {
     const std::string quoted = "'" + json_path + "'";
     Res<std::string> text = pre_err(read_file(json_path), "cannot read from " + quoted);
     if (!text)
@@ -59,14 +75,14 @@ int write(const std::string& json_path, const std::string& path) {
         pre_err(state_from_json(*text), "cannot deserialize " + quoted + " to state");
     if (!state)
         return fail(state.error());
-    // The reader takes a distribution with rows of different lengths as one
-    // without cells, which fits no maze: the game will start the maze over.
-    const Distrib& distrib = state->player_distrib;
-    if (distrib.rows > 0 && distrib.cols == 0)
-        std::fprintf(stderr,
-                     "Warning: %s: player_distrib has no cells (are its rows of different "
-                     "lengths?): the game will put the player back on the start\n",
-                     quoted.c_str());
+    const std::vector<std::string> faults = faults_of(*text, *state);
+    for (const std::string& fault : faults)
+        std::fprintf(stderr, "%s: %s: %s\n", force ? "Warning" : "Error", quoted.c_str(),
+                     fault.c_str());
+    if (!faults.empty() && !force) {
+        std::fprintf(stderr, "velthorn-save: nothing written; --force writes the state anyway\n");
+        return 1;
+    }
     if (Res<void> saved = State::save(*state, path); !saved)
         return fail(saved.error());
     return 0;
@@ -85,8 +101,11 @@ int main(int argc, char** argv) {
     }
     if (command == "show")
         return args.size() == 2 ? show(args[1]) : usage_error("show needs one FILE");
-    if (command == "write")
-        return args.size() == 3 ? write(args[1], args[2])
-                                : usage_error("write needs a JSON_FILE and a FILE");
+    if (command == "write") {
+        const bool force = args.size() > 1 && args[1] == "--force";
+        const size_t first = force ? 2 : 1;
+        return args.size() == first + 2 ? write(args[first], args[first + 1], force)
+                                        : usage_error("write needs a JSON_FILE and a FILE");
+    }
     return usage_error("unknown command '" + command + "'");
 }
