@@ -29,5 +29,12 @@ Res<State> State::load(const std::string& path) {
 
 Res<void> State::save(const State& state, const std::string& path) {
     std::string json = TRY_CTX(state_to_json(state), "cannot serialize state");
+    // The load refuses a text that inflates past the bound: such a save
+    // could never be read back, so the file the player has is kept instead.
+    if (json.size() > kMaxInflated)
+        return pre_err(err("the state's text of " + std::to_string(json.size()) +
+                           " bytes exceeds the " + std::to_string(kMaxInflated) +
+                           " bytes a save may hold"),
+                       "cannot serialize state");
     return pre_err(replace_file(path, deflate_raw(json)), "cannot write to '" + path + "'");
 }
