@@ -222,11 +222,8 @@ deflate "$game/autosave.jzn" <<'JSON'
  "playtime":0}
 JSON
 # Keys need a window: this one runs on a display of its own.
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+. "$src/tests/e2e/display.bash"
+own_display
 for _ in $(seq 50); do DISPLAY="$display" xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 (cd "$game" && ulimit -v $((2 * gib)) && DISPLAY="$display" SDL_VIDEODRIVER=x11 \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" exec "$bin") 2>"$work/err" &

@@ -17,11 +17,8 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own.
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+. "$src/tests/e2e/display.bash"
+own_display
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy
 # Under a real X server SDL loads the desktop-bus and X libraries, which keep
 # allocations to the end that a sanitizer build cannot attribute; the

@@ -21,11 +21,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+# A display of our own.
+. "$src/tests/e2e/display.bash"
+own_display
 export DISPLAY="$display" SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 unset SDL_VIDEODRIVER
