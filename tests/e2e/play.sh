@@ -11,27 +11,8 @@ game="$work/game"
 . "$src/tests/e2e/session.bash"
 
 # A small game folder: the shipped fonts, texts and sprites, two test mazes.
-mkdir -p "$game/mazes"
-cp -r "$src/game/_" "$game/_"
-cat >"$game/config.json" <<JSON
-{"window_mode":"Windowed","width":640,"height":360,"vsync":false,"frame_rate":60,
- "parallel":false,"cpu_count_mode":"Logical","mute":true,"vol_ambient":50,
- "vol_music":50,"lang":"en"}
-JSON
-maze() { # number, title, objects map lines...
-    local dir="$game/mazes/$1"
-    mkdir -p "$dir"
-    printf '%s' "$2" >"$dir/title"
-    printf 'none.ogg' >"$dir/music"
-    printf 'none.ogg' >"$dir/ambient"
-    shift 2
-    : >"$dir/objects.map"; : >"$dir/sprites_floors.map"; : >"$dir/sprites_objects.map"
-    for line in "$@"; do
-        echo "$line" >>"$dir/objects.map"
-        echo "${line//?/0}" >>"$dir/sprites_floors.map"
-        echo "${line//?/0}" >>"$dir/sprites_objects.map"
-    done
-}
+. "$src/tests/e2e/game.bash"
+make_game
 maze 0000 "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
 maze 0001 "Other" "XXXX" "X.PX" "XXXX"
 

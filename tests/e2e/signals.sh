@@ -29,20 +29,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 unset SDL_VIDEODRIVER
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-mkdir -p "$game/mazes/0000"
-cp -r "$src/game/_" "$game/_"
-cat >"$game/config.json" <<JSON
-{"window_mode":"Windowed","width":640,"height":360,"vsync":false,"frame_rate":60,
- "parallel":false,"cpu_count_mode":"Logical","mute":true,"vol_ambient":50,
- "vol_music":50,"lang":"en"}
-JSON
-maze="$game/mazes/0000"
-printf 'Corridor' >"$maze/title"
-printf 'none.ogg' >"$maze/music"
-printf 'none.ogg' >"$maze/ambient"
-printf 'XXXXX\nX.E.X\nX...X\nX.P.X\nXXXXX\n' >"$maze/objects.map"
-printf '00000\n00000\n00000\n00000\n00000\n' >"$maze/sprites_floors.map"
-cp "$maze/sprites_floors.map" "$maze/sprites_objects.map"
+. "$src/tests/e2e/game.bash"
+make_game
+maze 0000 "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
 
 failures=0
 check() { # name, actual, expected
