@@ -5,17 +5,15 @@
 // "fps" counter is the frame rate the drawing alone allows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "../tests/stage_fixture.h"
+#include "master/hud.h"
 #include "master/maze_file.h"
 #include "master/render_maze.h"
 #include "master/render_player.h"
-#if __has_include("master/hud.h")
-#include "master/hud.h"
-#define PLAY_FRAME_HAS_HUD 1
-#endif
 
 namespace {
 
@@ -90,15 +88,8 @@ void play_frame(benchmark::State& st) {
         masters.push_back(std::make_unique<MRenderMaze>());
     if (stages & kPlayer)
         masters.push_back(std::make_unique<MRenderPlayer>());
-#ifdef PLAY_FRAME_HAS_HUD
     if (stages & kHud)
         masters.push_back(std::make_unique<MHUD>());
-#else
-    if (st.range(kCellNumbers) != 0 || stages == kHud) {
-        st.SkipWithError("the heads-up display is not built yet");
-        return;
-    }
-#endif
     Context ctx = bench.ctx();
     for (auto& master : masters) {
         if (Res<void> started = master->start(ctx); !started) {

@@ -10,21 +10,22 @@ namespace dynamics {
 
 namespace {
 
-// Index of the first component of the cell that facing `f` reaches from
-// (r, c) in direction `step`, or nothing past the border.
-std::optional<size_t> target(const Ether& ether, size_t r, size_t c, size_t f, int64_t step) {
-    const int64_t tr = static_cast<int64_t>(r) + step * kFacingDr[f];
-    const int64_t tc = static_cast<int64_t>(c) + step * kFacingDc[f];
+// The cell that facing `f` reaches from (r, c) in the step's direction
+// (`ether.step`), or nothing past the border. Both the move and the split
+// find their neighbours here, so the two phases cannot disagree on them.
+std::optional<size_t> neighbour(const Ether& ether, size_t r, size_t c, size_t f) {
+    const int64_t tr = static_cast<int64_t>(r) + ether.step * kFacingDr[f];
+    const int64_t tc = static_cast<int64_t>(c) + ether.step * kFacingDc[f];
     if (tr < 0 || tc < 0 || static_cast<size_t>(tr) >= ether.rows ||
         static_cast<size_t>(tc) >= ether.cols)
         return std::nullopt;
-    return (static_cast<size_t>(tr) * ether.cols + static_cast<size_t>(tc)) * 4;
+    return static_cast<size_t>(tr) * ether.cols + static_cast<size_t>(tc);
 }
 
 // A splitter shares only into cells that can be entered and are not
 // splitters themselves, so splitters never feed each other.
-bool splitter_open(const Ether& ether, size_t cell_index) {
-    const CellKind kind = ether.cells[cell_index / 4].kind;
+bool splitter_open(const Ether& ether, size_t cell) {
+    const CellKind kind = ether.cells[cell].kind;
     return kind != CellKind::Wall && kind != CellKind::Splitter;
 }
 
@@ -77,35 +78,21 @@ void begin_move(Ether& ether, const Distrib& distrib, Distrib& next) {
     assert((ether.step == 1 || ether.step == -1) && "a move goes one cell forward or backward");
     clear_moved(ether);
     next = distrib;
-    const size_t rows = ether.rows;
-    const size_t cols = ether.cols;
-    // Per facing: the step in rows and columns, and the distance to the
-    // target cell in the row-major grid. Negative steps wrap as unsigned
-    // values, so one comparison with the size checks both borders.
-    size_t row_step[4], col_step[4], cell_step[4];
-    for (size_t f = 0; f < 4; ++f) {
-        row_step[f] = static_cast<size_t>(ether.step * kFacingDr[f]);
-        col_step[f] = static_cast<size_t>(ether.step * kFacingDc[f]);
-        cell_step[f] = row_step[f] * cols + col_step[f];
-    }
     const double* from = distrib.mass.data();
     double* to = next.mass.data();
-    for (size_t r = 0; r < rows; ++r) {
-        bool row_in[4];
-        for (size_t f = 0; f < 4; ++f)
-            row_in[f] = r + row_step[f] < rows;
-        for (size_t c = 0; c < cols; ++c) {
-            const size_t cell = r * cols + c;
+    for (size_t r = 0; r < ether.rows; ++r) {
+        for (size_t c = 0; c < ether.cols; ++c) {
+            const size_t cell = r * ether.cols + c;
             for (size_t f = 0; f < 4; ++f) {
-                if (!row_in[f] || c + col_step[f] >= cols)
+                const std::optional<size_t> target = neighbour(ether, r, c, f);
+                if (!target)
                     continue; // facing the border: the mass stays
-                const size_t target = cell + cell_step[f];
-                if (ether.cells[target].kind == CellKind::Wall)
+                if (ether.cells[*target].kind == CellKind::Wall)
                     continue; // facing a wall: the mass stays
                 const double mass = from[cell * 4 + f];
                 ether.moved[cell * 4 + f] = true;
                 to[cell * 4 + f] = saturated(to[cell * 4 + f] - mass);
-                to[target * 4 + f] = saturated(to[target * 4 + f] + mass);
+                to[*target * 4 + f] = saturated(to[*target * 4 + f] + mass);
             }
         }
     }
@@ -126,7 +113,7 @@ void begin_split(Ether& ether, Distrib& distrib, Distrib& next) {
             std::optional<size_t> open[4];
             size_t open_count = 0;
             for (size_t f = 0; f < 4; ++f) {
-                open[f] = target(ether, r, c, f, ether.step);
+                open[f] = neighbour(ether, r, c, f);
                 if (open[f] && !splitter_open(ether, *open[f]))
                     open[f].reset();
                 open_count += open[f] ? 1 : 0;
@@ -141,7 +128,7 @@ void begin_split(Ether& ether, Distrib& distrib, Distrib& next) {
                     continue;
                 ether.moved[base + f] = true;
                 distrib.mass[base + f] = share;
-                next.mass[*open[f] + f] = saturated(next.mass[*open[f] + f] + share);
+                next.mass[*open[f] * 4 + f] = saturated(next.mass[*open[f] * 4 + f] + share);
             }
         }
     }

@@ -3,6 +3,7 @@
 // shown), pitch width x 4 with no padding.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
