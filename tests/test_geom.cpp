@@ -51,11 +51,11 @@ TEST(Geom, Clipping) {
         int expected; // pixels changed on an 8 x 4 frame
     };
     const Case cases[] = {
-        {-50, -50, -1, 3, 0},                  // all columns negative
-        {-50, 0, 0, 0, 1},                     // only pixel (0, 0)
-        {8, 0, 20, 3, 0},                      // starts at the right edge
-        {0, 4, 7, 9, 0},                       // starts below the bottom
-        {-5, -5, 100, 100, 32},                // covers everything
+        {-50, -50, -1, 3, 0},                             // all columns negative
+        {-50, 0, 0, 0, 1},                                // only pixel (0, 0)
+        {8, 0, 20, 3, 0},                                 // starts at the right edge
+        {0, 4, 7, 9, 0},                                  // starts below the bottom
+        {-5, -5, 100, 100, 32},                           // covers everything
         {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 32}, // extreme corners do not wrap
         {6, 2, 6, 2, 1},
     };
@@ -77,8 +77,8 @@ TEST(Geom, BlendArithmetic) {
         uint8_t b, g, r;
     };
     const Case cases[] = {
-        {0, 0xff0000ffu, 254, 0, 0},      // opaque bright blue over black: one step short
-        {0, 0xff000080u, 127, 0, 0},      // blue 255 at opacity 128 over black
+        {0, 0xff0000ffu, 254, 0, 0},       // opaque bright blue over black: one step short
+        {0, 0xff000080u, 127, 0, 0},       // blue 255 at opacity 128 over black
         {200, 0x10203000u, 200, 200, 200}, // opacity 0 changes nothing
         {255, 0xffffffffu, 255, 255, 255}, // white over white stays white
         {100, 0x00000080u, 50, 50, 50},    // black at half opacity halves

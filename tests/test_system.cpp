@@ -101,10 +101,10 @@ TEST(System, KeyPressesAreTakenOncePerSync) {
     push_key(SDL_SCANCODE_UP);
     push_key(SDL_SCANCODE_KP_8);
     push_key(SDL_SCANCODE_ESCAPE);
-    push_key(SDL_SCANCODE_W, SDL_KEYUP);     // key-ups count for nothing
-    push_key(SDL_SCANCODE_CAPSLOCK);         // not a key of the game
+    push_key(SDL_SCANCODE_W, SDL_KEYUP); // key-ups count for nothing
+    push_key(SDL_SCANCODE_CAPSLOCK);     // not a key of the game
     SDL_Event quit{};
-    quit.type = SDL_QUIT;                    // nor does the close button
+    quit.type = SDL_QUIT; // nor does the close button
     SDL_PushEvent(&quit);
     ASSERT_TRUE(system.sync());
 
