@@ -22,8 +22,8 @@ namespace od = simdjson::ondemand;
 // recursion of `skip` and of the error diagnosis.
 inline constexpr size_t max_depth = 1024;
 
-// Line and column of the byte at `offset` in `text`.
-Location locate(std::string_view text, ptrdiff_t offset);
+// Line and column of the byte at offset `at` in `text`.
+Location locate(std::string_view text, ptrdiff_t at);
 
 struct Cursor {
     std::string_view text;      // the document as given (for locations)
@@ -37,11 +37,11 @@ struct Cursor {
     // The bracket or brace that closed the container just read.
     const char* closing_bracket();
 
-    // Keeps `text` as the document's error and returns it.
-    Res<void> fail(std::string text);
+    // Keeps `what` as the document's error and returns it.
+    Res<void> fail(std::string what);
     // "`what` at line L column C".
     Res<void> fail_at(const char* at, std::string_view what);
-    Res<void> fail_at(Location at, std::string_view what);
+    Res<void> fail_at(Location where, std::string_view what);
     // A parser failure: the text is diagnosed again to name the problem and
     // its place exactly; `near` is used when the diagnosis finds nothing.
     Res<void> fail_syntax(simdjson::error_code code, const char* near);

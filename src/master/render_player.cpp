@@ -11,8 +11,6 @@
 #include "state.h"
 #include "sys/system.h"
 
-using sys::video::Image;
-
 namespace {
 
 // The scale keys keep the logarithmic scale within 1..64 halvings.

@@ -17,6 +17,12 @@ done
     { echo "missing /usr/bin/time or pgrep (packages time, procps)"; exit 1; }
 work="$(mktemp -d)"
 game="$work/game"
+# A sanitizer build reserves terabytes of address space for its shadow
+# memory, so it cannot run under `ulimit -v`, and its allocator aborts where
+# the game's would fail: there the ceilings and the out-of-memory rows are left
+# to the release build, and every other row still runs.
+sanitized=0
+ldd "$bin" 2>/dev/null | grep -q 'libasan' && sanitized=1
 xvfb_pid=""
 game_pid=""
 cleanup() {
@@ -68,7 +74,8 @@ run() { # ceiling_kib seconds
     local ceiling="$1" seconds="$2"
     local timer=()
     [ -n "$measure" ] && timer=(/usr/bin/time -f '%M' -o "$work/peak")
-    (cd "$game" && ulimit -v "$ceiling" && exec "${timer[@]}" "$bin") >"$work/out" 2>"$work/err" &
+    (cd "$game" && { [ "$sanitized" -eq 1 ] || ulimit -v "$ceiling"; } && exec "${timer[@]}" "$bin") \
+        >"$work/out" 2>"$work/err" &
     local pid=$!
     for _ in $(seq $((seconds * 10))); do
         kill -0 "$pid" 2>/dev/null || break
@@ -112,6 +119,10 @@ expect_line() { # name, ceiling_kib, seconds, line
 }
 # The one error line, exit 1, in which running out of memory ends.
 expect_error() { # name, ceiling_kib, seconds
+    if [ "$sanitized" -eq 1 ]; then
+        echo "skip $1: the ceiling needs the release build"
+        return
+    fi
     run "$2" "$3"
     local bad=0
     [ "$code" -eq 1 ] && [ "$err" == "Error: unexpected failure: out of memory" ] || bad=1
@@ -225,7 +236,7 @@ JSON
 . "$src/tests/e2e/display.bash"
 own_display
 for _ in $(seq 50); do DISPLAY="$display" xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-(cd "$game" && ulimit -v $((2 * gib)) && DISPLAY="$display" SDL_VIDEODRIVER=x11 \
+(cd "$game" && { [ "$sanitized" -eq 1 ] || ulimit -v $((2 * gib)); } && DISPLAY="$display" SDL_VIDEODRIVER=x11 \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" exec "$bin") 2>"$work/err" &
 game_pid=$!
 window=""
