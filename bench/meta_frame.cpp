@@ -28,12 +28,12 @@
 #include "fontset.h"
 #include "lingua.h"
 #include "master/context.h"
-#include "master/ether.h"
 #include "master/meta/meta.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "master/dynamics.h"
-#include "master/ether.h"
-#include "master/maze_file.h"
 #include "state.h"
+#include "world/dynamics.h"
+#include "world/ether.h"
+#include "world/maze_file.h"
 
 namespace {
 

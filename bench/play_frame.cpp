@@ -11,9 +11,9 @@
 
 #include "../tests/stage_fixture.h"
 #include "master/hud.h"
-#include "master/maze_file.h"
 #include "master/render_maze.h"
 #include "master/render_player.h"
+#include "world/maze_file.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include <memory>
 #include <random>
 
-#include "master/dynamics.h"
-#include "master/ether.h"
-#include "master/maze_file.h"
 #include "raw_deflate.h"
 #include "state.h"
 #include "state_json.h"
+#include "world/dynamics.h"
+#include "world/ether.h"
+#include "world/maze_file.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <system_error>
 
-#include "master/dynamics.h"
-#include "master/ether.h"
-#include "master/maze_file.h"
 #include "state.h"
 #include "state_json.h"
+#include "world/dynamics.h"
+#include "world/ether.h"
+#include "world/maze_file.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "master/maze_file.h"
 #include "play.h"
+#include "world/maze_file.h"
 
 namespace fs = std::filesystem;
 

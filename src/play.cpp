@@ -9,13 +9,13 @@
 #include "fontset.h"
 #include "lingua.h"
 #include "master/context.h"
-#include "master/ether.h"
 #include "master/mastermind.h"
 #include "master/session.h"
 #include "progress.h"
 #include "state.h"
 #include "state_file.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 namespace play {
 

@@ -25,9 +25,9 @@
 #include "fontset.h"
 #include "lingua.h"
 #include "master/context.h"
-#include "master/ether.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 namespace stage {
 
@@ -207,9 +207,7 @@ inline Ether grid_ether(std::initializer_list<std::string_view> rows, int32_t ce
         }
     }
     ether.moved.assign(ether.rows * ether.cols * 4, false);
-    ether.cell_size = cell_size;
-    ether.origin_x = origin_x;
-    ether.origin_y = origin_y;
+    ether.layout = {cell_size, origin_x, origin_y};
     return ether;
 }
 

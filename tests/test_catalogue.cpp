@@ -15,7 +15,6 @@
 #include "facade_fixture.h"
 #include "folders.h"
 #include "lingua.h"
-#include "master/ether.h"
 #include "master/meta/catalogue.h"
 #include "master/meta/chooser.h"
 #include "master/meta/record.h"
@@ -23,6 +22,7 @@
 #include "progress.h"
 #include "state.h"
 #include "temp_folder.h"
+#include "world/ether.h"
 
 namespace fs = std::filesystem;
 using meta::Answer;

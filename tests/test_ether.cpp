@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "folders.h"
-#include "master/ether.h"
-#include "master/maze_file.h"
 #include "state.h"
 #include "temp_folder.h"
+#include "world/ether.h"
+#include "world/maze_file.h"
 
 namespace fs = std::filesystem;
 
@@ -385,9 +385,9 @@ TEST(EtherLayout, CellSizeAndOriginFollowTheFrame) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
                      std::to_string(c.rows) + "x" + std::to_string(c.cols));
         const Ether ether = floor_maze(c.rows, c.cols, c.width, c.height);
-        EXPECT_EQ(ether.cell_size, c.cell_size);
-        EXPECT_EQ(ether.origin_x, c.origin_x);
-        EXPECT_EQ(ether.origin_y, c.origin_y);
+        EXPECT_EQ(ether.layout.cell_size, c.cell_size);
+        EXPECT_EQ(ether.layout.origin_x, c.origin_x);
+        EXPECT_EQ(ether.layout.origin_y, c.origin_y);
     }
 }
 

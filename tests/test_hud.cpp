@@ -335,8 +335,8 @@ TEST_F(HudTest, CellNumbersStandAQuarterCellTowardEachFacing) {
 
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
-        bench->ether.origin_x = layout.origin_x;
-        bench->ether.origin_y = layout.origin_y;
+        bench->ether.layout.origin_x = layout.origin_x;
+        bench->ether.layout.origin_y = layout.origin_y;
         MHUD hud;
         Lingua lingua("en", bench->data());
         Context ctx{bench->system(), bench->ctx().fontset, lingua,

@@ -12,9 +12,9 @@
 
 #include "fontset.h"
 #include "master/hud.h"
-#include "master/number_format.h"
 #include "master/session.h"
 #include "progress.h"
+#include "saturate.h"
 #include "stage_fixture.h"
 #include "sys/video/text.h"
 

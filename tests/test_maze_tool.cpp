@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "master/dynamics.h"
-#include "master/ether.h"
 #include "state.h"
+#include "world/dynamics.h"
+#include "world/ether.h"
 
 #include "temp_folder.h"
 #include "tool_run.h"

@@ -21,7 +21,6 @@
 #include "fontset.h"
 #include "lingua.h"
 #include "master/context.h"
-#include "master/ether.h"
 #include "master/mastermind.h"
 #include "master/meta/meta.h"
 #include "master/meta/record.h"
@@ -29,6 +28,7 @@
 #include "saturate.h"
 #include "state.h"
 #include "temp_folder.h"
+#include "world/ether.h"
 
 namespace fs = std::filesystem;
 using meta::Answer;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "master/dynamics.h"
-#include "master/ether.h"
-#include "master/maze_file.h"
 #include "master/movement.h"
 #include "stage_fixture.h"
 #include "state.h"
 #include "state_json.h"
+#include "world/dynamics.h"
+#include "world/ether.h"
+#include "world/maze_file.h"
 
 namespace {
 

@@ -74,28 +74,4 @@ TEST(NumberFormat, ExponentWithBareExponent) {
         EXPECT_EQ(format_exp2(c.value), c.text) << "value " << c.value;
 }
 
-TEST(NumberFormat, TruncationSaturates) {
-    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-    const struct {
-        double value;
-        int32_t expected;
-    } cases[] = {
-        {2.9, 2},
-        {-2.9, -2},
-        {1280 * 0.25, 320},
-        {720 * 0.028000000000000004, 20},
-        {1080 * 0.028000000000000004, 30},
-        {1080 * 0.975, 1053},
-        {2147483647.5, kMax},
-        {1e10, kMax},
-        {-1e10, kMin},
-        {std::numeric_limits<double>::infinity(), kMax},
-        {-std::numeric_limits<double>::infinity(), kMin},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(trunc_sat_i32(c.value), c.expected) << "value " << c.value;
-}
-
 } // namespace

@@ -11,9 +11,9 @@
 #include "facade_fixture.h"
 #include "fontset.h"
 #include "lingua.h"
-#include "master/ether.h"
 #include "master/mastermind.h"
 #include "state.h"
+#include "world/ether.h"
 
 namespace {
 

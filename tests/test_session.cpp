@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "master/dynamics.h"
-#include "master/ether.h"
 #include "master/history.h"
 #include "master/hud_session.h"
-#include "master/maze_file.h"
 #include "master/movement.h"
 #include "master/session.h"
 #include "progress.h"
@@ -22,6 +19,9 @@
 #include "stage_fixture.h"
 #include "state.h"
 #include "state_json.h"
+#include "world/dynamics.h"
+#include "world/ether.h"
+#include "world/maze_file.h"
 
 namespace {
 

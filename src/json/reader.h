@@ -49,10 +49,11 @@
 #include <vector>
 
 #include "error.h"
+#include "int128.h"
 
 namespace json {
 
-using i128 = __int128;
+using ::i128;
 
 // A place in the document text; line and column count from 1, the column in
 // bytes.

@@ -1,7 +1,7 @@
 #include "master/ambient.h"
 
-#include "master/ether.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 Res<void> MAmbient::start(Context& ctx) {
     if (m_record)

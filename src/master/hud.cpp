@@ -10,10 +10,11 @@
 
 #include "fontset.h"
 #include "lingua.h"
-#include "master/ether.h"
 #include "master/number_format.h"
+#include "saturate.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 using sys::video::Font;
 using sys::video::Image;
@@ -41,11 +42,6 @@ constexpr uint32_t kCellText = 0xf0f0f0;
 // in one, but capped to keep huge mazes' memory bounded (a tile is about
 // 2 KB). Beyond the cap a frame renders some of its numbers again.
 constexpr size_t kMaxTileGeneration = 16384;
-
-int32_t saturate_i32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
 
 // The three parts of the bar, rows 0 to h_bar of the frame. Dead takes the
 // leftmost dead_w columns, free the rightmost free_w, the maze part whatever
@@ -115,13 +111,6 @@ void draw_shares(Context& ctx, HudRecord& record) {
     }
 }
 
-// One coordinate of a cell's centre, relative to the frame's top-left corner.
-// 64 bits, so a maze far larger than the frame cannot overflow.
-int64_t cell_centre(int32_t frame_side, int32_t origin, size_t index, int32_t cell_size) {
-    return int64_t{frame_side >> 1} + origin + static_cast<int64_t>(index) * cell_size +
-           (cell_size >> 1);
-}
-
 // The tile of a cell number, rendered and composed on first use; none when
 // the engine cannot render the text (it is then left out of this frame).
 const NumberTile* number_tile(Context& ctx, NumberTiles& tiles, const std::string& text) {
@@ -184,12 +173,12 @@ void draw_cell_numbers(Context& ctx, HudRecord& record) {
     const Distrib& distrib = ctx.state.player_distrib;
     if (!distrib.has_shape(ether.rows, ether.cols))
         return;
-    const int32_t quarter = ether.cell_size >> 2;
+    const int32_t quarter = ether.layout.cell_size >> 2;
     auto& fb = ctx.system.video().framebuffer();
     for (size_t r = 0; r < ether.rows; ++r) {
-        const int64_t cy = cell_centre(ctx.system.height(), ether.origin_y, r, ether.cell_size);
+        const int64_t cy = ether.layout.centre_y(ctx.system.height(), r);
         for (size_t c = 0; c < ether.cols; ++c) {
-            const int64_t cx = cell_centre(ctx.system.width(), ether.origin_x, c, ether.cell_size);
+            const int64_t cx = ether.layout.centre_x(ctx.system.width(), c);
             for (size_t facing = 0; facing < 4; ++facing) {
                 const NumberTile* tile =
                     number_tile(ctx, record.tiles, format_exp2(distrib.at(r, c, facing)));
@@ -210,8 +199,8 @@ void draw_title(sys::System& system, const sys::video::CentredLine& title) {
     if (title.image.width() == 0)
         return;
     const int32_t x = (system.width() >> 1) - (title.line_width >> 1) + title.left;
-    const int32_t y = saturate_i32(int64_t{trunc_sat_i32(system.height() * kTitleHeightShare)} -
-                                   (title.image.height() >> 1));
+    const int32_t y = sat_i32(int64_t{trunc_sat_i32(system.height() * kTitleHeightShare)} -
+                              (title.image.height() >> 1));
     sys::video::draw_text_image(system.video().framebuffer(), title.image, 0, 0, x, y);
 }
 

@@ -5,11 +5,11 @@
 #include "fontset.h"
 #include "lingua.h"
 #include "master/context.h"
-#include "master/ether.h"
-#include "master/number_format.h"
 #include "master/session.h"
+#include "saturate.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 using sys::video::Image;
 

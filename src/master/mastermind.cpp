@@ -1,7 +1,7 @@
 #include "master/mastermind.h"
 
-#include "master/ether.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "master/movement.h"
 
 #include "master/context.h"
-#include "master/dynamics.h"
-#include "master/ether.h"
 #include "master/session.h"
 #include "sys/system.h"
+#include "world/dynamics.h"
+#include "world/ether.h"
 
 Res<void> MMovement::start(Context& ctx) {
     const Ether& ether = ctx.ether;

@@ -54,15 +54,3 @@ std::string format_exp2(double value) {
     out.append(text.substr(digits));
     return out;
 }
-
-int32_t trunc_sat_i32(double value) {
-    if (std::isnan(value))
-        return 0;
-    constexpr double lo = static_cast<double>(std::numeric_limits<int32_t>::min());
-    constexpr double hi = static_cast<double>(std::numeric_limits<int32_t>::max());
-    if (value <= lo)
-        return std::numeric_limits<int32_t>::min();
-    if (value >= hi)
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}

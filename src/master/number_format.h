@@ -1,7 +1,5 @@
 // The number texts of the play screen: shares as percentages with two
-// decimals, per-cell probabilities in a compact exponent form, and the
-// truncating conversion the layout uses to turn fractions of the frame into
-// pixel counts.
+// decimals, per-cell probabilities in a compact exponent form.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +19,3 @@ inline std::string format_fixed2(double value) {
 // with no plus sign and no leading zeros: 0.25 is "2.50e-1", 1 is "1.00e0",
 // 0 is "0.00e0". Not-finite values read "nan", "inf" or "-inf".
 std::string format_exp2(double value);
-
-// `value` truncated toward zero into a signed 32-bit integer, saturating at
-// the type's limits; NaN gives 0.
-int32_t trunc_sat_i32(double value);

@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "cosmos.h"
-#include "master/ether.h"
-#include "master/number_format.h"
+#include "saturate.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 using sys::video::Adjustment;
 using sys::video::Image;
@@ -69,15 +69,6 @@ Object object_of(const Cell& cell, const MazeSprites& sprites, const sys::System
     return {};
 }
 
-// One coordinate of a cell's top-left corner on the framebuffer. Worked out
-// in 64 bits so that a maze far larger than the frame cannot overflow; a
-// corner beyond 32 bits lies far off the frame, and saturating keeps it there.
-int32_t cell_corner(int32_t frame_side, int32_t origin, size_t index, int32_t cell_size) {
-    const int64_t at = int64_t{frame_side >> 1} + origin + static_cast<int64_t>(index) * cell_size;
-    return static_cast<int32_t>(std::clamp<int64_t>(at, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // Every cell in reading order, its floor first and its object blended over
 // it; cells beyond the frame's edges are clipped by the image drawing.
 void draw_cells(sys::System& system, const Ether& ether, const MazeSprites& sprites) {
@@ -85,9 +76,9 @@ void draw_cells(sys::System& system, const Ether& ether, const MazeSprites& spri
            "the maze grid holds rows x cols cells");
     auto& fb = system.video().framebuffer();
     for (size_t r = 0; r < ether.rows; ++r) {
-        const int32_t y = cell_corner(system.height(), ether.origin_y, r, ether.cell_size);
+        const int32_t y = ether.layout.cell_top(system.height(), r);
         for (size_t c = 0; c < ether.cols; ++c) {
-            const int32_t x = cell_corner(system.width(), ether.origin_x, c, ether.cell_size);
+            const int32_t x = ether.layout.cell_left(system.width(), c);
             const Cell& cell = ether.cell(r, c);
             if (const Image* floor = sprite(sprites.floors, cell.floor_sprite))
                 sys::video::draw_image(fb, *floor, x, y);
@@ -102,7 +93,7 @@ void draw_cells(sys::System& system, const Ether& ether, const MazeSprites& spri
 Res<void> MRenderMaze::start(Context& ctx) {
     if (m_sprites)
         return err(already_set());
-    const int32_t side = ctx.ether.cell_size;
+    const int32_t side = ctx.ether.layout.cell_size;
     m_sprites = MazeSprites{
         .floors = at_cell_size(ctx.cosmos.floors, side),
         .walls = at_cell_size(ctx.cosmos.walls, side),

@@ -6,21 +6,16 @@
 #include <limits>
 
 #include "cosmos.h"
-#include "master/ether.h"
-#include "master/number_format.h"
+#include "saturate.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 namespace {
 
 // The scale keys keep the logarithmic scale within 1..64 halvings.
 constexpr uint64_t kMinScale = 1;
 constexpr uint64_t kMaxScale = 64;
-
-int32_t add_sat_i32(int32_t a, int32_t b) {
-    return static_cast<int32_t>(std::clamp<int64_t>(
-        int64_t{a} + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Draws every visible component of the distribution with the sprite set
 // `set`. Callers make sure the distribution has the maze's shape.
@@ -32,8 +27,8 @@ void draw_components(sys::System& system, const Ether& ether, const State& state
     const bool has_moved = ether.moved.size() == ether.rows * ether.cols * 4;
     const double moving = ether.moving ? 1.0 : 0.0;
     const double glide = static_cast<double>(ether.step) * moving * ether.progress;
-    const double side = ether.cell_size;
-    const int32_t half_w = system.width() >> 1, half_h = system.height() >> 1;
+    const Layout& layout = ether.layout;
+    const int32_t w = system.width(), h = system.height();
     auto& fb = system.video().framebuffer();
     for (size_t r = 0; r < ether.rows; ++r) {
         for (size_t c = 0; c < ether.cols; ++c) {
@@ -46,12 +41,9 @@ void draw_components(sys::System& system, const Ether& ether, const State& state
                 const bool travels = has_moved && ether.moved[(r * ether.cols + c) * 4 + f];
                 const double d = travels ? glide : 0.0;
                 // A travelling component glides along its facing's grid step.
-                const int32_t x = trunc_sat_i32(kFacingDc[f] * side * d +
-                                                (side * static_cast<double>(c) + ether.origin_x));
-                const int32_t y = trunc_sat_i32(kFacingDr[f] * side * d +
-                                                (side * static_cast<double>(r) + ether.origin_y));
-                sys::video::draw_image_with_alpha(fb, set[f], add_sat_i32(half_w, x),
-                                                  add_sat_i32(half_h, y), k);
+                sys::video::draw_image_with_alpha(fb, set[f],
+                                                  layout.glide_left(w, c, kFacingDc[f], d),
+                                                  layout.glide_top(h, r, kFacingDr[f], d), k);
             }
         }
     }
@@ -93,7 +85,7 @@ uint8_t player_opacity(double p, bool lb_opacity, uint64_t lb_scale) {
 Res<void> MRenderPlayer::start(Context& ctx) {
     if (m_sets)
         return err(already_set());
-    const int32_t side = ctx.ether.cell_size;
+    const int32_t side = ctx.ether.layout.cell_size;
     std::vector<PlayerSprites> sets;
     sets.reserve(ctx.cosmos.players.size());
     for (const auto& set : ctx.cosmos.players)

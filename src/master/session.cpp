@@ -1,9 +1,9 @@
 #include "master/session.h"
 
-#include "master/ether.h"
 #include "master/meta/catalogue.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 namespace session {
 

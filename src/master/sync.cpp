@@ -1,8 +1,8 @@
 #include "master/sync.h"
 
-#include "master/ether.h"
 #include "saturate.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <optional>
 
-using i128 = __int128;
+#include "int128.h"
 
 namespace sys::time {
 

@@ -7,12 +7,12 @@
 
 #include "cosmos.h"
 #include "files.h"
-#include "master/ether.h"
-#include "master/maze_file.h"
 #include "master/meta/catalogue.h"
 #include "master/meta/utf8.h"
 #include "printable.h"
 #include "reach.h"
+#include "world/ether.h"
+#include "world/maze_file.h"
 
 namespace {
 
@@ -314,13 +314,13 @@ class Checker {
     }
 
     void check_size(const Ether& ether) {
-        if (ether.cell_size >= kReadableCell)
+        if (ether.layout.cell_size >= kReadableCell)
             return;
         add("objects.map", 0, 0, Severity::Warning,
             std::to_string(ether.rows) + " x " + std::to_string(ether.cols) + " cells: a cell is " +
-                std::to_string(ether.cell_size) + " pixels on the " + std::to_string(kFrameWidth) +
-                " x " + std::to_string(kFrameHeight) + " frame, smaller than the " +
-                std::to_string(kReadableCell) +
+                std::to_string(ether.layout.cell_size) + " pixels on the " +
+                std::to_string(kFrameWidth) + " x " + std::to_string(kFrameHeight) +
+                " frame, smaller than the " + std::to_string(kReadableCell) +
                 " of the pictures; mazes of up to 10 rows and 20 columns read well");
     }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "master/maze_file.h"
+#include "world/maze_file.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "master/dynamics.h"
+#include "world/dynamics.h"
 
 namespace {
 

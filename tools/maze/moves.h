@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "error.h"
-#include "master/ether.h"
 #include "state.h"
+#include "world/ether.h"
 
 // A key press of play, by the name of its key.
 enum class Move : uint8_t { Left, Right, Up, Down };

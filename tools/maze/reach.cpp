@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "master/dynamics.h"
 #include "moves.h"
+#include "world/dynamics.h"
 
 namespace {
 

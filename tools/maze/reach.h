@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-#include "master/ether.h"
+#include "world/ether.h"
 
 inline constexpr uint32_t kNever = std::numeric_limits<uint32_t>::max();
 

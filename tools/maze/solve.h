@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "master/ether.h"
 #include "moves.h"
+#include "world/ether.h"
 
 // What the search assumes a distribution can still free in the moves left.
 enum class Bound {

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "lingua.h"
-#include "master/ether.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "master/number_format.h"
 #include "progress.h"
 #include "state.h"
 #include "sys/video/text.h"
+#include "world/ether.h"
 
 namespace meta {
 

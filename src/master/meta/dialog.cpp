@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "lingua.h"
-#include "master/ether.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
+#include "world/ether.h"
 
 namespace meta {
 

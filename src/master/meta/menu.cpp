@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "lingua.h"
-#include "master/ether.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "master/meta/utf8.h"
 #include "saturate.h"
+#include "world/ether.h"
 
 namespace meta {
 

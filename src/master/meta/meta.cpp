@@ -3,12 +3,12 @@
 #include "folders.h"
 #include "fontset.h"
 #include "lingua.h"
-#include "master/ether.h"
 #include "master/meta/catalogue.h"
 #include "master/meta/screens.h"
 #include "master/session.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/ether.h"
 
 using meta::MetaRecord;
 

@@ -1,4 +1,4 @@
-#include "master/maze_file.h"
+#include "world/maze_file.h"
 
 #include <cstdio>
 #include <optional>

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "master/ether.h"
 #include "state.h"
+#include "world/ether.h"
 
 namespace dynamics {
 

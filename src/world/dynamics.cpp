@@ -1,4 +1,4 @@
-#include "master/dynamics.h"
+#include "world/dynamics.h"
 
 #include <algorithm>
 #include <cassert>

@@ -11,23 +11,13 @@
 
 #include "error.h"
 #include "state.h"
+#include "world/cell.h"
+#include "world/layout.h"
 
 namespace sys {
 class System;
 }
 struct Maze;
-
-enum class CellKind { Floor, Start, Wall, Chasm, Exit, Splitter };
-
-struct Cell {
-    CellKind kind = CellKind::Floor;
-    size_t floor_sprite = 0;
-    size_t object_sprite = 0;
-};
-
-// Facings: 0 east, 1 north, 2 west, 3 south, with the grid step of a forward move.
-inline constexpr int kFacingDc[4] = {+1, 0, -1, 0};
-inline constexpr int kFacingDr[4] = {0, -1, 0, +1};
 
 struct Ether {
     size_t rows = 0;
@@ -39,9 +29,7 @@ struct Ether {
     std::vector<bool> moved; // rows x cols x 4
     int64_t step = 0;        // +1 forward, -1 backward, 0 idle
     double progress = 0.0;   // 0..1 through the current animation phase
-    int32_t cell_size = 0;
-    int32_t origin_x = 0; // left edge, relative to the frame centre
-    int32_t origin_y = 0; // top edge, relative to the frame centre
+    Layout layout;
     bool quit = false;
     bool meta = false;
     bool paused = false;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "error.h"
-#include "master/ether.h"
+#include "world/cell.h"
 
 // The cells of a maze, row-major.
 struct MazeGrid {
