@@ -15,18 +15,17 @@
 #include "facade_fixture.h"
 #include "folders.h"
 #include "lingua.h"
-#include "master/meta/catalogue.h"
 #include "master/meta/chooser.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
 #include "progress.h"
 #include "state.h"
 #include "temp_folder.h"
+#include "world/catalogue.h"
 #include "world/ether.h"
 
 namespace fs = std::filesystem;
 using meta::Answer;
-using meta::MazeTitles;
 using meta::MetaRecord;
 using meta::Screen;
 
@@ -100,7 +99,7 @@ TEST_F(CatalogueTest, ErrorsCarryTheirWholeChain) {
         SCOPED_TRACE(c.name);
         fs::remove_all(m_dir / "mazes");
         c.setup();
-        Res<MazeTitles> titles = meta::build_catalogue(mazes());
+        Res<MazeTitles> titles = build_catalogue(mazes());
         ASSERT_FALSE(titles);
         EXPECT_EQ(titles.error(), outer + c.error);
     }
@@ -108,7 +107,7 @@ TEST_F(CatalogueTest, ErrorsCarryTheirWholeChain) {
 
 TEST_F(CatalogueTest, EmptyTreeGivesAnEmptyCatalogue) {
     make_dirs("mazes");
-    Res<MazeTitles> titles = meta::build_catalogue(mazes());
+    Res<MazeTitles> titles = build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     EXPECT_TRUE(titles->empty());
 }
@@ -122,7 +121,7 @@ TEST_F(CatalogueTest, TitlesByNumberKeptAsStoredAndCutTo128Characters) {
     write("mazes/12a4", "not a maze either");
     fs::create_directory_symlink("0000", m_dir / "mazes/0001");
 
-    Res<MazeTitles> titles = meta::build_catalogue(mazes());
+    Res<MazeTitles> titles = build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     EXPECT_EQ(*titles, (MazeTitles{
                            {0, "First steps\n"},
@@ -205,7 +204,7 @@ TEST_F(ChooserTest, ListAroundTheCursorAt25Rows) {
     write("mazes/0041/title", "Forty-one");
     write("mazes/0042/title", long_title(200));
     write("mazes/0044/title", "x");
-    Res<MazeTitles> titles = meta::build_catalogue(mazes());
+    Res<MazeTitles> titles = build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     rec.maze_titles = std::move(*titles);
     rec.maze_cursor = 42;
@@ -239,7 +238,7 @@ TEST_F(ChooserTest, PlayedMazesShowTheirBestAtTheEndOfTheRow) {
     write("mazes/0041/title", "Forty-one");
     write("mazes/0042/title", long_title(200));
     write("mazes/0044/title", "x");
-    Res<MazeTitles> titles = meta::build_catalogue(mazes());
+    Res<MazeTitles> titles = build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     rec.maze_titles = std::move(*titles);
     ASSERT_TRUE(lingua.load_text("meta.json", R"({"meta mazes moves": "moves"})"));
@@ -440,7 +439,7 @@ TEST(NextMaze, TheNextNumberOrBackToTheFirst) {
         {-5, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(meta::next_maze(titles, c.current), c.next) << c.current;
-    EXPECT_EQ(meta::next_maze({{5, "only"}}, 5), 5);
-    EXPECT_EQ(meta::next_maze({}, 5), std::nullopt);
+        EXPECT_EQ(next_maze(titles, c.current), c.next) << c.current;
+    EXPECT_EQ(next_maze({{5, "only"}}, 5), 5);
+    EXPECT_EQ(next_maze({}, 5), std::nullopt);
 }

@@ -617,7 +617,7 @@ TEST_F(MetaMaster, StartFillsTheRecord) {
     EXPECT_EQ(rec.menu_item, "resume");
     EXPECT_EQ(rec.maze_cursor, 3);
     EXPECT_EQ(rec.maze_max, 9999);
-    EXPECT_EQ(rec.maze_titles, (meta::MazeTitles{{0, "Zero"}, {3, "Three"}}));
+    EXPECT_EQ(rec.maze_titles, (MazeTitles{{0, "Zero"}, {3, "Three"}}));
     // The grid covers the real framebuffer in cells of the Meta font's space.
     Res<sys::video::Image> space =
         system->make_text_image(fontset->get(FontSlot::Meta), " ", 0, 0xF0F0);

@@ -1,8 +1,8 @@
 #include "master/session.h"
 
-#include "master/meta/catalogue.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/catalogue.h"
 #include "world/ether.h"
 
 namespace session {
@@ -84,8 +84,8 @@ void offer_way_on(Session& session, const State& state) {
     // Looked up once per episode: the mazes on disk are taken as they were
     // when it began, as the chooser takes them.
     if (!session.next_known) {
-        Res<meta::MazeTitles> titles = meta::build_catalogue(session.mazes);
-        session.next_maze = titles ? meta::next_maze(*titles, state.i_mazeslot) : std::nullopt;
+        Res<MazeTitles> titles = build_catalogue(session.mazes);
+        session.next_maze = titles ? next_maze(*titles, state.i_mazeslot) : std::nullopt;
         session.next_known = true;
     }
     session.way_on = session.next_maze.has_value();

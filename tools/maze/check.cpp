@@ -7,10 +7,10 @@
 
 #include "cosmos.h"
 #include "files.h"
-#include "master/meta/catalogue.h"
 #include "master/meta/utf8.h"
 #include "printable.h"
 #include "reach.h"
+#include "world/catalogue.h"
 #include "world/ether.h"
 #include "world/maze_file.h"
 
@@ -356,7 +356,7 @@ std::vector<Finding> check_maze(const MazeRef& ref, const SpriteCounts& sprites)
 }
 
 std::optional<std::string> check_catalogue() {
-    Res<meta::MazeTitles> titles = meta::build_catalogue("mazes");
+    Res<MazeTitles> titles = build_catalogue("mazes");
     if (titles)
         return std::nullopt;
     return "the maze chooser cannot open: " + visible(titles.error());

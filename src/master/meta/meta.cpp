@@ -3,11 +3,11 @@
 #include "folders.h"
 #include "fontset.h"
 #include "lingua.h"
-#include "master/meta/catalogue.h"
 #include "master/meta/screens.h"
 #include "master/session.h"
 #include "state.h"
 #include "sys/system.h"
+#include "world/catalogue.h"
 #include "world/ether.h"
 
 using meta::MetaRecord;
@@ -19,8 +19,7 @@ Res<void> MMeta::start(Context& ctx) {
     meta::Terminal terminal =
         TRY(meta::Terminal::build(ctx.system, ctx.fontset.get(FontSlot::Meta)));
     const int32_t menu_width = meta::menu_width(ctx.lingua);
-    meta::MazeTitles titles =
-        TRY(meta::build_catalogue(in_folder(ctx.system.folders().data, "mazes")));
+    MazeTitles titles = TRY(build_catalogue(in_folder(ctx.system.folders().data, "mazes")));
 
     // Filled only once every step succeeded: a failed start leaves the master unset.
     MetaRecord rec;

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "master/meta/catalogue.h"
 #include "master/meta/terminal.h"
+#include "world/catalogue.h"
 
 class Lingua;
 class Progress;

@@ -1,4 +1,5 @@
 // The maze catalogue: the title of every maze in the mazes tree, by number.
+// The meta screen's chooser and the designers' check read it.
 // Built once per episode when the meta screen starts, so mazes added or
 // removed on disk show from the next episode on.
 #pragma once
@@ -10,8 +11,6 @@
 #include <unordered_map>
 
 #include "error.h"
-
-namespace meta {
 
 // Maze number (0..9999) to title.
 using MazeTitles = std::unordered_map<int32_t, std::string>;
@@ -27,5 +26,3 @@ inline constexpr size_t kTitleChars = 128;
 // The maze after `current` in the catalogue; after the last one, the first.
 // None when the catalogue is empty.
 std::optional<int32_t> next_maze(const MazeTitles& titles, int32_t current);
-
-} // namespace meta
