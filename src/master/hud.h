@@ -71,7 +71,7 @@ struct HudRecord {
 
 class MHUD final : public Master {
   public:
-    std::string id() const override { return "HUD"; }
+    std::string_view id() const override { return "HUD"; }
     // Loads the "states" texts and renders the maze title.
     [[nodiscard]] Res<void> start(Context& ctx) override;
     // Draws the display (unless the frame waits for its present) and takes `N`.
