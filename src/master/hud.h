@@ -67,6 +67,9 @@ struct HudRecord {
     NumberTiles tiles;
     // The move counter and the offer of the next maze.
     HudSessionTexts session;
+    // Where each frame composes its share and cell number texts; its memory
+    // is kept from frame to frame, so composing them allocates nothing.
+    std::string scratch;
 };
 
 class MHUD final : public Master {
