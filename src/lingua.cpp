@@ -60,17 +60,20 @@ Res<void> Lingua::load_text(std::string_view path, std::string_view json) {
     return {};
 }
 
-std::optional<std::string> Lingua::get(std::string_view id) const {
+std::optional<std::string_view> Lingua::get(std::string_view id) const {
     const auto found = m_map.find(id);
     if (found == m_map.end())
         return std::nullopt;
     return found->second;
 }
 
-std::string Lingua::get_or_echo(std::string_view id) const {
-    if (std::optional<std::string> text = get(id))
-        return std::move(*text);
+std::string_view Lingua::get_or_echo(std::string_view id) const {
+    if (const std::optional<std::string_view> text = get(id))
+        return *text;
+    if (const auto echoed = m_echoes.find(id); echoed != m_echoes.end())
+        return echoed->second;
     std::string echo;
     echo.reserve(id.size() + 2);
-    return echo.append("{").append(id).append("}");
+    echo.append("{").append(id).append("}");
+    return m_echoes.try_emplace(std::string(id), std::move(echo)).first->second;
 }

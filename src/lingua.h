@@ -24,9 +24,11 @@ class Lingua {
     // Loads the text of a language file as if read from `path`, which only
     // names the file in errors.
     [[nodiscard]] Res<void> load_text(std::string_view path, std::string_view json);
-    std::optional<std::string> get(std::string_view id) const;
-    // The text, or "{id}" where there is none.
-    std::string get_or_echo(std::string_view id) const;
+    // The text, viewed in the table: valid as long as the table lives.
+    std::optional<std::string_view> get(std::string_view id) const;
+    // The text, or "{id}" where there is none. The echo is kept with the
+    // table, so asking again for a missing id allocates nothing either.
+    std::string_view get_or_echo(std::string_view id) const;
     const std::string& lang() const { return m_lang; }
 
   private:
@@ -37,6 +39,9 @@ class Lingua {
         size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
     };
     std::unordered_map<std::string, std::string, IdHash, std::equal_to<>> m_map;
+    // Each id asked for but missing, to its echo "{id}"; the nodes never
+    // move, so the views handed out stay valid.
+    mutable std::unordered_map<std::string, std::string, IdHash, std::equal_to<>> m_echoes;
     std::string m_lang;
     std::string m_data;
 };

@@ -159,3 +159,16 @@ TEST_F(LinguaTest, MissingIdsAreAbsentOrEchoed) {
     EXPECT_EQ(lingua.get_or_echo("meta menu quit"), "{meta menu quit}");
     EXPECT_EQ(lingua.get_or_echo(""), "{}");
 }
+
+// An echo is kept with the table so that asking again costs nothing; it must
+// never hide a text that a later load brings.
+TEST_F(LinguaTest, AKeptEchoGivesWayToALaterText) {
+    write("states", R"({"states moves": "Moves"})");
+    Lingua lingua = table("en");
+    const std::string_view echo = lingua.get_or_echo("states moves");
+    EXPECT_EQ(echo, "{states moves}");
+    EXPECT_EQ(lingua.get_or_echo("states moves"), "{states moves}");
+    ASSERT_EQ(error_of(lingua.load({"states"})), "<success>");
+    EXPECT_EQ(lingua.get_or_echo("states moves"), "Moves");
+    EXPECT_EQ(echo, "{states moves}") << "a view handed out stays valid";
+}

@@ -25,7 +25,7 @@ struct Log {
 class Probe : public Master {
   public:
     Probe(std::string id, Log& log) : m_id(std::move(id)), m_log(log) {}
-    std::string id() const override { return m_id; }
+    std::string_view id() const override { return m_id; }
     Res<void> start(Context&) override { return step("start"); }
     Res<void> run(Context& ctx) override {
         ++runs;

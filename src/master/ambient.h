@@ -12,7 +12,7 @@
 
 class MAmbient final : public Master {
   public:
-    std::string id() const override { return "MAmbient"; }
+    std::string_view id() const override { return "MAmbient"; }
     // Loads the maze's music and ambient sound and starts both. A sound that
     // is missing, unreadable or cannot play leaves the maze silent in part;
     // it never stops the game.

@@ -87,8 +87,10 @@ void draw_shares(Context& ctx, HudRecord& record) {
     const int32_t w = ctx.system.width();
     auto& fb = ctx.system.video().framebuffer();
     for (const Share& share : shares) {
-        const std::string text =
-            format_fixed2(share.percent) + "% " + ctx.lingua.get_or_echo(share.label_id);
+        std::string& text = record.scratch;
+        text.clear();
+        append_fixed(text, share.percent, 2);
+        text.append("% ").append(ctx.lingua.get_or_echo(share.label_id));
         const Res<const Image*> image = record.shares.get(font, text, 0, share.colour);
         if (!image)
             continue;
@@ -180,8 +182,9 @@ void draw_cell_numbers(Context& ctx, HudRecord& record) {
         for (size_t c = 0; c < ether.cols; ++c) {
             const int64_t cx = ether.layout.centre_x(ctx.system.width(), c);
             for (size_t facing = 0; facing < 4; ++facing) {
-                const NumberTile* tile =
-                    number_tile(ctx, record.tiles, format_exp2(distrib.at(r, c, facing)));
+                record.scratch.clear();
+                append_exp2(record.scratch, distrib.at(r, c, facing));
+                const NumberTile* tile = number_tile(ctx, record.tiles, record.scratch);
                 if (tile == nullptr)
                     continue;
                 const int64_t px = cx + int64_t{kFacingDc[facing]} * quarter;

@@ -67,11 +67,14 @@ struct HudRecord {
     NumberTiles tiles;
     // The move counter and the offer of the next maze.
     HudSessionTexts session;
+    // Where each frame composes its share and cell number texts; its memory
+    // is kept from frame to frame, so composing them allocates nothing.
+    std::string scratch;
 };
 
 class MHUD final : public Master {
   public:
-    std::string id() const override { return "HUD"; }
+    std::string_view id() const override { return "HUD"; }
     // Loads the "states" texts and renders the maze title.
     [[nodiscard]] Res<void> start(Context& ctx) override;
     // Draws the display (unless the frame waits for its present) and takes `N`.

@@ -33,7 +33,9 @@ const Image* picture(Context& ctx, HudSessionTexts& texts, const std::string& te
 // "Moves 12" flush with the right edge, centred on the title's line.
 void draw_count(Context& ctx, HudSessionTexts& texts, uint64_t moves) {
     if (moves != texts.count_for) {
-        texts.count_text = ctx.lingua.get_or_echo("states moves") + " " + std::to_string(moves);
+        texts.count_text.assign(ctx.lingua.get_or_echo("states moves"))
+            .append(" ")
+            .append(std::to_string(moves));
         texts.count_for = moves;
     }
     const Image* image = picture(ctx, texts, texts.count_text);
@@ -50,7 +52,7 @@ void draw_offer(Context& ctx, HudSessionTexts& texts, int32_t next) {
     if (next != texts.offer_for) {
         char number[16];
         std::snprintf(number, sizeof number, " %04d", static_cast<int>(next));
-        texts.offer_text = ctx.lingua.get_or_echo("states next") + number;
+        texts.offer_text.assign(ctx.lingua.get_or_echo("states next")).append(number);
         texts.offer_for = next;
     }
     const Image* image = picture(ctx, texts, texts.offer_text);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "error.h"
 #include "master/context.h"
@@ -12,14 +13,18 @@
 class Master {
   public:
     virtual ~Master() = default;
-    virtual std::string id() const = 0;
+    // The master's name in error texts; a view, so naming costs nothing.
+    virtual std::string_view id() const = 0;
     [[nodiscard]] virtual Res<void> start(Context& ctx) = 0;
     [[nodiscard]] virtual Res<void> run(Context& ctx) = 0;
     [[nodiscard]] virtual Res<void> finish(Context&) { return {}; }
 
   protected:
-    // The errors of a master driven out of order.
-    std::string already_set() const { return id() + " master already set"; }
-    std::string not_set_run() const { return id() + " master not set, cannot run"; }
-    std::string not_set_finish() const { return id() + " master not set, cannot finish"; }
+    // The errors of a master driven out of order, composed only when one happens.
+    std::string already_set() const { return named(" master already set"); }
+    std::string not_set_run() const { return named(" master not set, cannot run"); }
+    std::string not_set_finish() const { return named(" master not set, cannot finish"); }
+
+  private:
+    std::string named(std::string_view what) const { return std::string(id()).append(what); }
 };

@@ -1,5 +1,9 @@
 #include "master/mastermind.h"
 
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "sys/system.h"
 #include "world/ether.h"
 
@@ -7,16 +11,33 @@ namespace {
 
 enum class Phase { Start, Run, Finish };
 
-Res<void> drive(Master& master, Context& ctx, Phase phase) {
+Res<void> step(Master& master, Context& ctx, Phase phase) {
     switch (phase) {
     case Phase::Start:
-        return pre_err(master.start(ctx), "cannot start " + master.id() + " master");
+        return master.start(ctx);
     case Phase::Run:
-        return pre_err(master.run(ctx), "cannot run " + master.id() + " master");
+        return master.run(ctx);
     case Phase::Finish:
-        return pre_err(master.finish(ctx), "cannot finish " + master.id() + " master");
+        return master.finish(ctx);
     }
     return {};
+}
+
+// "cannot run <id> master" and the like, composed only on the failure path:
+// every pass drives every master, and a pass that succeeds allocates nothing.
+std::string context_of(const Master& master, Phase phase) {
+    const std::string_view verb = phase == Phase::Start ? "start"
+                                  : phase == Phase::Run ? "run"
+                                                        : "finish";
+    std::string context = "cannot ";
+    return context.append(verb).append(" ").append(master.id()).append(" master");
+}
+
+Res<void> drive(Master& master, Context& ctx, Phase phase) {
+    Res<void> outcome = step(master, ctx, phase);
+    if (outcome)
+        return outcome;
+    return pre_err(std::move(outcome), context_of(master, phase));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ class MMovement : public Master {
     static constexpr i128 kMoveMicros = 100000;
     static constexpr i128 kSplitMicros = 60000;
 
-    std::string id() const override { return "Movement"; }
+    std::string_view id() const override { return "Movement"; }
     [[nodiscard]] Res<void> start(Context& ctx) override;
     [[nodiscard]] Res<void> run(Context& ctx) override;
 

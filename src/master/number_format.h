@@ -10,6 +10,9 @@
 // when it rounds to zero ("-0.00"), so a share that drifted below zero is
 // visible as such. Not-finite values read "nan", "inf" or "-inf".
 std::string format_fixed(double value, int decimals);
+// The same text appended to `out`: a caller that reuses `out` frame after
+// frame formats without allocating.
+void append_fixed(std::string& out, double value, int decimals);
 // The same with two decimals, the form of the shares.
 inline std::string format_fixed2(double value) {
     return format_fixed(value, 2);
@@ -19,3 +22,5 @@ inline std::string format_fixed2(double value) {
 // with no plus sign and no leading zeros: 0.25 is "2.50e-1", 1 is "1.00e0",
 // 0 is "0.00e0". Not-finite values read "nan", "inf" or "-inf".
 std::string format_exp2(double value);
+// The same text appended to `out`.
+void append_exp2(std::string& out, double value);

@@ -23,7 +23,7 @@ struct MazeSprites {
 
 class MRenderMaze final : public Master {
   public:
-    std::string id() const override { return "Render-Maze"; }
+    std::string_view id() const override { return "Render-Maze"; }
     // Resamples every sprite set to the episode's cell size, once.
     [[nodiscard]] Res<void> start(Context& ctx) override;
     // Draws one frame of the maze, unless the frame is waiting for its present.

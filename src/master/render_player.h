@@ -19,7 +19,7 @@ using PlayerSprites = std::array<sys::video::Image, 4>;
 
 class MRenderPlayer final : public Master {
   public:
-    std::string id() const override { return "Render-Player"; }
+    std::string_view id() const override { return "Render-Player"; }
     // Resamples every player sprite set to the episode's cell size, once.
     [[nodiscard]] Res<void> start(Context& ctx) override;
     // Draws the distribution (unless the frame waits for its present) and

@@ -16,7 +16,7 @@ class MSync final : public Master {
     // `writer` writes the periodic autosave; tests hold it to see the frames go on.
     explicit MSync(BackgroundSave::Writer writer = State::save) : m_saver(std::move(writer)) {}
 
-    std::string id() const override { return "Sync"; }
+    std::string_view id() const override { return "Sync"; }
     // Starts the play-time clock and resumes the sound.
     [[nodiscard]] Res<void> start(Context& ctx) override;
     // One pass: re-base after the menu, sync, advance the play time, maybe save.

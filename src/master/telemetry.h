@@ -19,7 +19,7 @@ std::array<std::string, 5> telemetry_lines(double fps, uint32_t cpu_count, const
 
 class MTelemetry final : public Master {
   public:
-    std::string id() const override { return "Telemetry"; }
+    std::string_view id() const override { return "Telemetry"; }
     // Starts hidden.
     [[nodiscard]] Res<void> start(Context& ctx) override;
     // Draws the lines while visible, then takes `T`.

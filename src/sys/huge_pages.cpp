@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -24,7 +25,13 @@ namespace sys::memory {
 
 namespace {
 constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+// Read on every allocation, written only by tests: a relaxed load is enough.
+std::atomic<NewObserver> g_new_observer{nullptr};
+
+[[maybe_unused]] NewObserver new_observer() {
+    return g_new_observer.load(std::memory_order_relaxed);
 }
+} // namespace
 
 void advise_huge_pages(void* block, size_t size) {
     uintptr_t begin = reinterpret_cast<uintptr_t>(block);
@@ -42,6 +49,11 @@ bool huge_blocks_enabled() {
 #endif
 }
 
+bool observe_new(NewObserver observer) {
+    g_new_observer.store(observer, std::memory_order_relaxed);
+    return huge_blocks_enabled();
+}
+
 } // namespace sys::memory
 
 #if !defined(VELTHORN_OWN_ALLOCATOR)
@@ -50,6 +62,8 @@ bool huge_blocks_enabled() {
 // new` does it (the library's `operator delete` frees it), plus the advice
 // for large blocks. The array and nothrow forms call this one.
 void* operator new(std::size_t size) {
+    if (sys::memory::NewObserver observer = sys::memory::new_observer())
+        observer(size);
     if (size == 0)
         size = 1;
     for (;;) {

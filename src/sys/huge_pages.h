@@ -28,4 +28,13 @@ void advise_huge_pages(void* block, size_t size);
 // Whether this build's `operator new` gives large blocks the advice.
 bool huge_blocks_enabled();
 
+// Called by this build's `operator new` with the size of each block it hands
+// out, on the thread that asked for it. Tests set one to prove that a path
+// allocates nothing; unset, the check costs one load per allocation.
+using NewObserver = void (*)(size_t size);
+// Sets the observer (null for none) and says whether it will be called:
+// under the sanitizers their allocator owns `operator new` and sees no
+// observer.
+bool observe_new(NewObserver observer);
+
 } // namespace sys::memory

@@ -2,6 +2,7 @@
 // maze will be lost. The dialog leaves its answer in the record; the screen it
 // returns to reads it on the next frame.
 #include <algorithm>
+#include <string_view>
 
 #include "lingua.h"
 #include "master/meta/keys.h"
@@ -33,8 +34,8 @@ void restart_screen(MetaRecord& rec, ScreenIo io) {
 void state_loss_screen(MetaRecord& rec, ScreenIo io) {
     Terminal& term = rec.terminal;
     const int32_t mid = term.rows >> 1;
-    const std::string yes = io.lingua.get_or_echo("meta state-loss answer yes");
-    const std::string no = io.lingua.get_or_echo("meta state-loss answer no");
+    const std::string_view yes = io.lingua.get_or_echo("meta state-loss answer yes");
+    const std::string_view no = io.lingua.get_or_echo("meta state-loss answer no");
     term.print_align(io.lingua.get_or_echo("meta state-loss warning"), mid - 4, Align::Centre);
     term.print_align(io.lingua.get_or_echo("meta state-loss description"), mid - 2, Align::Centre);
     term.print_align(io.lingua.get_or_echo("meta state-loss question"), mid - 1, Align::Centre);

@@ -6,6 +6,7 @@
 #include "lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
+#include "master/meta/text_id.h"
 #include "master/meta/utf8.h"
 #include "saturate.h"
 #include "world/ether.h"
@@ -14,8 +15,9 @@ namespace meta {
 
 namespace {
 
-std::string menu_id(std::string_view name) {
-    return "meta menu " + std::string(name);
+// The language id of a menu item, "meta menu <name>".
+TextId menu_id(std::string_view name) {
+    return TextId{"meta menu ", name};
 }
 
 // Decimal digits of a 128-bit value, with a minus sign when negative.
@@ -66,7 +68,7 @@ int32_t chars(std::string_view text) {
 int32_t menu_width(const Lingua& lingua) {
     int32_t width = 0;
     for (std::string_view name : kMenuItems)
-        width = std::max(width, chars(lingua.get_or_echo(menu_id(name))));
+        width = std::max(width, chars(lingua.get_or_echo(menu_id(name).view())));
     return width;
 }
 
@@ -93,7 +95,7 @@ void menu_screen(MetaRecord& rec, ScreenIo io) {
     for (int32_t i = 0; i < static_cast<int32_t>(kMenuItems.size()); ++i) {
         const std::string_view name = kMenuItems[static_cast<size_t>(i)];
         const int32_t row = mid_row - 6 + 2 * i;
-        term.print_align(io.lingua.get_or_echo(menu_id(name)), row, Align::Centre);
+        term.print_align(io.lingua.get_or_echo(menu_id(name).view()), row, Align::Centre);
         if (name == rec.menu_item) {
             term.print_frame(mid_col - 3 - half, row - 1, mid_col + half + 3, row + 1);
             selected = i;

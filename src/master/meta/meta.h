@@ -13,7 +13,7 @@
 
 class MMeta final : public Master {
   public:
-    std::string id() const override { return "Meta"; }
+    std::string_view id() const override { return "Meta"; }
     // Loads the language file "meta", builds the grid, measures the menu and
     // scans the maze catalogue.
     [[nodiscard]] Res<void> start(Context& ctx) override;

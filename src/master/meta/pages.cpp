@@ -1,10 +1,12 @@
 // The text pages: help, credits and about.
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
+#include "master/meta/text_id.h"
 
 namespace meta {
 
@@ -16,14 +18,15 @@ constexpr std::string_view kAttribution[2] = {
     "free software under the GNU General Public License, version 3",
 };
 
-// The lines "<prefix>01", "<prefix>02", ... from `first_row` on, left aligned,
-// up to the first id the table does not hold. Lines below the grid are cut off.
-void print_lines(Terminal& term, const Lingua& lingua, const std::string& prefix,
-                 int32_t first_row) {
+// The lines "<page><infix>01", "<page><infix>02", ... from `first_row` on,
+// left aligned, up to the first id the table does not hold. Lines below the
+// grid are cut off.
+void print_lines(Terminal& term, const Lingua& lingua, std::string_view page,
+                 std::string_view infix, int32_t first_row) {
     for (int32_t n = 1;; ++n) {
         char number[16];
         std::snprintf(number, sizeof number, "%02d", n);
-        const std::optional<std::string> line = lingua.get(prefix + number);
+        const std::optional<std::string_view> line = lingua.get(TextId{page, infix, number}.view());
         if (!line)
             return;
         term.print_align(*line, first_row + n - 1, Align::Left);
@@ -34,10 +37,10 @@ void print_lines(Terminal& term, const Lingua& lingua, const std::string& prefix
 
 void page_screen(MetaRecord& rec, ScreenIo io) {
     Terminal& term = rec.terminal;
-    const std::string page = rec.screen == Screen::Help      ? "meta help"
-                             : rec.screen == Screen::Credits ? "meta credits"
-                                                             : "meta about";
-    term.print_align(io.lingua.get_or_echo(page + " title"), 0, Align::Centre);
+    const std::string_view page = rec.screen == Screen::Help      ? "meta help"
+                                  : rec.screen == Screen::Credits ? "meta credits"
+                                                                  : "meta about";
+    term.print_align(io.lingua.get_or_echo(TextId{page, " title"}.view()), 0, Align::Centre);
     if (rec.screen == Screen::About) {
         term.print_align(kProductTitle, 2, Align::Centre);
         term.print_align("v" + std::string(kVersion), 3, Align::Centre);
@@ -45,9 +48,9 @@ void page_screen(MetaRecord& rec, ScreenIo io) {
         term.print_align(kAttribution[1], 5, Align::Centre);
         // A box one row high is a rule across the grid.
         term.print_frame(0, 7, term.cols - 1, 7);
-        print_lines(term, io.lingua, page + " gpl ", 9);
+        print_lines(term, io.lingua, page, " gpl ", 9);
     } else {
-        print_lines(term, io.lingua, page + " ", 2);
+        print_lines(term, io.lingua, page, " ", 2);
     }
 
     if (keys::back(io.keys))
