@@ -3,14 +3,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
-namespace {
+#include "os_error.h"
 
-std::string os_error(int code) {
-    return std::generic_category().message(code);
-}
+namespace {
 
 constexpr size_t kPiece = 64 * 1024;
 
