@@ -8,7 +8,7 @@
 #include "files.h"
 #include "folders.h"
 #include "os_error.h"
-#include "state_file.h"
+#include "replace_file.h"
 #include "json/reader.h"
 #include "json/writer.h"
 

@@ -1,4 +1,4 @@
-#include "state_file.h"
+#include "replace_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
