@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include "files.h"
+#include "sprite_alphabet.h"
 
 namespace {
 
@@ -53,17 +54,12 @@ std::optional<CellKind> object_kind(std::string_view ch) {
     }
 }
 
-// Index in "0123456789abcdefghijklmnopqrstuvwxyz"; anything else is 0, so a
-// stray character in a sprite map shows the first picture instead of failing.
+// The picture a sprite map's character names; anything outside the alphabet
+// is 0, so a stray character in a sprite map shows the first picture instead
+// of failing.
 size_t sprite_index(std::string_view ch) {
-    if (ch.size() != 1)
-        return 0;
-    const char c = ch[0];
-    if (c >= '0' && c <= '9')
-        return static_cast<size_t>(c - '0');
-    if (c >= 'a' && c <= 'z')
-        return static_cast<size_t>(c - 'a') + 10;
-    return 0;
+    const size_t number = ch.size() == 1 ? sprite_number(ch[0]) : std::string_view::npos;
+    return number == std::string_view::npos ? 0 : number;
 }
 
 bool has_object(CellKind kind) {

@@ -11,13 +11,12 @@
 #include "master/meta/utf8.h"
 #include "printable.h"
 #include "reach.h"
+#include "sprite_alphabet.h"
 #include "world/ether.h"
 #include "world/maze_file.h"
 
 namespace {
 
-// Sprite numbers as the sprite maps write them.
-constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kObjects = ".PXCES";
 
 // The shipped frame: the size at which cells must stay readable.
@@ -223,8 +222,8 @@ class Checker {
             if (!set)
                 continue;
             const size_t index =
-                chars[i].size() == 1 ? kAlphabet.find(chars[i][0]) : kAlphabet.npos;
-            if (index == kAlphabet.npos) {
+                chars[i].size() == 1 ? sprite_number(chars[i][0]) : std::string_view::npos;
+            if (index == std::string_view::npos) {
                 add(file, j + 1, i + 1, Severity::Warning,
                     "sprite character '" + visible(chars[i]) +
                         "' is not one of 0-9 a-z: the game shows " + std::string(set->what) +
@@ -238,8 +237,9 @@ class Checker {
                     "' names a picture that does "
                     "not exist: '_/sprites/" +
                     std::string(set->dir) + "' holds " + std::to_string(set->have) + " (" +
-                    (set->have == 0 ? std::string("none")
-                                    : "'0' to '" + std::string(1, kAlphabet[set->have - 1]) + "'") +
+                    (set->have == 0
+                         ? std::string("none")
+                         : "'0' to '" + std::string(1, kSpriteAlphabet[set->have - 1]) + "'") +
                     ")");
         }
     }
