@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "os_error.h"
+#include "utf8.h"
 
 namespace {
 
@@ -62,4 +63,11 @@ Res<std::string> read_file(const std::string& path) {
         return {};
     }));
     return content;
+}
+
+Res<std::string> read_text(const std::string& path) {
+    std::string text = TRY(read_file(path));
+    if (!utf8::valid(text))
+        return err("invalid UTF-8");
+    return text;
 }

@@ -8,10 +8,10 @@
 #include "cosmos.h"
 #include "files.h"
 #include "master/meta/catalogue.h"
-#include "master/meta/utf8.h"
 #include "printable.h"
 #include "reach.h"
 #include "sprite_alphabet.h"
+#include "utf8.h"
 #include "world/ether.h"
 #include "world/maze_file.h"
 
@@ -56,14 +56,11 @@ std::optional<SpriteSet> object_set(char object, const SpriteCounts& sprites) {
     }
 }
 
-// The characters of a line, one text each, as the game counts them.
+// The characters of a line, one text each, as the game walks them.
 std::vector<std::string> chars_of(std::string_view line) {
     std::vector<std::string> chars;
-    for (size_t pos = 0; pos < line.size();) {
-        std::string one;
-        meta::utf8::append(one, meta::utf8::next(line, pos));
-        chars.push_back(std::move(one));
-    }
+    for (size_t pos = 0; pos < line.size();)
+        chars.emplace_back(utf8::next_char(line, pos));
     return chars;
 }
 
@@ -73,7 +70,7 @@ std::pair<size_t, size_t> place_of(std::string_view text, size_t at) {
     const size_t first = at == 0 || line_start == std::string_view::npos ? 0 : line_start + 1;
     const size_t line =
         1 + static_cast<size_t>(std::count(text.begin(), text.begin() + first, '\n'));
-    return {line, 1 + meta::utf8::count(text.substr(first, at - first))};
+    return {line, 1 + utf8::count(text.substr(first, at - first))};
 }
 
 class Checker {

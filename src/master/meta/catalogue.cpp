@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "files.h"
-#include "master/meta/utf8.h"
 #include "sys/video/text.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 

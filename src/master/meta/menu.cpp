@@ -6,8 +6,8 @@
 #include "lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
-#include "master/meta/utf8.h"
 #include "saturate.h"
+#include "utf8.h"
 #include "world/ether.h"
 
 namespace meta {
