@@ -4,11 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "sprite_alphabet.h"
+
 namespace {
 
-// Sprite numbers as file-name characters; the maze files' sprite maps use the
-// same alphabet.
-constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 // Facing letters in facing order: east, north, west, south.
 constexpr std::string_view kFacings = "enws";
 
@@ -36,7 +35,7 @@ Cosmos Cosmos::new_load(std::string_view data) {
 
 std::vector<Image> Cosmos::load_sprites(std::string_view data, const std::string& directory) {
     std::vector<Image> sprites;
-    for (char c : kAlphabet) {
+    for (char c : kSpriteAlphabet) {
         std::optional<Image> sprite = square_sprite(data, directory + "/" + c + ".png");
         if (!sprite)
             break;
@@ -48,7 +47,7 @@ std::vector<Image> Cosmos::load_sprites(std::string_view data, const std::string
 std::vector<std::array<Image, 4>> Cosmos::load_directed_sprites(std::string_view data,
                                                                 const std::string& directory) {
     std::vector<std::array<Image, 4>> sets;
-    for (char c : kAlphabet) {
+    for (char c : kSpriteAlphabet) {
         std::array<Image, 4> set;
         for (size_t facing = 0; facing < kFacings.size(); ++facing) {
             std::optional<Image> sprite =

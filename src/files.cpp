@@ -3,14 +3,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
-namespace {
+#include "os_error.h"
+#include "utf8.h"
 
-std::string os_error(int code) {
-    return std::generic_category().message(code);
-}
+namespace {
 
 constexpr size_t kPiece = 64 * 1024;
 
@@ -65,4 +63,11 @@ Res<std::string> read_file(const std::string& path) {
         return {};
     }));
     return content;
+}
+
+Res<std::string> read_text(const std::string& path) {
+    std::string text = TRY(read_file(path));
+    if (!utf8::valid(text))
+        return err("invalid UTF-8");
+    return text;
 }

@@ -1,5 +1,5 @@
-// Whole-file reading for the loaders of settings, descriptions, maps, texts
-// and saves.
+// Whole-file reading, as bytes or as text, for the loaders of settings,
+// descriptions, maps, texts and saves.
 #pragma once
 
 #include <cstdio>
@@ -28,6 +28,10 @@ inline constexpr const char* kNotRegular = "not a regular file";
 // The whole content of the regular file at `path`, or the operating system's
 // description of why it cannot be opened or read.
 [[nodiscard]] Res<std::string> read_file(const std::string& path);
+
+// The whole content of the regular file at `path`, which must be valid UTF-8;
+// the error is the operating system's text or "invalid UTF-8".
+[[nodiscard]] Res<std::string> read_text(const std::string& path);
 
 // Hands the content of the regular file at `path` to `take` piece by piece,
 // in order, and stops at the first error `take` returns, so that a reader

@@ -12,8 +12,8 @@
 #include "master/mastermind.h"
 #include "master/session.h"
 #include "progress.h"
+#include "replace_file.h"
 #include "state.h"
-#include "state_file.h"
 #include "sys/system.h"
 #include "world/ether.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "master/meta/utf8.h"
+#include "utf8.h"
 
 std::string printable(std::string_view text) {
-    const bool utf8 = !meta::utf8::check(text);
+    const bool utf8 = utf8::valid(text);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {

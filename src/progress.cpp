@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "files.h"
 #include "folders.h"
-#include "state_file.h"
+#include "os_error.h"
+#include "replace_file.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
@@ -122,7 +122,7 @@ Progress Progress::open(std::string path) {
         std::fprintf(stderr,
                      "Warning: cannot load progress from '%s': %s; cannot keep it aside: %s; "
                      "progress is not saved in this run\n",
-                     progress.m_path.c_str(), table.error().c_str(), std::strerror(errno));
+                     progress.m_path.c_str(), table.error().c_str(), os_error(errno).c_str());
         progress.m_writable = false;
     }
     return progress;

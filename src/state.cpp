@@ -2,7 +2,7 @@
 
 #include "files.h"
 #include "raw_deflate.h"
-#include "state_file.h"
+#include "replace_file.h"
 #include "state_json.h"
 
 State State::initial() {

@@ -17,8 +17,8 @@
 #include <sstream>
 
 #include "raw_deflate.h"
+#include "replace_file.h"
 #include "state.h"
-#include "state_file.h"
 #include "state_json.h"
 #include "temp_folder.h"
 

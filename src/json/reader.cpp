@@ -3,6 +3,7 @@
 #include <cassert>
 #include <limits>
 
+#include "utf8.h"
 #include "json/cursor.h"
 #include "json/integer.h"
 
@@ -53,10 +54,7 @@ std::string_view token_of(Value& v) {
 std::string shortened(std::string_view text, size_t limit) {
     if (text.size() <= limit)
         return std::string(text);
-    size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return std::string(text.substr(0, cut)) + "...";
+    return std::string(text.substr(0, utf8::boundary(text, limit))) + "...";
 }
 
 std::string describe(Value& v, Kind kind) {

@@ -1,9 +1,9 @@
 #include "json/writer.h"
 
-#include <simdjson.h>
-
 #include <charconv>
 #include <cmath>
+
+#include "utf8.h"
 
 namespace json {
 
@@ -107,7 +107,7 @@ void Writer::write_f64(double value) {
 
 void Writer::write_string(std::string_view text) {
     separate();
-    if (!simdjson::validate_utf8(text.data(), text.size()))
+    if (!utf8::valid(text))
         fail("string is not valid UTF-8");
     static constexpr char hex[] = "0123456789abcdef";
     m_out.push_back('"');

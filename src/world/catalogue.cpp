@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "files.h"
-#include "master/meta/utf8.h"
-#include "sys/video/text.h"
+#include "utf8.h"
 
 namespace fs = std::filesystem;
 
@@ -15,12 +15,12 @@ constexpr size_t kNameChars = 4;
 
 // The maze number a directory name stands for.
 Res<int32_t> maze_number(const std::string& name) {
-    if (meta::utf8::count(name) != kNameChars)
+    if (utf8::count(name) != kNameChars)
         return err("'" + name + "' does not consist of " + std::to_string(kNameChars) + " chars");
     int32_t number = 0;
     size_t position = 0;
     for (size_t pos = 0; pos < name.size();) {
-        const char32_t c = meta::utf8::next(name, pos);
+        const char32_t c = utf8::next(name, pos);
         ++position;
         if (c < U'0' || c > U'9')
             return err("char " + std::to_string(position) + " of '" + name + "' is not a digit");
@@ -31,9 +31,9 @@ Res<int32_t> maze_number(const std::string& name) {
 
 Res<std::string> read_title(const std::string& path) {
     const std::string bytes = TRY_CTX(read_file(path), "cannot read '" + path + "'");
-    if (std::optional<std::string> fault = meta::utf8::check(bytes))
+    if (std::optional<std::string> fault = utf8::check(bytes))
         return pre_err(err(*fault), "cannot stringify '" + path + "' content");
-    return elementruncated(bytes, kTitleChars);
+    return std::string(utf8::head(bytes, kTitleChars));
 }
 
 Res<MazeTitles> scan(std::string_view dir) {
@@ -50,7 +50,7 @@ Res<MazeTitles> scan(std::string_view dir) {
         if (!fs::is_directory(status))
             continue;
         const std::string name = it->path().filename().native();
-        if (meta::utf8::check(name))
+        if (utf8::check(name))
             return err("cannot stringify name of mazes dir subdir");
         const int32_t number = TRY(maze_number(name));
         const std::string path = std::string(dir) + "/" + name + "/title";

@@ -3,34 +3,11 @@
 #include <cstdio>
 #include <optional>
 
-#include <simdjson.h>
-
 #include "files.h"
+#include "sprite_alphabet.h"
+#include "utf8.h"
 
 namespace {
-
-bool valid_utf8(std::string_view text) {
-    return simdjson::validate_utf8(text);
-}
-
-bool is_continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// The character of `text` that starts at `pos` (or at the first lead byte
-// after it), moving `pos` past it. Characters are counted exactly as
-// `count_chars` counts them, so walking `count_chars(text)` times never runs
-// past the end, whatever the bytes.
-std::string_view next_char(std::string_view text, size_t& pos) {
-    while (pos < text.size() && is_continuation(text[pos]))
-        ++pos;
-    const size_t begin = pos;
-    if (pos < text.size())
-        ++pos;
-    while (pos < text.size() && is_continuation(text[pos]))
-        ++pos;
-    return text.substr(begin, pos - begin);
-}
 
 std::optional<CellKind> object_kind(std::string_view ch) {
     if (ch.size() != 1)
@@ -53,17 +30,12 @@ std::optional<CellKind> object_kind(std::string_view ch) {
     }
 }
 
-// Index in "0123456789abcdefghijklmnopqrstuvwxyz"; anything else is 0, so a
-// stray character in a sprite map shows the first picture instead of failing.
+// The picture a sprite map's character names; anything outside the alphabet
+// is 0, so a stray character in a sprite map shows the first picture instead
+// of failing.
 size_t sprite_index(std::string_view ch) {
-    if (ch.size() != 1)
-        return 0;
-    const char c = ch[0];
-    if (c >= '0' && c <= '9')
-        return static_cast<size_t>(c - '0');
-    if (c >= 'a' && c <= 'z')
-        return static_cast<size_t>(c - 'a') + 10;
-    return 0;
+    const size_t number = ch.size() == 1 ? sprite_number(ch[0]) : std::string_view::npos;
+    return number == std::string_view::npos ? 0 : number;
 }
 
 bool has_object(CellKind kind) {
@@ -135,7 +107,7 @@ class LineSplitter {
         }
         if (m_chars > kMaxMazeSide)
             return too_wide();
-        if (m_invalid || !valid_utf8(m_line))
+        if (m_invalid || !utf8::valid(m_line))
             m_line.clear();
         m_lines.push_back(std::move(m_line));
         m_line = std::string();
@@ -172,13 +144,6 @@ std::string maze_dir(int32_t slot) {
     return name;
 }
 
-Res<std::string> read_text(const std::string& path) {
-    std::string text = TRY(read_file(path));
-    if (!valid_utf8(text))
-        return err("invalid UTF-8");
-    return text;
-}
-
 Res<std::vector<std::string>> split_lines(std::string_view bytes, std::string_view what) {
     LineSplitter splitter(what);
     TRY_VOID(splitter.take(bytes));
@@ -204,11 +169,8 @@ Res<std::vector<std::string>> read_lines(const std::string& path, std::string_vi
     return std::move(splitter).finish();
 }
 
-size_t count_chars(std::string_view utf8) {
-    size_t count = 0;
-    for (char byte : utf8)
-        count += is_continuation(byte) ? 0 : 1;
-    return count;
+size_t count_chars(std::string_view text) {
+    return utf8::count_starts(text);
 }
 
 Res<MazeGrid> parse_maps(const std::vector<std::string>& objects,
@@ -246,9 +208,9 @@ Res<MazeGrid> parse_maps(const std::vector<std::string>& objects,
         }
         size_t pos[3] = {0, 0, 0};
         for (size_t i = 0; i < cols; ++i) {
-            const std::string_view object = next_char(maps[0], pos[0]);
-            const std::string_view floor = next_char(maps[1], pos[1]);
-            const std::string_view sprite = next_char(maps[2], pos[2]);
+            const std::string_view object = utf8::next_char(maps[0], pos[0]);
+            const std::string_view floor = utf8::next_char(maps[1], pos[1]);
+            const std::string_view sprite = utf8::next_char(maps[2], pos[2]);
             const std::optional<CellKind> kind = object_kind(object);
             if (!kind)
                 return err("Row " + std::to_string(j) + ", column " + std::to_string(i) +

@@ -31,10 +31,6 @@ struct Maze {
 // counts towards the width ("mazes/0007", "mazes/-003", "mazes/12345").
 std::string maze_dir(int32_t slot);
 
-// The whole file, which must be valid UTF-8; the error is the system's text
-// or the UTF-8 fault.
-[[nodiscard]] Res<std::string> read_text(const std::string& path);
-
 // The most rows, and the most columns, a maze may have. The bound keeps what
 // a maze file can cost in memory to what a maze can mean: the maps, the
 // world model and the saved distribution all grow with rows x cols.
@@ -56,8 +52,10 @@ inline constexpr size_t kMaxMazeSide = 4096;
 [[nodiscard]] Res<std::vector<std::string>> read_lines(const std::string& path,
                                                        std::string_view what);
 
-// Number of characters (code points) of valid UTF-8 text.
-size_t count_chars(std::string_view utf8);
+// The number of characters of a map's text, counted by their starts
+// (utf8.h): the code points of valid UTF-8, and a count that adds up over the
+// pieces of a file as they are read, whatever the bytes.
+size_t count_chars(std::string_view text);
 
 // The grid from the three maps' lines, checked in the order the errors are
 // listed: row counts, columns of the first lines (in bytes), then row by row

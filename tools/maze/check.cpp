@@ -7,17 +7,16 @@
 
 #include "cosmos.h"
 #include "files.h"
-#include "master/meta/utf8.h"
 #include "printable.h"
 #include "reach.h"
+#include "sprite_alphabet.h"
+#include "utf8.h"
 #include "world/catalogue.h"
 #include "world/ether.h"
 #include "world/maze_file.h"
 
 namespace {
 
-// Sprite numbers as the sprite maps write them.
-constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kObjects = ".PXCES";
 
 // The shipped frame: the size at which cells must stay readable.
@@ -57,14 +56,11 @@ std::optional<SpriteSet> object_set(char object, const SpriteCounts& sprites) {
     }
 }
 
-// The characters of a line, one text each, as the game counts them.
+// The characters of a line, one text each, as the game walks them.
 std::vector<std::string> chars_of(std::string_view line) {
     std::vector<std::string> chars;
-    for (size_t pos = 0; pos < line.size();) {
-        std::string one;
-        meta::utf8::append(one, meta::utf8::next(line, pos));
-        chars.push_back(std::move(one));
-    }
+    for (size_t pos = 0; pos < line.size();)
+        chars.emplace_back(utf8::next_char(line, pos));
     return chars;
 }
 
@@ -74,7 +70,7 @@ std::pair<size_t, size_t> place_of(std::string_view text, size_t at) {
     const size_t first = at == 0 || line_start == std::string_view::npos ? 0 : line_start + 1;
     const size_t line =
         1 + static_cast<size_t>(std::count(text.begin(), text.begin() + first, '\n'));
-    return {line, 1 + meta::utf8::count(text.substr(first, at - first))};
+    return {line, 1 + utf8::count(text.substr(first, at - first))};
 }
 
 class Checker {
@@ -223,8 +219,8 @@ class Checker {
             if (!set)
                 continue;
             const size_t index =
-                chars[i].size() == 1 ? kAlphabet.find(chars[i][0]) : kAlphabet.npos;
-            if (index == kAlphabet.npos) {
+                chars[i].size() == 1 ? sprite_number(chars[i][0]) : std::string_view::npos;
+            if (index == std::string_view::npos) {
                 add(file, j + 1, i + 1, Severity::Warning,
                     "sprite character '" + visible(chars[i]) +
                         "' is not one of 0-9 a-z: the game shows " + std::string(set->what) +
@@ -238,8 +234,9 @@ class Checker {
                     "' names a picture that does "
                     "not exist: '_/sprites/" +
                     std::string(set->dir) + "' holds " + std::to_string(set->have) + " (" +
-                    (set->have == 0 ? std::string("none")
-                                    : "'0' to '" + std::string(1, kAlphabet[set->have - 1]) + "'") +
+                    (set->have == 0
+                         ? std::string("none")
+                         : "'0' to '" + std::string(1, kSpriteAlphabet[set->have - 1]) + "'") +
                     ")");
         }
     }

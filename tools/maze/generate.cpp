@@ -6,9 +6,9 @@
 
 #include <pcg_random.hpp>
 
-namespace {
+#include "sprite_alphabet.h"
 
-constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+namespace {
 
 constexpr std::array<std::string_view, 12> kAdjectives = {
     "Quiet",  "Hollow", "Broken", "Amber",  "Silent", "Winding",
@@ -160,7 +160,7 @@ void place_objects(Grid& grid, Draw& draw) {
 }
 
 char sprite(size_t index, size_t have) {
-    return kAlphabet[have == 0 ? 0 : index % std::min(have, kAlphabet.size())];
+    return kSpriteAlphabet[have == 0 ? 0 : index % std::min(have, kSpriteAlphabet.size())];
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 #include "generate.h"
 #include "maze_ref.h"
 #include "reach.h"
+#include "replace_file.h"
 #include "solve.h"
-#include "state_file.h"
 #include "json/writer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "master/meta/text_id.h"
-#include "master/meta/utf8.h"
 #include "saturate.h"
+#include "utf8.h"
 #include "world/ether.h"
 
 namespace meta {

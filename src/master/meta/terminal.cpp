@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
-#include "master/meta/utf8.h"
 #include "sys/system.h"
 #include "sys/video/geom.h"
+#include "utf8.h"
 
 namespace meta {
 

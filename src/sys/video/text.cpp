@@ -13,6 +13,7 @@
 #include "folders.h"
 #include "sys/sdl.h"
 #include "sys/video/geom.h"
+#include "utf8.h"
 
 namespace sys::video {
 
@@ -207,13 +208,5 @@ void draw_text(Framebuffer& fb, const Font& font, std::string_view text, int32_t
 } // namespace sys::video
 
 std::string elementruncated(std::string_view text, size_t count) {
-    // A character starts at every byte that is not a UTF-8 continuation byte
-    // (10xxxxxx); the cut falls before the start of character `count` + 1.
-    size_t starts = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool continuation = (static_cast<uint8_t>(text[i]) & 0xC0) == 0x80;
-        if (!continuation && starts++ == count)
-            return std::string(text.substr(0, i));
-    }
-    return std::string(text);
+    return std::string(utf8::head(text, count));
 }

@@ -1,4 +1,4 @@
-#include "state_file.h"
+#include "replace_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,13 +10,10 @@
 #include <cerrno>
 #include <climits>
 #include <optional>
-#include <system_error>
+
+#include "os_error.h"
 
 namespace {
-
-std::string os_text(int code) {
-    return std::generic_category().message(code);
-}
 
 struct Fd {
     int fd = -1;
@@ -32,7 +29,7 @@ Res<void> write_all(int fd, std::string_view bytes) {
         if (wrote < 0) {
             if (errno == EINTR)
                 continue;
-            return err(os_text(errno));
+            return err(os_error(errno));
         }
         bytes.remove_prefix(static_cast<size_t>(wrote));
     }
@@ -63,11 +60,11 @@ Res<std::string> follow_links(std::string path) {
         std::string link(PATH_MAX, '\0');
         const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
         if (length < 0)
-            return err(os_text(errno));
+            return err(os_error(errno));
         link.resize(static_cast<size_t>(length));
         path = link.starts_with('/') ? link : directory_of(path) + "/" + link;
     }
-    return err(os_text(ELOOP));
+    return err(os_error(ELOOP));
 }
 
 std::string kind_of(mode_t mode) {
@@ -121,16 +118,16 @@ Res<void> replace_file(const std::string& path, std::string_view bytes) {
         keep_mode = true;
         mode = info.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return err(os_text(errno));
+        return err(os_error(errno));
     }
 
     const std::string temp = temp_name_of(target, ::getpid());
     Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666)};
     if (file.fd < 0)
-        return err(os_text(errno));
+        return err(os_error(errno));
     auto give_up = [&](int code) {
         ::unlink(temp.c_str());
-        return err(os_text(code));
+        return err(os_error(code));
     };
     // The new file keeps the permissions the player gave the old one (a
     // private 0600 save stays private).

@@ -1,5 +1,5 @@
-// Replacing a file without ever leaving it half written: how the autosave is
-// written.
+// Replacing a whole file without ever leaving it half written: how the
+// autosave, the progress file and the designers' tools write their files.
 #pragma once
 
 #include <string>

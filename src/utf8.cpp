@@ -1,8 +1,10 @@
-#include "master/meta/utf8.h"
+#include "utf8.h"
 
 #include <cstdint>
 
-namespace meta::utf8 {
+#include <simdjson.h>
+
+namespace utf8 {
 
 namespace {
 
@@ -75,6 +77,10 @@ void append(std::string& out, char32_t c) {
     }
 }
 
+bool valid(std::string_view bytes) {
+    return simdjson::validate_utf8(bytes);
+}
+
 std::optional<std::string> check(std::string_view bytes) {
     for (size_t pos = 0; pos < bytes.size();) {
         char32_t c = 0;
@@ -86,4 +92,39 @@ std::optional<std::string> check(std::string_view bytes) {
     return std::nullopt;
 }
 
-} // namespace meta::utf8
+size_t count_starts(std::string_view text) {
+    size_t count = 0;
+    for (char byte : text)
+        count += is_continuation(byte) ? 0 : 1;
+    return count;
+}
+
+std::string_view next_char(std::string_view text, size_t& pos) {
+    while (pos < text.size() && is_continuation(text[pos]))
+        ++pos;
+    const size_t begin = pos;
+    if (pos < text.size())
+        ++pos;
+    while (pos < text.size() && is_continuation(text[pos]))
+        ++pos;
+    return text.substr(begin, pos - begin);
+}
+
+std::string_view head(std::string_view text, size_t chars) {
+    size_t starts = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!is_continuation(text[i]) && starts++ == chars)
+            return text.substr(0, i);
+    return text;
+}
+
+size_t boundary(std::string_view text, size_t limit) {
+    if (limit >= text.size())
+        return text.size();
+    size_t cut = limit;
+    while (cut > 0 && is_continuation(text[cut]))
+        --cut;
+    return cut;
+}
+
+} // namespace utf8
