@@ -9,40 +9,25 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
-#include <vector>
 
 #include "master/history.h"
-#include "state.h"
+#include "maze_setup.h"
 #include "world/dynamics.h"
-#include "world/ether.h"
-#include "world/maze_file.h"
 
 namespace {
 
-constexpr size_t kSide = 1024;
-
-struct World {
-    Ether ether;
-    State state;
-};
-
 // Floors with walls, splitters, chasms and exits scattered at random (the
-// splitters and absorbers make a step do all its work), the whole mass
-// spread evenly.
+// splitters and absorbers make a step do all its work).
 World mixed_world() {
     std::mt19937 rng(11);
     const CellKind kinds[] = {CellKind::Floor, CellKind::Floor, CellKind::Floor, CellKind::Floor,
                               CellKind::Floor, CellKind::Floor, CellKind::Wall,  CellKind::Splitter,
                               CellKind::Chasm, CellKind::Exit};
     std::uniform_int_distribution<size_t> pick(0, std::size(kinds) - 1);
-    MazeGrid grid{kSide, kSide, std::vector<Cell>(kSide * kSide)};
+    MazeGrid grid = open_grid();
     for (Cell& cell : grid.cells)
         cell.kind = kinds[pick(rng)];
-    World world{Ether::from_maze(Maze{"", "", "", std::move(grid)}, 1280, 720), State{}};
-    const double share = 1.0 / static_cast<double>(kSide * kSide * 4);
-    world.state.player_distrib =
-        Distrib{kSide, kSide, std::vector<double>(kSide * kSide * 4, share)};
-    return world;
+    return spread_world(std::move(grid));
 }
 
 void BM_Step(benchmark::State& bench) {

@@ -3,30 +3,14 @@
 // three times and walks it twice, so it should stay within a small multiple.
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
-#include "state.h"
+#include "maze_setup.h"
 #include "world/dynamics.h"
-#include "world/ether.h"
-#include "world/maze_file.h"
 
 namespace {
 
-constexpr size_t kSide = 1024;
-
-struct World {
-    Ether ether;
-    State state;
-};
-
-// An open square maze of floors with the whole mass spread evenly.
+// An open square maze of floors.
 World open_world() {
-    MazeGrid grid{kSide, kSide, std::vector<Cell>(kSide * kSide)};
-    World world{Ether::from_maze(Maze{"", "", "", std::move(grid)}, 1280, 720), State{}};
-    const double share = 1.0 / static_cast<double>(kSide * kSide * 4);
-    world.state.player_distrib =
-        Distrib{kSide, kSide, std::vector<double>(kSide * kSide * 4, share)};
-    return world;
+    return spread_world(open_grid());
 }
 
 void BM_CopyDistribution(benchmark::State& bench) {

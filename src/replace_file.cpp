@@ -2,13 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <optional>
 
 #include "os_error.h"
@@ -62,7 +62,7 @@ Res<std::string> follow_links(std::string path) {
         if (length < 0)
             return err(os_error(errno));
         link.resize(static_cast<size_t>(length));
-        path = link.starts_with('/') ? link : directory_of(path) + "/" + link;
+        path = link.starts_with('/') ? link : directory_of(path).append("/").append(link);
     }
     return err(os_error(ELOOP));
 }

@@ -58,7 +58,7 @@ template <class Blend> void expect_same_as_scalar(const char* what, Blend blend)
     for (const BlendKernels* fast : fast_kernels()) {
         for (int32_t count = 0; count <= 70; ++count) {
             for (int32_t skew = 0; skew < 4; ++skew) {
-                const size_t pixels = static_cast<size_t>(count + 8);
+                const size_t pixels = static_cast<size_t>(count) + 8;
                 const std::vector<uint8_t> src = random_sprite(rng, pixels);
                 std::vector<uint8_t> want = random_bytes(rng, pixels * 4);
                 std::vector<uint8_t> got = want;
@@ -153,7 +153,7 @@ TEST(BlendKernels, FillMatchesTheRectangleReference) {
             const uint8_t b = colour >> 24, g = (colour >> 16) & 0xFF, r = (colour >> 8) & 0xFF;
             // Opacity 0 and 255 are the edges; the rest random.
             const uint8_t a = round % 3 == 0 ? 255 : round % 3 == 1 ? 0 : colour & 0xFF;
-            std::vector<uint8_t> want = random_bytes(rng, static_cast<size_t>(count + 8) * 4);
+            std::vector<uint8_t> want = random_bytes(rng, (static_cast<size_t>(count) + 8) * 4);
             std::vector<uint8_t> got = want;
             sys::video::blend_span_scalar(want.data() + skew * 4, count, b, g, r, a);
             kernels->fill(got.data() + skew * 4, count, b, g, r, a);

@@ -159,6 +159,7 @@ class ChooserTest : public TempDirTest {
     meta::ScreenIo io() { return {lingua, state, ether, system->input(), progress}; }
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
+        out.reserve(static_cast<size_t>(rec.terminal.rows));
         for (int32_t y = 0; y < rec.terminal.rows; ++y)
             out.push_back(rec.terminal.row_text(y));
         return out;

@@ -65,6 +65,7 @@ class CosmosTest : public testing::Test {
 // The red byte (pixel byte 2) of each sprite, in order.
 std::vector<int> reds(const std::vector<Image>& sprites) {
     std::vector<int> out;
+    out.reserve(sprites.size());
     for (const Image& image : sprites)
         out.push_back(image.pixels()[2]);
     return out;

@@ -65,7 +65,7 @@ TEST(HugePages, AdviceCoversTheWholeHugePagesInsideTheBlock) {
     // bytes after the second boundary past it: two whole huge pages inside.
     const uintptr_t first = ((base + kPage2M - 1) & ~(kPage2M - 1)) + 2 * kPage2M;
     const uintptr_t block = first - 100;
-    sys::memory::advise_huge_pages(reinterpret_cast<void*>(block), 2 * kPage2M + 200);
+    sys::memory::advise_huge_pages(static_cast<char*>(area) + (block - base), 2 * kPage2M + 200);
 
     std::optional<Mapping> inside = mapping_of(first);
     ASSERT_TRUE(inside);
@@ -79,7 +79,8 @@ TEST(HugePages, AdviceCoversTheWholeHugePagesInsideTheBlock) {
     EXPECT_FALSE(after->huge);
 
     // Less than one whole huge page inside: no advice at all.
-    sys::memory::advise_huge_pages(reinterpret_cast<void*>(first + 3 * kPage2M + 1), kPage2M);
+    sys::memory::advise_huge_pages(static_cast<char*>(area) + (first + 3 * kPage2M + 1 - base),
+                                   kPage2M);
     std::optional<Mapping> short_block = mapping_of(first + 3 * kPage2M + 1);
     ASSERT_TRUE(short_block);
     EXPECT_FALSE(short_block->huge);

@@ -84,7 +84,7 @@ class MazeTool : public ::testing::Test {
     // A game folder `name` with the shipped pictures, one music and one
     // ambient file, and an empty "mazes".
     fs::path make_game(const std::string& name) {
-        const fs::path game = root / name;
+        fs::path game = root / name;
         fs::create_directories(game / "_" / "audio" / "musics");
         fs::create_directories(game / "_" / "audio" / "sounds" / "ambients");
         fs::create_directories(game / "mazes");

@@ -132,6 +132,7 @@ class MetaScreens : public MetaTest {
     }
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
+        out.reserve(static_cast<size_t>(rec.terminal.rows));
         for (int32_t y = 0; y < rec.terminal.rows; ++y)
             out.push_back(rec.terminal.row_text(y));
         return out;

@@ -109,14 +109,14 @@ TEST_F(RenderMazeTest, StartCellsLookLikeFloors) {
     expect_cell(8, over(kBlack, kFloor));
 }
 
-// The exit's brightness l = ((sin(2t pi / 4e6) x 0.25) + 1) x 256, truncated.
+// The exit's brightness level = ((sin(2t pi / 4e6) x 0.25) + 1) x 256, truncated.
 struct ExitCase {
     i128 micros;
-    int32_t l;
+    int32_t level;
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) {
-    *os << "t " << static_cast<int64_t>(c.micros) << " us, l " << c.l;
+    *os << "t " << static_cast<int64_t>(c.micros) << " us, level " << c.level;
 }
 
 class ExitBrightnessTest : public RenderMazeTest, public ::testing::WithParamInterface<ExitCase> {};
@@ -125,7 +125,7 @@ TEST_P(ExitBrightnessTest, PulsesWithTheClock) {
     bench->system().time().pin(GetParam().micros);
     maze("E", -2);
     ASSERT_TRUE(frame());
-    expect_cell(6, over(over(kBlack, kFloor), kExit, luminance(GetParam().l)));
+    expect_cell(6, over(over(kBlack, kFloor), kExit, luminance(GetParam().level)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, ExitBrightnessTest,

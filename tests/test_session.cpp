@@ -3,6 +3,8 @@
 // autosave left exactly as it is without the session.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -68,8 +70,8 @@ bool same_bits(const State& a, const State& b) {
     const auto& y = b.player_distrib.mass;
     return x.size() == y.size() &&
            std::memcmp(x.data(), y.data(), x.size() * sizeof(double)) == 0 &&
-           std::memcmp(&a.dead_prob, &b.dead_prob, sizeof(double)) == 0 &&
-           std::memcmp(&a.free_prob, &b.free_prob, sizeof(double)) == 0;
+           std::bit_cast<uint64_t>(a.dead_prob) == std::bit_cast<uint64_t>(b.dead_prob) &&
+           std::bit_cast<uint64_t>(a.free_prob) == std::bit_cast<uint64_t>(b.free_prob);
 }
 
 // The moves applied at once by the dynamics, from `start`.

@@ -34,6 +34,7 @@ Terminal grid(int32_t cols, int32_t rows) {
 // Every row of the grid, top first.
 std::vector<std::string> rows_of(const Terminal& term) {
     std::vector<std::string> rows;
+    rows.reserve(static_cast<size_t>(term.rows));
     for (int32_t y = 0; y < term.rows; ++y)
         rows.push_back(term.row_text(y));
     return rows;

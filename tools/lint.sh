@@ -5,7 +5,8 @@
 #
 # Usage: tools/lint.sh [--all] [--base REV] [--build DIR] [--no-tidy] [--no-format]
 #   (default)    clang-tidy on the C++ files changed since the last commit's
-#                parent (HEAD~1), uncommitted changes included
+#                parent (HEAD~1), uncommitted changes included; where that
+#                parent is missing (one commit, a shallow clone) on every file
 #   --base REV   on the files changed since REV instead
 #   --all        on every C++ file of the build
 #   --build DIR  the configured build whose compile_commands.json is read
@@ -22,6 +23,7 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 
 base="HEAD~1"
+base_given=0
 all=0
 build="build"
 tidy=1
@@ -31,6 +33,7 @@ while (($#)); do
     --all) all=1 ;;
     --base)
         base="${2:?--base needs a revision}"
+        base_given=1
         shift
         ;;
     --build)
@@ -40,7 +43,7 @@ while (($#)); do
     --no-tidy) tidy=0 ;;
     --no-format) format=0 ;;
     -h | --help)
-        sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -114,6 +117,16 @@ if ((tidy)); then
         in_db["$u"]=1
     done
 
+    if ((!all)) && ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
+        if ((base_given)); then
+            echo "lint: no revision $base to compare with" >&2
+            exit 2
+        fi
+        # Nothing to compare with, so every file may be new.
+        echo "lint: no revision $base to compare with (a single commit or a shallow" \
+            "clone): clang-tidy on every file"
+        all=1
+    fi
     if ((all)); then
         targets=("${units[@]}")
     else

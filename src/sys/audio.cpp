@@ -19,7 +19,7 @@ SDL_RWops* open_stream(const std::string& path) {
         return nullptr;
     SDL_RWops* stream = SDL_RWFromFP(file->get(), SDL_TRUE);
     if (stream != nullptr)
-        file->release();
+        static_cast<void>(file->release()); // the stream owns it now
     return stream;
 }
 

@@ -38,7 +38,7 @@ void advise_huge_pages(void* block, size_t size) {
     uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
     uintptr_t last = (begin + size) & ~(kHugePage - 1);
     if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        ::madvise(static_cast<char*>(block) + (first - begin), last - first, MADV_HUGEPAGE);
 }
 
 bool huge_blocks_enabled() {
@@ -61,6 +61,7 @@ bool observe_new(NewObserver observer) {
 // The standard's allocation loop on malloc, as the library's own `operator
 // new` does it (the library's `operator delete` frees it), plus the advice
 // for large blocks. The array and nothrow forms call this one.
+// NOLINTNEXTLINE(misc-new-delete-overloads): the library's delete frees malloc's blocks.
 void* operator new(std::size_t size) {
     if (sys::memory::NewObserver observer = sys::memory::new_observer())
         observer(size);

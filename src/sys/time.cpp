@@ -2,9 +2,13 @@
 
 namespace sys::time {
 
-static i128 micros_of(const timespec& t) {
+namespace {
+
+i128 micros_of(const timespec& t) {
     return static_cast<i128>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
+
+} // namespace
 
 System System::init() {
     System system;

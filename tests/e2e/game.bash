@@ -1,7 +1,9 @@
 # A small game folder for the end-to-end scripts: the shipped fonts, texts and
 # sprites, small muted settings, and mazes made from their object map lines.
-# Needs `src` (the source tree) and `game` (the folder to make).
+# Needs `src` (the source tree) and `game` (the folder to make). Both replace
+# whatever stood in their place, so a script can start over from a clean folder.
 make_game() {
+    rm -rf "$game"
     mkdir -p "$game/mazes"
     cp -r "$src/game/_" "$game/_"
     cat >"$game/config.json" <<JSON
@@ -12,7 +14,7 @@ JSON
 }
 maze() { # number, title, objects map lines...
     local dir="$game/mazes/$1"
-    mkdir -p "$dir"
+    rm -rf "$dir" && mkdir -p "$dir"
     printf '%s' "$2" >"$dir/title"
     printf 'none.ogg' >"$dir/music"
     printf 'none.ogg' >"$dir/ambient"

@@ -35,30 +35,10 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 failures=0
 
 # A fresh game folder: the shipped fonts, texts and sprites, one small maze.
+. "$src/tests/e2e/game.bash"
 fresh() {
-    rm -rf "$game"
-    mkdir -p "$game/mazes"
-    cp -r "$src/game/_" "$game/_"
-    cat >"$game/config.json" <<JSON
-{"window_mode":"Windowed","width":640,"height":360,"vsync":false,"frame_rate":60,
- "parallel":false,"cpu_count_mode":"Logical","mute":true,"vol_ambient":50,
- "vol_music":50,"lang":"en"}
-JSON
-    maze "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
-}
-maze() { # title, objects map lines...: maze 0000
-    local dir="$game/mazes/0000"
-    rm -rf "$dir" && mkdir -p "$dir"
-    printf '%s' "$1" >"$dir/title"
-    printf 'none.ogg' >"$dir/music"
-    printf 'none.ogg' >"$dir/ambient"
-    shift
-    : >"$dir/objects.map"; : >"$dir/sprites_floors.map"; : >"$dir/sprites_objects.map"
-    for line in "$@"; do
-        echo "$line" >>"$dir/objects.map"
-        echo "${line//?/0}" >>"$dir/sprites_floors.map"
-        echo "${line//?/0}" >>"$dir/sprites_objects.map"
-    done
+    make_game
+    maze 0000 "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
 }
 deflate() { # JSON on standard input -> raw DEFLATE file $1
     python3 -c 'import sys, zlib
@@ -225,7 +205,7 @@ expect_line "CR in the language" $gib 10 \
 # The overflowing save: masses near the largest double beside an exit. A
 # step north sets them free; the save written at the end must read back.
 fresh
-maze "Edge" "E" "P"
+maze 0000 "Edge" "E" "P"
 deflate "$game/autosave.jzn" <<'JSON'
 {"i_mazeslot":0,"player_distrib":[[[0.0,0.0,0.0,0.0]],[[0.0,1.7e308,0.0,0.0]]],
  "free_prob":1.7e308,"dead_prob":0.0,"maze_start_instant":0,"need_reset_player":false,

@@ -31,10 +31,15 @@ check() { # name, actual, expected
     if [ "$2" == "$3" ]; then echo "ok   $1"; else echo "FAIL $1: got $2, want $3"; failures=$((failures + 1)); fi
 }
 
-start_game() { # folder to start in, then the command and its arguments
+# Standard output and error go to $work/stdout and $work/stderr. With
+# --fresh the game starts from no autosave: the one in the folder is removed.
+start_game() { # [--fresh] folder to start in, then the command and its arguments
+    local fresh=0
+    [ "$1" == "--fresh" ] && { fresh=1; shift; }
     local folder="$1"
     shift
-    (cd "$folder" && exec "$@") 2>"$work/stderr" &
+    [ "$fresh" -eq 1 ] && rm -f "$folder/autosave.jzn"
+    (cd "$folder" && exec "$@") >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
     window=""
     for _ in $(seq 100); do
@@ -53,7 +58,7 @@ keys() { # each key pressed in turn, with time for the frames between
         sleep 0.3
     done
 }
-wait_exit() { # expected exit code
+wait_exit() { # expected exit code, and a name for the check (optional)
     local code=124
     for _ in $(seq 100); do
         if ! kill -0 "$game_pid" 2>/dev/null; then wait "$game_pid"; code=$?; break; fi
@@ -63,6 +68,8 @@ wait_exit() { # expected exit code
     # that the next start finds only its own window.
     [ "$code" -eq 124 ] && kill -9 "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
     game_pid=""
-    check "exit code" "$code" "$1"
+    check "${2:+$2: }exit code" "$code" "$1"
     [ -s "$work/stderr" ] && echo "  stderr: $(cat "$work/stderr")"
+    [ -s "$work/stdout" ] && echo "  stdout: $(cat "$work/stdout")"
+    return 0
 }

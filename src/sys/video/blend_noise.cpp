@@ -10,9 +10,9 @@ NoiseLanes& noise_lanes() {
         pcg32& rng = random::thread_rng();
         for (int lane = 0; lane < 8; ++lane) {
             uint32_t any = 0;
-            for (int word = 0; word < 4; ++word) {
-                seeded.s[word][lane] = rng();
-                any |= seeded.s[word][lane];
+            for (auto& word : seeded.s) {
+                word[lane] = rng();
+                any |= word[lane];
             }
             // The all-zero state is xoshiro's one fixed point.
             if (any == 0)

@@ -68,7 +68,7 @@ Res<Font> load_font(const FontContextHandle& context, std::string_view data,
     SDL_RWops* stream = SDL_RWFromFP(opened->get(), SDL_TRUE);
     if (stream == nullptr)
         return err(SDL_GetError());
-    opened->release(); // the stream owns it now, and the font the stream
+    static_cast<void>(opened->release()); // the stream owns it now, and the font the stream
     TTF_Font* font = TTF_OpenFontRW(stream, 1, points);
     if (font == nullptr)
         return err(TTF_GetError());

@@ -1,0 +1,33 @@
+// The world the step benchmarks play on: a square maze of kSide x kSide cells
+// with the player's whole mass spread evenly over every cell and facing, so
+// that a step has work everywhere.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "state.h"
+#include "world/ether.h"
+#include "world/maze_file.h"
+
+constexpr size_t kSide = 1024;
+
+struct World {
+    Ether ether;
+    State state;
+};
+
+// A kSide x kSide grid of floors, for a benchmark to scatter other cells in.
+inline MazeGrid open_grid() {
+    return MazeGrid{kSide, kSide, std::vector<Cell>(kSide * kSide)};
+}
+
+// The grid's world, with the whole mass spread evenly.
+inline World spread_world(MazeGrid grid) {
+    World world{Ether::from_maze(Maze{"", "", "", std::move(grid)}, 1280, 720), State{}};
+    const double share = 1.0 / static_cast<double>(kSide * kSide * 4);
+    world.state.player_distrib =
+        Distrib{kSide, kSide, std::vector<double>(kSide * kSide * 4, share)};
+    return world;
+}
