@@ -24,12 +24,8 @@ constexpr int32_t kFrameWidth = 1280;
 constexpr int32_t kFrameHeight = 720;
 
 bool four_digits(const std::string& name) {
-    if (name.size() != 4)
-        return false;
-    for (char c : name)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
+    return name.size() == 4 &&
+           std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A sprite set: what its pictures show, its directory under "_/sprites/",
@@ -201,7 +197,7 @@ class Checker {
             add(file, j + 1, std::min(n, cols) + 1, Severity::Error,
                 "the row has " + std::to_string(n) + " characters instead of " +
                     std::to_string(cols) + ", the width of the first row of objects.map" +
-                    (n == 0 && lines[j].size() > 0 ? " (the line is not UTF-8)" : ""));
+                    (n == 0 && !lines[j].empty() ? " (the line is not UTF-8)" : ""));
             sound = false;
         }
         return sound;

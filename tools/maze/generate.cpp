@@ -67,7 +67,7 @@ void carve(Grid& grid, Draw& draw) {
                 continue;
             grid.at(r + static_cast<size_t>(kDr[f]), c + static_cast<size_t>(kDc[f])) = '.';
             grid.at(nr, nc) = '.';
-            stack.push_back({nr, nc});
+            stack.emplace_back(nr, nc);
             moved = true;
             break;
         }

@@ -173,6 +173,7 @@ int run_check(std::vector<std::string> args) {
     }
     // Every argument is resolved before the first change of directory.
     std::vector<Res<MazeRef>> refs;
+    refs.reserve(args.size());
     for (const std::string& arg : args)
         refs.push_back(locate_maze(arg));
     std::map<std::filesystem::path, SpriteCounts> games;
@@ -431,6 +432,7 @@ int run_solve(const std::vector<std::string>& args) {
     if (dirs.empty())
         return usage_error("solve needs a maze directory");
     std::vector<Res<MazeRef>> refs;
+    refs.reserve(dirs.size());
     for (const std::string& dir : dirs)
         refs.push_back(locate_maze(dir));
     int status = 0;
@@ -461,8 +463,10 @@ int run_generate(const std::vector<std::string>& args) {
                 std::from_chars(value.data(), value.data() + value.size(), share);
             if (error != std::errc() || end != value.data() + value.size() || !(share >= 0.0) ||
                 share > 1.0)
-                return usage_error(name + " needs a share of the mass from 0 to 1, not '" + value +
-                                   "'");
+                return usage_error(std::string(name)
+                                       .append(" needs a share of the mass from 0 to 1, not '")
+                                       .append(value)
+                                       .append("'"));
             (name == "--min-free" ? target.min_free : target.max_free) = share;
             continue;
         }

@@ -97,19 +97,25 @@ std::vector<std::string> state_faults(const State& state) {
     non_negative("dead_prob", state.dead_prob);
     const Distrib& distrib = state.player_distrib;
     if (distrib.rows > 0 && distrib.cols == 0)
-        faults.push_back("player_distrib has rows of different lengths: expected every row to "
-                         "hold as many cells as the first (the game would put the player back on "
-                         "the start)");
+        faults.emplace_back(
+            "player_distrib has rows of different lengths: expected every row to "
+            "hold as many cells as the first (the game would put the player back on "
+            "the start)");
     double total = state.free_prob + state.dead_prob;
     for (size_t i = 0; i < distrib.mass.size(); ++i) {
         total += distrib.mass[i];
         const double mass = distrib.mass[i];
         if (mass >= 0.0)
             continue;
+        // A distribution without columns holds no mass when the loader made
+        // it; one built otherwise is named by its flat index.
         const size_t cell = i / 4;
         char where[96];
-        std::snprintf(where, sizeof where, "player_distrib[%zu][%zu][%zu]", cell / distrib.cols,
-                      cell % distrib.cols, i % 4);
+        if (distrib.cols > 0)
+            std::snprintf(where, sizeof where, "player_distrib[%zu][%zu][%zu]", cell / distrib.cols,
+                          cell % distrib.cols, i % 4);
+        else
+            std::snprintf(where, sizeof where, "player_distrib mass %zu", i);
         non_negative(where, mass);
     }
     const bool played = !state.need_reset_player && !distrib.mass.empty();
