@@ -86,6 +86,19 @@ TEST(System, DrawingIsRefusedWhileLocked) {
     EXPECT_EQ(system.video().framebuffer().pixels, before);
 }
 
+TEST(System, FrameViewOnlyWhileTheLockIsClear) {
+    System system = make_system(test_config(8, 4));
+    ASSERT_TRUE(system.frame().has_value());
+    EXPECT_EQ(system.frame()->width(), 8);
+    system.time().pin(1);
+    ASSERT_TRUE(system.sync());
+    ASSERT_TRUE(system.draw_locked());
+    EXPECT_FALSE(system.frame().has_value()) << "a composed frame waits for its present";
+    system.time().pin(20000);
+    ASSERT_TRUE(system.sync());
+    EXPECT_TRUE(system.frame().has_value());
+}
+
 TEST(System, DrawingIsCentreOrigin) {
     System system = make_system(test_config(8, 4));
     system.video().clear();

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cassert>
-#include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "fontset.h"
@@ -17,6 +15,7 @@
 #include "world/ether.h"
 
 using sys::video::Font;
+using sys::video::FrameView;
 using sys::video::Image;
 
 namespace {
@@ -47,20 +46,21 @@ constexpr size_t kMaxTileGeneration = 16384;
 // leftmost dead_w columns, free the rightmost free_w, the maze part whatever
 // lies between; it is not taken from the distribution, so it always shows
 // 1 - dead - free. The widths are clamped to the frame: the clipped pixels
-// are the same, and the corner sums below cannot overflow.
-void draw_bar(sys::System& system, const State& state, int32_t bar_height) {
-    const int32_t w = system.width(), h = system.height();
+// are the same, and the corner sums below cannot overflow. Worked out from
+// the frame's centre.
+void draw_bar(const FrameView& frame, const State& state, int32_t bar_height) {
+    const int32_t w = frame.width(), h = frame.height();
     const int32_t dead_w = std::clamp(trunc_sat_i32(state.dead_prob * w), 0, std::max(w, 0));
     const int32_t free_w = std::clamp(trunc_sat_i32(w * state.free_prob), 0, std::max(w, 0));
     const int32_t left = -(w >> 1), right = (w >> 1) - 1;
     const int32_t top = -(h >> 1), bottom = bar_height - (h >> 1);
-    // Refusals cannot happen here: the caller drew only with the lock clear.
+    const FrameView centre = frame.centred();
     if (dead_w > 0)
-        static_cast<void>(system.draw_rect(left, top, left - 1 + dead_w, bottom, kDeadRect));
+        centre.rect(left, top, left - 1 + dead_w, bottom, kDeadRect);
     if (free_w > 0)
-        static_cast<void>(system.draw_rect(right, top, right + 1 - free_w, bottom, kFreeRect));
+        centre.rect(right, top, right + 1 - free_w, bottom, kFreeRect);
     if (int64_t{dead_w} + free_w + 1 <= w)
-        static_cast<void>(system.draw_rect(left + dead_w, top, right - free_w, bottom, kMazeRect));
+        centre.rect(left + dead_w, top, right - free_w, bottom, kMazeRect);
 }
 
 // Where a share's text stands on the bar's lower edge.
@@ -75,7 +75,7 @@ struct Share {
 
 // The three shares in words under the bar: "37.50% " and the localised name.
 // A text the engine cannot render is left out for this frame.
-void draw_shares(Context& ctx, HudRecord& record) {
+void draw_shares(Context& ctx, const FrameView& frame, HudRecord& record) {
     const State& state = ctx.state;
     const std::array<Share, 3> shares{{
         {state.dead_prob * 100.0, "states dead", kDeadText, Align::Left},
@@ -84,8 +84,7 @@ void draw_shares(Context& ctx, HudRecord& record) {
         {state.free_prob * 100.0, "states free", kFreeText, Align::Right},
     }};
     const Font& font = ctx.fontset.get(FontSlot::StatesDistribution);
-    const int32_t w = ctx.system.width();
-    auto& fb = ctx.system.video().framebuffer();
+    const int32_t w = frame.width();
     for (const Share& share : shares) {
         std::string& text = record.scratch;
         text.clear();
@@ -109,7 +108,7 @@ void draw_shares(Context& ctx, HudRecord& record) {
             x = (w & ~int32_t{1}) - text_w;
             break;
         }
-        sys::video::draw_text_image(fb, **image, 0, 0, x, record.bar_height);
+        frame.text_image(**image, 0, 0, x, record.bar_height);
     }
 }
 
@@ -125,62 +124,20 @@ const NumberTile* number_tile(Context& ctx, NumberTiles& tiles, const std::strin
     return tiles.add(text, NumberTile::compose(*image));
 }
 
-// Four pixels in one vector, for the tile copy: the compiler turns these into
-// plain 16-byte loads, masks and stores on every target.
-using PixelLanes = uint32_t __attribute__((vector_size(16)));
-
-// Writes the tile with its top-left at framebuffer pixel (x, y), clipped to
-// the frame. Only the three colour bytes of each pixel are written, as every
-// drawing does; the fourth is kept.
-void put_tile(sys::video::Framebuffer& fb, const NumberTile& tile, int64_t x, int64_t y) {
-    static_assert(std::endian::native == std::endian::little,
-                  "the framebuffer's fourth byte is the high byte of a pixel word");
-    constexpr uint32_t kFourthByte = 0xFF000000u;
-    assert(tile.pixels.size() == static_cast<size_t>(tile.width) * tile.height * 4 &&
-           "a tile holds width x height pixels of 4 bytes");
-    const int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + tile.width, fb.width);
-    const int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + tile.height, fb.height);
-    if (x0 >= x1 || y0 >= y1)
-        return;
-    // Clipped above: every pixel below lies inside both the tile and the frame.
-    const size_t bytes = static_cast<size_t>(x1 - x0) * 4;
-    for (int64_t fy = y0; fy < y1; ++fy) {
-        uint8_t* dst = fb.row(static_cast<int32_t>(fy)) + static_cast<size_t>(x0) * 4;
-        const uint8_t* src =
-            tile.pixels.data() + static_cast<size_t>((fy - y) * tile.width + (x0 - x)) * 4;
-        size_t i = 0;
-        for (; i + sizeof(PixelLanes) <= bytes; i += sizeof(PixelLanes)) {
-            PixelLanes d, t;
-            std::memcpy(&d, dst + i, sizeof d);
-            std::memcpy(&t, src + i, sizeof t);
-            d = (d & kFourthByte) | t;
-            std::memcpy(dst + i, &d, sizeof d);
-        }
-        for (; i < bytes; i += 4) {
-            uint32_t d, t;
-            std::memcpy(&d, dst + i, 4);
-            std::memcpy(&t, src + i, 4);
-            d = (d & kFourthByte) | t;
-            std::memcpy(dst + i, &d, 4);
-        }
-    }
-}
-
 // In every cell, the probability of each facing in exponent form, on a black
 // box of its own size, a quarter cell from the centre toward that facing.
 // Walls and zero components get their numbers too. A distribution that does
 // not have the maze's shape is not read at all.
-void draw_cell_numbers(Context& ctx, HudRecord& record) {
+void draw_cell_numbers(Context& ctx, const FrameView& frame, HudRecord& record) {
     const Ether& ether = ctx.ether;
     const Distrib& distrib = ctx.state.player_distrib;
     if (!distrib.has_shape(ether.rows, ether.cols))
         return;
     const int32_t quarter = ether.layout.cell_size >> 2;
-    auto& fb = ctx.system.video().framebuffer();
     for (size_t r = 0; r < ether.rows; ++r) {
-        const int64_t cy = ether.layout.centre_y(ctx.system.height(), r);
+        const int64_t cy = ether.layout.centre_y(frame.height(), r);
         for (size_t c = 0; c < ether.cols; ++c) {
-            const int64_t cx = ether.layout.centre_x(ctx.system.width(), c);
+            const int64_t cx = ether.layout.centre_x(frame.width(), c);
             for (size_t facing = 0; facing < 4; ++facing) {
                 record.scratch.clear();
                 append_exp2(record.scratch, distrib.at(r, c, facing));
@@ -189,7 +146,8 @@ void draw_cell_numbers(Context& ctx, HudRecord& record) {
                     continue;
                 const int64_t px = cx + int64_t{kFacingDc[facing]} * quarter;
                 const int64_t py = cy + int64_t{kFacingDr[facing]} * quarter;
-                put_tile(fb, *tile, px - (tile->width >> 1), py - (tile->height >> 1));
+                frame.put(tile->pixels, tile->width, tile->height, px - (tile->width >> 1),
+                          py - (tile->height >> 1));
             }
         }
     }
@@ -198,13 +156,13 @@ void draw_cell_numbers(Context& ctx, HudRecord& record) {
 // The maze title, centred horizontally near the bottom of the frame. Of a
 // title wider than the frame only the slice the frame shows was rendered;
 // it stands where it would stand in the whole line.
-void draw_title(sys::System& system, const sys::video::CentredLine& title) {
+void draw_title(const FrameView& frame, const sys::video::CentredLine& title) {
     if (title.image.width() == 0)
         return;
-    const int32_t x = (system.width() >> 1) - (title.line_width >> 1) + title.left;
-    const int32_t y = sat_i32(int64_t{trunc_sat_i32(system.height() * kTitleHeightShare)} -
+    const int32_t x = (frame.width() >> 1) - (title.line_width >> 1) + title.left;
+    const int32_t y = sat_i32(int64_t{trunc_sat_i32(frame.height() * kTitleHeightShare)} -
                               (title.image.height() >> 1));
-    sys::video::draw_text_image(system.video().framebuffer(), title.image, 0, 0, x, y);
+    frame.text_image(title.image, 0, 0, x, y);
 }
 
 } // namespace
@@ -264,18 +222,18 @@ Res<void> MHUD::run(Context& ctx) {
     take_session_keys(ctx);
     // Draw only into a frame that is still being composed; a finished one
     // waits for its present.
-    if (!ctx.system.draw_locked()) {
+    if (const std::optional<FrameView> frame = ctx.system.frame()) {
         // The dead / maze / free bar across the top.
-        draw_bar(ctx.system, ctx.state, m_record->bar_height);
+        draw_bar(*frame, ctx.state, m_record->bar_height);
         // The three shares as percentages under the bar.
-        draw_shares(ctx, *m_record);
+        draw_shares(ctx, *frame, *m_record);
         // The per-facing probabilities in every cell, when the player asked for them.
         if (ctx.state.show_player_distrib)
-            draw_cell_numbers(ctx, *m_record);
+            draw_cell_numbers(ctx, *frame, *m_record);
         // The maze title at the bottom.
-        draw_title(ctx.system, m_record->title);
+        draw_title(*frame, m_record->title);
         // The move counter and, once offered, the next maze.
-        draw_session(ctx, m_record->session);
+        draw_session(ctx, *frame, m_record->session);
     }
     // `N` shows or hides the cell numbers, whether or not this pass drew.
     if (ctx.system.poll_key(Key::N))

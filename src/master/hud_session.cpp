@@ -11,6 +11,7 @@
 #include "sys/system.h"
 #include "world/ether.h"
 
+using sys::video::FrameView;
 using sys::video::Image;
 
 namespace {
@@ -31,7 +32,7 @@ const Image* picture(Context& ctx, HudSessionTexts& texts, const std::string& te
 }
 
 // "Moves 12" flush with the right edge, centred on the title's line.
-void draw_count(Context& ctx, HudSessionTexts& texts, uint64_t moves) {
+void draw_count(Context& ctx, const FrameView& frame, HudSessionTexts& texts, uint64_t moves) {
     if (moves != texts.count_for) {
         texts.count_text.assign(ctx.lingua.get_or_echo("states moves"))
             .append(" ")
@@ -41,14 +42,14 @@ void draw_count(Context& ctx, HudSessionTexts& texts, uint64_t moves) {
     const Image* image = picture(ctx, texts, texts.count_text);
     if (image == nullptr)
         return;
-    const int32_t w = ctx.system.width(), h = ctx.system.height();
+    const int32_t w = frame.width(), h = frame.height();
     const int32_t x = (w & ~int32_t{1}) - image->width();
     const int32_t y = trunc_sat_i32(h * kTitleHeightShare) - (image->height() >> 1);
-    sys::video::draw_text_image(ctx.system.video().framebuffer(), *image, 0, 0, x, y);
+    frame.text_image(*image, 0, 0, x, y);
 }
 
 // "Enter: next maze 0004", centred on the frame.
-void draw_offer(Context& ctx, HudSessionTexts& texts, int32_t next) {
+void draw_offer(Context& ctx, const FrameView& frame, HudSessionTexts& texts, int32_t next) {
     if (next != texts.offer_for) {
         char number[16];
         std::snprintf(number, sizeof number, " %04d", static_cast<int>(next));
@@ -58,21 +59,20 @@ void draw_offer(Context& ctx, HudSessionTexts& texts, int32_t next) {
     const Image* image = picture(ctx, texts, texts.offer_text);
     if (image == nullptr)
         return;
-    const int32_t x = (ctx.system.width() >> 1) - (image->width() >> 1) - kOfferMargin;
-    const int32_t y = (ctx.system.height() >> 1) - (image->height() >> 1) - kOfferMargin;
-    sys::video::draw_text_image(ctx.system.video().framebuffer(), *image, kOfferBox, kOfferMargin,
-                                x, y);
+    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
+    const int32_t y = (frame.height() >> 1) - (image->height() >> 1) - kOfferMargin;
+    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
 }
 
 } // namespace
 
-void draw_session(Context& ctx, HudSessionTexts& texts) {
+void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
     if (ctx.session == nullptr)
         return;
     const Session& session = *ctx.session;
-    draw_count(ctx, texts, session.progress.moves(ctx.state.i_mazeslot));
+    draw_count(ctx, frame, texts, session.progress.moves(ctx.state.i_mazeslot));
     if (session.way_on && session.next_maze)
-        draw_offer(ctx, texts, *session.next_maze);
+        draw_offer(ctx, frame, texts, *session.next_maze);
 }
 
 void take_session_keys(Context& ctx) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sys/video/frame_view.h"
 #include "sys/video/text_cache.h"
 
 struct Context;
@@ -21,8 +22,8 @@ struct HudSessionTexts {
     int32_t offer_for = -1;
 };
 
-// Draws the counter and, when offered, the next maze's line. Callers test the
-// drawing lock first. Nothing without a session.
-void draw_session(Context& ctx, HudSessionTexts& texts);
+// Draws the counter and, when offered, the next maze's line into `frame`.
+// Nothing without a session.
+void draw_session(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts);
 // `Enter` during play: offers the next maze, or goes to the one offered.
 void take_session_keys(Context& ctx);

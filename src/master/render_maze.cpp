@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "cosmos.h"
 #include "saturate.h"
@@ -12,6 +13,7 @@
 #include "world/ether.h"
 
 using sys::video::Adjustment;
+using sys::video::FrameView;
 using sys::video::Image;
 
 namespace {
@@ -71,19 +73,19 @@ Object object_of(const Cell& cell, const MazeSprites& sprites, const sys::System
 
 // Every cell in reading order, its floor first and its object blended over
 // it; cells beyond the frame's edges are clipped by the image drawing.
-void draw_cells(sys::System& system, const Ether& ether, const MazeSprites& sprites) {
+void draw_cells(const FrameView& frame, const sys::System& system, const Ether& ether,
+                const MazeSprites& sprites) {
     assert(ether.cells.size() == ether.rows * ether.cols &&
            "the maze grid holds rows x cols cells");
-    auto& fb = system.video().framebuffer();
     for (size_t r = 0; r < ether.rows; ++r) {
-        const int32_t y = ether.layout.cell_top(system.height(), r);
+        const int32_t y = ether.layout.cell_top(frame.height(), r);
         for (size_t c = 0; c < ether.cols; ++c) {
-            const int32_t x = ether.layout.cell_left(system.width(), c);
+            const int32_t x = ether.layout.cell_left(frame.width(), c);
             const Cell& cell = ether.cell(r, c);
             if (const Image* floor = sprite(sprites.floors, cell.floor_sprite))
-                sys::video::draw_image(fb, *floor, x, y);
+                frame.image(*floor, x, y);
             if (const Object object = object_of(cell, sprites, system); object.image)
-                sys::video::draw_image_adjusted(fb, *object.image, x, y, object.adjustment);
+                frame.image(*object.image, x, y, object.adjustment);
         }
     }
 }
@@ -108,11 +110,12 @@ Res<void> MRenderMaze::run(Context& ctx) {
     if (!m_sprites)
         return err(not_set_run());
     // A composed frame waits for its present: leave it as it is.
-    if (ctx.system.draw_locked())
+    const std::optional<FrameView> frame = ctx.system.frame();
+    if (!frame)
         return {};
     // Black background, so nothing of the previous frame shows around the maze.
-    ctx.system.video().clear();
+    frame->clear();
     // The maze itself, cell by cell.
-    draw_cells(ctx.system, ctx.ether, *m_sprites);
+    draw_cells(*frame, ctx.system, ctx.ether, *m_sprites);
     return {};
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "cosmos.h"
 #include "saturate.h"
@@ -19,7 +20,7 @@ constexpr uint64_t kMaxScale = 64;
 
 // Draws every visible component of the distribution with the sprite set
 // `set`. Callers make sure the distribution has the maze's shape.
-void draw_components(sys::System& system, const Ether& ether, const State& state,
+void draw_components(const sys::video::FrameView& frame, const Ether& ether, const State& state,
                      const PlayerSprites& set) {
     const Distrib& distrib = state.player_distrib;
     // The travel flags are the movement stage's; without the maze's shape
@@ -28,8 +29,7 @@ void draw_components(sys::System& system, const Ether& ether, const State& state
     const double moving = ether.moving ? 1.0 : 0.0;
     const double glide = static_cast<double>(ether.step) * moving * ether.progress;
     const Layout& layout = ether.layout;
-    const int32_t w = system.width(), h = system.height();
-    auto& fb = system.video().framebuffer();
+    const int32_t w = frame.width(), h = frame.height();
     for (size_t r = 0; r < ether.rows; ++r) {
         for (size_t c = 0; c < ether.cols; ++c) {
             for (size_t f = 0; f < 4; ++f) {
@@ -41,9 +41,9 @@ void draw_components(sys::System& system, const Ether& ether, const State& state
                 const bool travels = has_moved && ether.moved[(r * ether.cols + c) * 4 + f];
                 const double d = travels ? glide : 0.0;
                 // A travelling component glides along its facing's grid step.
-                sys::video::draw_image_with_alpha(fb, set[f],
-                                                  layout.glide_left(w, c, kFacingDc[f], d),
-                                                  layout.glide_top(h, r, kFacingDr[f], d), k);
+                frame.image(set[f], layout.glide_left(w, c, kFacingDc[f], d),
+                            layout.glide_top(h, r, kFacingDr[f], d),
+                            sys::video::Adjustment::Alpha(k));
             }
         }
     }
@@ -103,8 +103,8 @@ Res<void> MRenderPlayer::run(Context& ctx) {
     // with other sprites) or the distribution does not fit the maze.
     const bool has_set = ctx.state.player_sprite < m_sets->size();
     const bool fits = ctx.state.player_distrib.has_shape(ctx.ether.rows, ctx.ether.cols);
-    if (!ctx.system.draw_locked() && has_set && fits)
-        draw_components(ctx.system, ctx.ether, ctx.state, (*m_sets)[ctx.state.player_sprite]);
+    if (const auto frame = ctx.system.frame(); frame && has_set && fits)
+        draw_components(*frame, ctx.ether, ctx.state, (*m_sets)[ctx.state.player_sprite]);
     // The view keys, taken even while drawing is locked.
     take_view_keys(ctx.system, ctx.state, m_sets->size());
     return {};

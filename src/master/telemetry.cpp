@@ -1,5 +1,7 @@
 #include "master/telemetry.h"
 
+#include <optional>
+
 #include "fontset.h"
 #include "master/number_format.h"
 #include "state.h"
@@ -11,18 +13,19 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 // The lines stand on a dark box so they stay readable over any maze.
 constexpr uint8_t kBoxAlpha = 224;
 
-// Each line on the frame's left edge, one line height under the one before.
-// A frame waiting for its present refuses the texts before rendering them,
-// so the overlay costs nothing then; the refusal is not worth reporting.
+// Each line on the frame's left edge, one line height under the one before,
+// from the top. A frame waiting for its present gives no view, so the texts
+// are not even rendered then and the overlay costs nothing.
 void draw_lines(Context& ctx) {
+    const std::optional<sys::video::FrameView> frame = ctx.system.frame();
+    if (!frame)
+        return;
     const sys::video::Font& font = ctx.fontset.get(FontSlot::System);
     const int32_t line_height = font.height();
-    const int32_t left = -(ctx.system.width() >> 1);
-    const int32_t top = -(ctx.system.height() >> 1);
     const auto lines = telemetry_lines(ctx.system.fps(), ctx.system.cpu_count(), ctx.state);
-    int32_t y = top;
+    int32_t y = 0;
     for (const std::string& line : lines) {
-        static_cast<void>(ctx.system.draw_text(font, line, 0, kWhite, kBoxAlpha, 0, left, y));
+        frame->text(font, line, 0, kWhite, kBoxAlpha, 0, 0, y);
         y += line_height;
     }
 }

@@ -3,7 +3,6 @@
 #include "sys/cpu.h"
 #include "sys/sdl.h"
 #include "sys/signals.h"
-#include "sys/video/geom.h"
 
 namespace sys {
 
@@ -64,10 +63,21 @@ double System::fps() const {
     return sum / static_cast<double>(m_config.frame_rate());
 }
 
-Res<void> System::draw_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+std::optional<video::FrameView> System::frame() {
+    if (m_draw_locked)
+        return std::nullopt;
+    return video::FrameView(m_video.framebuffer());
+}
+
+Res<video::FrameView> System::centred_frame() {
     if (m_draw_locked)
         return err("draw locked");
-    video::draw_rect(m_video.framebuffer(), fb_x(x1), fb_y(y1), fb_x(x2), fb_y(y2), colour);
+    return video::FrameView(m_video.framebuffer()).centred();
+}
+
+Res<void> System::draw_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+    const video::FrameView view = TRY(centred_frame());
+    view.rect(x1, y1, x2, y2, colour);
     return {};
 }
 

@@ -1,8 +1,10 @@
 // The system facade: the one object through which the rest of the program
 // reaches the platform. It owns the settings and the time, randomness, video,
 // audio and input subsystems, paces frames, measures the frame rate and holds
-// the drawing lock. Drawing here takes coordinates relative to the centre of
-// the frame and is refused with "draw locked" while the lock is set.
+// the drawing lock. The stages draw through `frame()`, a view of the frame
+// that exists only while the lock is clear. The facade's own drawing
+// operations take coordinates relative to the centre of the frame and are
+// refused with "draw locked" while the lock is set.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "sys/random.h"
 #include "sys/time.h"
 #include "sys/video/font_context.h"
+#include "sys/video/frame_view.h"
 #include "sys/video/image.h"
 #include "sys/video/text.h"
 #include "sys/video/video.h"
@@ -57,7 +60,12 @@ class System {
     // True once SIGINT, SIGTERM or SIGHUP asked the game to save and quit.
     bool quit_requested() const;
 
-    // Drawing, centre-origin.
+    // The frame being composed, as a view with its origin at the top-left
+    // pixel; none while the drawing lock is set, so that a composed frame
+    // waiting for its present cannot be drawn over.
+    std::optional<video::FrameView> frame();
+
+    // Drawing, centre-origin, through the frame view.
     [[nodiscard]] Res<void> draw_image(const Image& image, int32_t x, int32_t y);
     [[nodiscard]] Res<void> draw_image_with_alpha(const Image& image, int32_t x, int32_t y,
                                                   uint8_t alpha);
@@ -105,8 +113,9 @@ class System {
     int32_t height() const { return m_config.height; }
     uint32_t cpu_count() const { return m_cpu_count; }
 
-    // Direct access for stages that draw at framebuffer level (after testing
-    // `draw_locked`) and for tests that drive the clock and the keys.
+    // Direct access to the subsystems, for the screens that read keys their
+    // own way and for tests that read the framebuffer or drive the clock and
+    // the keys. Stages draw through `frame()`, never the framebuffer itself.
     video::System& video() { return m_video; }
     const video::System& video() const { return m_video; }
     time::System& time() { return m_time; }
@@ -120,9 +129,9 @@ class System {
     // comes first.
     void wait_until(i128 deadline);
 
-    // Centre-origin to framebuffer coordinates, by arithmetic halving.
-    int32_t fb_x(int32_t x) const { return x + (m_config.width >> 1); }
-    int32_t fb_y(int32_t y) const { return y + (m_config.height >> 1); }
+    // The frame view with its origin at the centre, for the facade's own
+    // drawing operations; "draw locked" while the lock is set.
+    [[nodiscard]] Res<video::FrameView> centred_frame();
 
     // Members are released in reverse order of declaration: settings, time,
     // randomness, video, the samples, audio and input go in that order.

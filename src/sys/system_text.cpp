@@ -1,6 +1,6 @@
 // The facade's text operations: resources forwarded as they are, drawing
-// refused while the frame is locked and moved from centre-origin to
-// framebuffer coordinates.
+// refused while the frame is locked and done through the frame view with its
+// origin at the centre.
 #include "sys/system.h"
 
 namespace sys {
@@ -17,18 +17,15 @@ Res<Image> System::make_text_image(const Font& font, std::string_view text, int3
 Res<void> System::draw_text(const Font& font, std::string_view text, int32_t wrap_width,
                             uint32_t colour, uint8_t box_alpha, int32_t margin, int32_t x,
                             int32_t y) {
-    if (m_draw_locked)
-        return err("draw locked");
-    video::draw_text(m_video.framebuffer(), font, text, wrap_width, colour, box_alpha, margin,
-                     fb_x(x), fb_y(y));
+    const video::FrameView view = TRY(centred_frame());
+    view.text(font, text, wrap_width, colour, box_alpha, margin, x, y);
     return {};
 }
 
 Res<void> System::draw_text_image(const Image& image, uint8_t box_alpha, int32_t margin, int32_t x,
                                   int32_t y) {
-    if (m_draw_locked)
-        return err("draw locked");
-    video::draw_text_image(m_video.framebuffer(), image, box_alpha, margin, fb_x(x), fb_y(y));
+    const video::FrameView view = TRY(centred_frame());
+    view.text_image(image, box_alpha, margin, x, y);
     return {};
 }
 

@@ -55,9 +55,8 @@ Res<void> MMeta::run(Context& ctx) {
     // Screen: the current screen fills the grid, then reacts to this frame's keys.
     const Progress* progress = ctx.session ? &ctx.session->progress : nullptr;
     meta::show_screen(rec, {ctx.lingua, ctx.state, ctx.ether, ctx.system.input(), progress});
-    // Render: the grid goes into the framebuffer unless a finished frame awaits its present.
-    if (!ctx.system.draw_locked())
-        rec.terminal.render(ctx.system, ctx.fontset.get(FontSlot::Meta));
+    // Render: the grid goes into the frame unless a finished frame awaits its present.
+    rec.terminal.render(ctx.system, ctx.fontset.get(FontSlot::Meta));
     // Sync: present when due and collect the next frame's keys; play's own
     // synchronising stage does not run while the menu is up.
     return ctx.system.sync();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "sys/system.h"
-#include "sys/video/geom.h"
 #include "utf8.h"
 
 namespace meta {
@@ -88,17 +88,17 @@ void Terminal::print_frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 }
 
 void Terminal::render(sys::System& system, const sys::video::Font& font) {
-    auto& fb = system.video().framebuffer();
+    const std::optional<sys::video::FrameView> frame = system.frame();
+    if (!frame)
+        return;
     // Black at full opacity takes every colour byte to 0 and leaves the fourth alone.
-    sys::video::draw_rect(fb, 0, 0, fb.width - 1, fb.height - 1, 0x000000FF);
+    frame->rect(0, 0, frame->width() - 1, frame->height() - 1, 0x000000FF);
     if (rows <= 0)
         return;
     // Room for every row of two screens, so switching screens re-renders
     // only the rows that differ.
     if (!m_rendered)
         m_rendered = std::make_unique<sys::video::TextCache>(2 * static_cast<size_t>(rows));
-    // Centre-origin coordinates: the facade adds half the frame back.
-    const int32_t x = offset_x - (system.width() >> 1);
     for (int32_t r = 0; r < rows; ++r) {
         // A line of spaces leaves no ink: drawing it would change no pixel.
         if (row_blank(r))
@@ -108,9 +108,8 @@ void Terminal::render(sys::System& system, const sys::video::Font& font) {
             m_rendered->get(font, m_scratch, 0, kTextColour);
         if (!image)
             continue;
-        const int32_t y = offset_y + r * cell_height - (system.height() >> 1);
-        // The row is cut off where the frame ends; a refused draw only loses this row.
-        (void)system.draw_text_image(**image, 0, 0, x, y);
+        // The row is cut off where the frame ends.
+        frame->text_image(**image, 0, 0, offset_x, offset_y + r * cell_height);
     }
 }
 

@@ -55,8 +55,8 @@ struct Terminal {
     // A box with corners at the two cells, in either order; its inside is kept.
     void print_frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
-    // Blackens the framebuffer and draws every row over it. Callers test the
-    // drawing lock first. A row that cannot be drawn is left out.
+    // Blackens the frame and draws every row over it; draws nothing while
+    // the drawing lock is set. A row that cannot be drawn is left out.
     void render(sys::System& system, const sys::video::Font& font);
 
     char32_t at(int32_t x, int32_t y) const { return cells[index(x, y)]; }
