@@ -23,8 +23,6 @@ namespace {
 // The bar is this fraction of the frame height (one unit in the last place
 // above the double nearest to 0.028: 20 rows at 720, 30 at 1080).
 constexpr double kBarHeightShare = 0.028000000000000004;
-// The title's vertical centre, as a fraction of the frame height.
-constexpr double kTitleHeightShare = 0.975;
 
 // Rectangle colours: blue, green, red, opacity from the top byte down.
 constexpr uint32_t kDeadRect = 0x1010e0ff;
@@ -34,7 +32,6 @@ constexpr uint32_t kFreeRect = 0xe01010ff;
 constexpr uint32_t kDeadText = 0x1010e0;
 constexpr uint32_t kMazeText = 0x10b010;
 constexpr uint32_t kFreeText = 0xe01010;
-constexpr uint32_t kTitleText = 0xe0e0;
 constexpr uint32_t kCellText = 0xf0f0f0;
 
 // Cell number tiles in one generation: four per cell, so a whole frame fits

@@ -16,11 +16,6 @@ using sys::video::Image;
 
 namespace {
 
-// The maze title's colour (red in the low byte) and the height of the title
-// strip's centre, as a fraction of the frame height: the counter stands
-// beside the title.
-constexpr uint32_t kTitleText = 0xe0e0;
-constexpr double kTitleHeightShare = 0.975;
 // The offer stands on a dark box in the middle of the frame, over the maze.
 constexpr uint8_t kOfferBox = 208;
 constexpr int32_t kOfferMargin = 8;

@@ -11,6 +11,12 @@
 
 struct Context;
 
+// The maze title strip, which the heads-up display draws and the session's
+// texts share: the text colour (red in the low byte) and the strip's
+// vertical centre, as a fraction of the frame height.
+inline constexpr uint32_t kTitleText = 0xe0e0;
+inline constexpr double kTitleHeightShare = 0.975;
+
 struct HudSessionTexts {
     // The counter's and the offer's pictures, rendered when their text changes.
     sys::video::TextCache pictures{2};

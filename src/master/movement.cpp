@@ -76,26 +76,26 @@ void MMovement::run_phase(Context& ctx) {
     Ether& ether = ctx.ether;
     Record& record = *m_record;
     const i128 elapsed = now - record.phase_start;
+    // A timed phase: while it lasts only `progress` advances; once it has
+    // run out, `next` starts now and the caller runs its dynamics.
+    const auto ran_out = [&](auto length, Phase next) {
+        if (elapsed <= length) {
+            ether.progress = static_cast<double>(elapsed) / static_cast<double>(length);
+            return false;
+        }
+        record.phase = next;
+        record.phase_start = now;
+        ether.progress = 0.0;
+        return true;
+    };
     switch (record.phase) {
     case Phase::Move:
-        if (elapsed <= kMoveMicros) {
-            ether.progress = static_cast<double>(elapsed) / static_cast<double>(kMoveMicros);
-            return;
-        }
-        record.phase = Phase::Split;
-        record.phase_start = now;
-        ether.progress = 0.0;
-        dynamics::begin_split(ether, state.player_distrib, record.next);
+        if (ran_out(kMoveMicros, Phase::Split))
+            dynamics::begin_split(ether, state.player_distrib, record.next);
         return;
     case Phase::Split:
-        if (elapsed <= kSplitMicros) {
-            ether.progress = static_cast<double>(elapsed) / static_cast<double>(kSplitMicros);
-            return;
-        }
-        record.phase = Phase::Absorb;
-        record.phase_start = now;
-        ether.progress = 0.0;
-        dynamics::end_split(ether, state.player_distrib, record.next);
+        if (ran_out(kSplitMicros, Phase::Absorb))
+            dynamics::end_split(ether, state.player_distrib, record.next);
         return;
     case Phase::Absorb:
         dynamics::absorb(ether, state.player_distrib, state.dead_prob, state.free_prob);
