@@ -91,7 +91,7 @@ TEST(Utf8, WalksYieldWhatTheyCount) {
         }
         EXPECT_EQ(pos, c.bytes.size());
         // Only continuation bytes before the first start are skipped.
-        const size_t first_start = c.bytes.find_first_not_of("\x80");
+        const size_t first_start = c.bytes.find_first_not_of('\x80');
         EXPECT_EQ(joined, first_start == std::string_view::npos ? "" : c.bytes.substr(first_start));
     }
 }
