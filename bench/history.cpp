@@ -32,14 +32,7 @@ World mixed_world() {
 
 void BM_Step(benchmark::State& bench) {
     World world = mixed_world();
-    Distrib next = world.state.player_distrib;
-    int64_t step = 1;
-    for (auto _ : bench) {
-        dynamics::step_now(world.ether, step, world.state, next);
-        benchmark::DoNotOptimize(world.state.player_distrib.mass.data());
-        benchmark::ClobberMemory();
-        step = -step;
-    }
+    step_back_and_forth(bench, world);
 }
 BENCHMARK(BM_Step)->Unit(benchmark::kMillisecond);
 

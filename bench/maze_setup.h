@@ -3,11 +3,15 @@
 // that a step has work everywhere.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "state.h"
+#include "world/dynamics.h"
 #include "world/ether.h"
 #include "world/maze_file.h"
 
@@ -30,4 +34,17 @@ inline World spread_world(MazeGrid grid) {
     world.state.player_distrib =
         Distrib{kSide, kSide, std::vector<double>(kSide * kSide * 4, share)};
     return world;
+}
+
+// Whole steps for as long as the benchmark runs, forward and back so that
+// the mass stays spread.
+inline void step_back_and_forth(benchmark::State& bench, World& world) {
+    Distrib next = world.state.player_distrib;
+    int64_t step = 1;
+    for (auto _ : bench) {
+        dynamics::step_now(world.ether, step, world.state, next);
+        benchmark::DoNotOptimize(world.state.player_distrib.mass.data());
+        benchmark::ClobberMemory();
+        step = -step;
+    }
 }

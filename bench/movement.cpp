@@ -28,16 +28,10 @@ BENCHMARK(BM_CopyDistribution)->Unit(benchmark::kMillisecond);
 
 void BM_WholeStep(benchmark::State& bench) {
     World world = open_world();
-    Distrib next = world.state.player_distrib;
-    int64_t step = 1;
-    for (auto _ : bench) {
-        dynamics::step_now(world.ether, step, world.state, next);
-        benchmark::DoNotOptimize(world.state.player_distrib.mass.data());
-        benchmark::ClobberMemory();
-        step = -step; // back and forth, so the mass stays spread
-    }
-    bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) *
-                            static_cast<int64_t>(next.mass.size() * sizeof(double)));
+    step_back_and_forth(bench, world);
+    bench.SetBytesProcessed(
+        static_cast<int64_t>(bench.iterations()) *
+        static_cast<int64_t>(world.state.player_distrib.mass.size() * sizeof(double)));
 }
 BENCHMARK(BM_WholeStep)->Unit(benchmark::kMillisecond);
 

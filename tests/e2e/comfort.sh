@@ -16,10 +16,9 @@ game="$work/game"
 # A small game folder: the shipped fonts, texts and sprites, two test mazes.
 . "$src/tests/e2e/game.bash"
 make_game
-maze 0000 "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+corridor
 maze 0001 "Other" "XXXX" "X.PX" "XXXX"
 
-field() { python3 "$src/tests/e2e/read_autosave.py" "$game/autosave.jzn" "$1"; }
 progress() { cat "$game/progress.json" 2>/dev/null || echo "(none)"; }
 
 chooser_dump() { # file: the chooser on the maze being played, dumped, then quit

@@ -26,3 +26,9 @@ maze() { # number, title, objects map lines...
         echo "${line//?/0}" >>"$dir/sprites_objects.map"
     done
 }
+corridor() { # number (default 0000): the player two rows below the exit, facing north
+    maze "${1:-0000}" "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+}
+field() { # one field of the autosave the game left in its folder
+    python3 "$src/tests/e2e/read_autosave.py" "$game/autosave.jzn" "$1"
+}

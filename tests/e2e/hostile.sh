@@ -38,7 +38,7 @@ failures=0
 . "$src/tests/e2e/game.bash"
 fresh() {
     make_game
-    maze 0000 "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+    corridor
 }
 deflate() { # JSON on standard input -> raw DEFLATE file $1
     python3 -c 'import sys, zlib

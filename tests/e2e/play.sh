@@ -13,10 +13,9 @@ game="$work/game"
 # A small game folder: the shipped fonts, texts and sprites, two test mazes.
 . "$src/tests/e2e/game.bash"
 make_game
-maze 0000 "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+corridor
 maze 0001 "Other" "XXXX" "X.PX" "XXXX"
 
-field() { python3 "$src/tests/e2e/read_autosave.py" "$game/autosave.jzn" "$1"; }
 
 # 1. A step north, then Escape, select quit (End) and confirm: the autosave
 # shows the mass one row up (row 2, column 2, facing north).

@@ -13,7 +13,7 @@ game="$work/game"
 
 . "$src/tests/e2e/game.bash"
 make_game
-maze 0000 "Corridor" "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+corridor
 
 # The mass facing north in row 2, column 2: 1.0 once the player stepped up.
 stepped() {
