@@ -10,9 +10,9 @@
 
 #include <random>
 
-#include "master/history.h"
 #include "maze_setup.h"
 #include "world/dynamics.h"
+#include "world/history.h"
 
 namespace {
 

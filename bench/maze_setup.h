@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "state.h"
+#include "persist/state.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
 #include "world/maze_file.h"

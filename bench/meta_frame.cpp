@@ -24,14 +24,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "cosmos.h"
-#include "fontset.h"
-#include "lingua.h"
+#include "content/cosmos.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
 #include "master/context.h"
 #include "master/meta/meta.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
-#include "state.h"
+#include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
 

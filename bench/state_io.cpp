@@ -21,9 +21,9 @@
 #include <memory>
 #include <random>
 
-#include "raw_deflate.h"
-#include "state.h"
-#include "state_json.h"
+#include "base/raw_deflate.h"
+#include "persist/state.h"
+#include "persist/state_json.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
 #include "world/maze_file.h"

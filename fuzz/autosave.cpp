@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "raw_deflate.h"
-#include "state_json.h"
+#include "base/raw_deflate.h"
+#include "persist/state_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     constexpr size_t kLimit = size_t{1} << 20;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "fonts_desc.h"
+#include "content/fonts_desc.h"
 #include "json/writer.h"
 
 namespace {

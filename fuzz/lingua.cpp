@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lingua.h"
+#include "content/lingua.h"
 
 namespace {
 

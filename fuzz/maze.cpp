@@ -12,8 +12,8 @@
 #include <string>
 #include <system_error>
 
-#include "state.h"
-#include "state_json.h"
+#include "persist/state.h"
+#include "persist/state_json.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
 #include "world/maze_file.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "progress.h"
+#include "persist/progress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Res<ProgressTable> table =

@@ -11,10 +11,10 @@
 #include <system_error>
 #include <vector>
 
-#include "error.h"
-#include "error_line.h"
-#include "launch.h"
-#include "play.h"
+#include "app/error_line.h"
+#include "app/launch.h"
+#include "app/play.h"
+#include "base/error.h"
 #include "sys/system.h"
 
 namespace {

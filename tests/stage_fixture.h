@@ -20,12 +20,12 @@
 #include <system_error>
 #include <vector>
 
-#include "cosmos.h"
-#include "error.h"
-#include "fontset.h"
-#include "lingua.h"
+#include "base/error.h"
+#include "content/cosmos.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
 #include "master/context.h"
-#include "state.h"
+#include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
 

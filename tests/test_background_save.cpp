@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "background_save.h"
+#include "persist/background_save.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/folders.h"
+#include "content/lingua.h"
 #include "facade_fixture.h"
-#include "folders.h"
-#include "lingua.h"
 #include "master/meta/chooser.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
-#include "progress.h"
-#include "state.h"
+#include "persist/progress.h"
+#include "persist/state.h"
 #include "temp_folder.h"
 #include "world/catalogue.h"
 #include "world/ether.h"

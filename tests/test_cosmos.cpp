@@ -13,7 +13,7 @@
 
 #include <spng.h>
 
-#include "cosmos.h"
+#include "content/cosmos.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "error_line.h"
-#include "printable.h"
+#include "app/error_line.h"
+#include "base/printable.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "folders.h"
-#include "state.h"
+#include "base/folders.h"
+#include "persist/state.h"
 #include "temp_folder.h"
 #include "world/ether.h"
 #include "world/maze_file.h"

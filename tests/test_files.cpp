@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "files.h"
+#include "base/files.h"
 
 namespace fs = std::filesystem;
 

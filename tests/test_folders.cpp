@@ -2,7 +2,7 @@
 // folder, one separator and the name.
 #include <gtest/gtest.h>
 
-#include "folders.h"
+#include "base/folders.h"
 
 TEST(InFolder, PutsTheFolderInFrontUnlessItIsTheCurrentOne) {
     const struct {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "folders.h"
-#include "fonts_desc.h"
-#include "fontset.h"
+#include "base/folders.h"
+#include "content/fonts_desc.h"
+#include "content/fontset.h"
 #include "sys/video/font_context.h"
 #include "temp_folder.h"
 

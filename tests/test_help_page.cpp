@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fontset.h"
-#include "lingua.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
 #include "stage_fixture.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "folders.h"
-#include "fontset.h"
+#include "base/folders.h"
+#include "content/fontset.h"
 #include "hud_fixture.h"
 #include "master/hud.h"
 #include "stage_fixture.h"

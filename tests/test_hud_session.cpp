@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "fontset.h"
+#include "base/saturate.h"
+#include "content/fontset.h"
 #include "master/hud.h"
-#include "master/session.h"
-#include "progress.h"
-#include "saturate.h"
+#include "persist/progress.h"
 #include "stage_fixture.h"
 #include "sys/video/text.h"
+#include "world/session.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ class HudSession : public ::testing::Test {
 
 TEST_F(HudSession, CounterAtTheRightOfTheTitleStripAndTheOfferInTheMiddle) {
     std::vector<uint8_t> want = frame(nullptr);
-    Session session(m_progress, "mazes");
+    Session session(m_progress, nullptr);
 
     // The counter: flush right, centred on the title's line (0.975 of the height).
     const Image count = title_text("Moves 12");

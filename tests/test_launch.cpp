@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launch.h"
+#include "app/launch.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

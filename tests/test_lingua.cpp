@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "folders.h"
-#include "lingua.h"
+#include "base/folders.h"
+#include "content/lingua.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -15,18 +15,18 @@
 #include <string_view>
 #include <vector>
 
-#include "cosmos.h"
+#include "base/folders.h"
+#include "base/saturate.h"
+#include "content/cosmos.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
 #include "facade_fixture.h"
-#include "folders.h"
-#include "fontset.h"
-#include "lingua.h"
 #include "master/context.h"
 #include "master/mastermind.h"
 #include "master/meta/meta.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
-#include "saturate.h"
-#include "state.h"
+#include "persist/state.h"
 #include "temp_folder.h"
 #include "world/ether.h"
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "master/movement.h"
+#include "persist/state.h"
+#include "persist/state_json.h"
 #include "stage_fixture.h"
-#include "state.h"
-#include "state_json.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
 #include "world/maze_file.h"

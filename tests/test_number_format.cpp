@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "master/number_format.h"
+#include "base/number_format.h"
 
 namespace {
 

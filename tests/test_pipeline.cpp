@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "cosmos.h"
+#include "content/cosmos.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
 #include "facade_fixture.h"
-#include "fontset.h"
-#include "lingua.h"
 #include "master/mastermind.h"
-#include "state.h"
+#include "persist/state.h"
 #include "world/ether.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "progress.h"
+#include "persist/progress.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -125,12 +125,13 @@ TEST_F(ProgressFile, SurvivesARestartOfTheProgram) {
         EXPECT_FALSE(fs::exists(file())); // nothing written before a move
         progress.set_moves(4, 6);
         progress.reached(4, 0.75);
-        progress.save();
+        progress.flush();
     }
     Progress again = Progress::open(file());
     EXPECT_EQ(again.table(), (ProgressTable{{4, {0.75, 6, 6}}}));
-    // A new attempt starts its moves at 0 and keeps the best, on disk at once.
+    // A new attempt starts its moves at 0 and keeps the best.
     again.begin_attempt(4);
+    again.flush();
     EXPECT_EQ(Progress::open(file()).table(), (ProgressTable{{4, {0.75, 6, 0}}}));
     EXPECT_FALSE(fs::exists(bad()));
 }
@@ -151,7 +152,7 @@ TEST_F(ProgressFile, ADamagedFileIsKeptAsideAndPlayGoesOn) {
 
     // Play goes on and writes a sound file; the damaged one stays aside.
     progress.set_moves(1, 1);
-    progress.save();
+    progress.flush();
     EXPECT_EQ(Progress::open(file()).table().size(), 1u);
     EXPECT_EQ(read(bad()), damaged);
 }
@@ -168,12 +169,50 @@ TEST_F(ProgressFile, AnUnreadableFileIsKeptAsideToo) {
 
 TEST_F(ProgressFile, AFailedWriteIsToldOnceAndPlayGoesOn) {
     Progress progress("no/such/folder/progress.json", {});
-    progress.set_moves(2, 1);
     ::testing::internal::CaptureStderr();
-    progress.save();
-    progress.save();
+    progress.set_moves(2, 1);
+    progress.flush();
+    progress.set_moves(2, 2);
+    progress.store();
+    progress.flush();
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(told,
               "Warning: cannot save progress to 'no/such/folder/progress.json': No such file or "
               "directory\n");
+}
+
+TEST_F(ProgressFile, WrittenOnlyWhenSomethingChanged) {
+    Progress progress = Progress::open(file());
+    progress.store();
+    progress.flush();
+    EXPECT_FALSE(fs::exists(file())); // nothing to write yet
+    progress.set_moves(3, 2);
+    progress.reached(3, 0.5);
+    EXPECT_TRUE(progress.changed());
+    progress.flush();
+    EXPECT_FALSE(progress.changed());
+    ASSERT_TRUE(fs::exists(file()));
+    // The same values again change nothing, and nothing is written.
+    fs::remove(file());
+    progress.set_moves(3, 2);
+    progress.reached(3, 0.5);
+    progress.reached(3, 0.25);
+    progress.begin_attempt(9);
+    EXPECT_FALSE(progress.changed());
+    progress.store();
+    progress.flush();
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+TEST_F(ProgressFile, ChangesMadeDuringAWriteGoWithTheNext) {
+    Progress progress = Progress::open(file());
+    // Each move stores at once, as play does: a write may still be running
+    // when the next change comes, and that change must not be lost.
+    for (uint64_t moves = 1; moves <= 50; ++moves) {
+        progress.set_moves(1, moves);
+        progress.reached(1, static_cast<double>(moves) / 64.0);
+        progress.store();
+    }
+    progress.flush();
+    EXPECT_EQ(Progress::open(file()).table(), (ProgressTable{{1, {50.0 / 64.0, 50, 50}}}));
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "raw_deflate.h"
+#include "base/raw_deflate.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "saturate.h"
+#include "base/saturate.h"
 
 namespace {
 

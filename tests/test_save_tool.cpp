@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "raw_deflate.h"
-#include "state.h"
-#include "state_json.h"
+#include "base/files.h"
+#include "base/raw_deflate.h"
+#include "persist/state.h"
+#include "persist/state_json.h"
 
 #include "temp_folder.h"
 #include "tool_run.h"

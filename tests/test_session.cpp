@@ -8,22 +8,23 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "master/history.h"
+#include "base/raw_deflate.h"
 #include "master/hud_session.h"
 #include "master/movement.h"
-#include "master/session.h"
-#include "progress.h"
-#include "raw_deflate.h"
+#include "persist/progress.h"
+#include "persist/state.h"
+#include "persist/state_json.h"
 #include "stage_fixture.h"
-#include "state.h"
-#include "state_json.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
+#include "world/history.h"
 #include "world/maze_file.h"
+#include "world/session.h"
 
 namespace {
 
@@ -111,11 +112,11 @@ class SessionPlay : public ::testing::Test {
         ASSERT_TRUE(bench) << bench.error();
         m_bench = std::move(*bench);
         // The progress file goes into the bench's own folder.
-        m_progress = Progress((m_bench->dir() / "progress.json").string(), {});
+        m_progress.emplace((m_bench->dir() / "progress.json").string(), ProgressTable{});
     }
 
     void begin(bool with_session = true) {
-        m_session = with_session ? std::make_unique<Session>(m_progress, "mazes") : nullptr;
+        m_session = with_session ? std::make_unique<Session>(*m_progress, &m_catalogue) : nullptr;
         m_movement = std::make_unique<MMovement>();
         Context c = ctx();
         ASSERT_TRUE(m_movement->start(c));
@@ -144,13 +145,14 @@ class SessionPlay : public ::testing::Test {
         const Res<void> ran = m_movement->run(c);
         ASSERT_TRUE(ran) << ran.error();
     }
-    uint64_t moves() const { return m_progress.moves(m_bench->state.i_mazeslot); }
+    uint64_t moves() const { return m_progress->moves(m_bench->state.i_mazeslot); }
 
     State& state() { return m_bench->state; }
     Ether& ether() { return m_bench->ether; }
 
     std::unique_ptr<stage::Bench> m_bench;
-    Progress m_progress{"progress.json", {}};
+    std::optional<Progress> m_progress;
+    MazeTitles m_catalogue;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<MMovement> m_movement;
 };
@@ -297,10 +299,7 @@ class WayOn : public SessionPlay {
   protected:
     void SetUp() override {
         SessionPlay::SetUp();
-        for (const char* maze : {"0000", "0003", "0007"}) {
-            fs::create_directories(fs::path("mazes") / maze);
-            std::ofstream(fs::path("mazes") / maze / "title") << "Maze " << maze;
-        }
+        m_catalogue = {{0, "Maze 0000"}, {3, "Maze 0003"}, {7, "Maze 0007"}};
         ether() = maze_of({"PE", ".."});
         state() = State::initial();
         Ether::reset_player(ether(), state());

@@ -16,10 +16,10 @@
 #include <random>
 #include <sstream>
 
-#include "raw_deflate.h"
-#include "replace_file.h"
-#include "state.h"
-#include "state_json.h"
+#include "base/raw_deflate.h"
+#include "base/replace_file.h"
+#include "persist/state.h"
+#include "persist/state_json.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -12,10 +12,10 @@
 
 #include "master/mastermind.h"
 #include "master/meta/meta.h"
-#include "master/session.h"
-#include "progress.h"
+#include "persist/progress.h"
 #include "stage_fixture.h"
 #include "sys/huge_pages.h"
+#include "world/session.h"
 
 namespace {
 
@@ -85,7 +85,8 @@ TEST(SteadyFrame, PlayAndMenuPassesAllocateNothing) {
                 bench.state.player_distrib.at(r, c, f) = 1.0 / 32.0 + 0.001 * (r + c + f);
     bench.state.show_player_distrib = true;
     Progress progress((bench.dir() / "progress.json").string(), {});
-    Session session(progress, (bench.dir() / "mazes").string());
+    const MazeTitles catalogue;
+    Session session(progress, &catalogue);
     Context ctx = bench.ctx();
     ctx.session = &session;
 

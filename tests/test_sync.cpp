@@ -12,8 +12,8 @@
 #include <semaphore>
 #include <thread>
 
+#include "base/saturate.h"
 #include "master/sync.h"
-#include "saturate.h"
 #include "stage_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "fontset.h"
+#include "content/fontset.h"
 #include "hud_fixture.h"
 #include "master/telemetry.h"
 #include "stage_fixture.h"

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "folders.h"
+#include "base/folders.h"
 #include "sys/system.h"
 #include "sys/video/font_context.h"
 #include "sys/video/framebuffer.h"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Static checks: clang-tidy (the checks of .clang-tidy) on the C++ files that
-# changed, and the format check on every C++ file of src, tests, bench, fuzz
-# and tools.
+# changed, the format check on every C++ file of src, tests, bench, fuzz and
+# tools, and the room check: every #include against the table of rooms in
+# src/README.md (tools/check-rooms.py).
 #
-# Usage: tools/lint.sh [--all] [--base REV] [--build DIR] [--no-tidy] [--no-format]
+# Usage: tools/lint.sh [--all] [--base REV] [--build DIR] [--no-tidy] [--no-format] [--rooms]
 #   (default)    clang-tidy on the C++ files changed since the last commit's
 #                parent (HEAD~1), uncommitted changes included; where that
 #                parent is missing (one commit, a shallow clone) on every file
@@ -11,7 +12,8 @@
 #   --all        on every C++ file of the build
 #   --build DIR  the configured build whose compile_commands.json is read
 #                (default build; `cmake --preset test` configures one)
-#   --no-tidy, --no-format   leave out one of the two checks
+#   --no-tidy, --no-format   leave out one of the checks
+#   --rooms      the room check alone
 #
 # A changed header is checked through the source files that include it.
 # clang-tidy 14, Debian's default, cannot parse libstdc++ 12's <expected>
@@ -28,6 +30,7 @@ all=0
 build="build"
 tidy=1
 format=1
+rooms=1
 while (($#)); do
     case "$1" in
     --all) all=1 ;;
@@ -42,8 +45,12 @@ while (($#)); do
         ;;
     --no-tidy) tidy=0 ;;
     --no-format) format=0 ;;
+    --rooms)
+        tidy=0
+        format=0
+        ;;
     -h | --help)
-        sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -55,6 +62,9 @@ while (($#)); do
 done
 
 failed=0
+if ((rooms)); then
+    python3 tools/check-rooms.py || failed=1
+fi
 cpp_pattern='^(src|tests|bench|fuzz|tools)/.*\.(cpp|h|c|hpp)$'
 
 if ((format)); then

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <limits>
 
-#include "utf8.h"
+#include "base/utf8.h"
 #include "json/cursor.h"
 #include "json/integer.h"
 

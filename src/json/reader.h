@@ -48,8 +48,8 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
-#include "int128.h"
+#include "base/error.h"
+#include "base/int128.h"
 
 namespace json {
 

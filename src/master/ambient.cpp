@@ -23,6 +23,7 @@ Res<void> MAmbient::start(Context& ctx) {
     return {};
 }
 
+// Reads nothing, writes nothing: the sound started in `start` plays on by itself.
 Res<void> MAmbient::run(Context&) {
     if (!m_record)
         return err(not_set_run());

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string_view>
 
-#include "fontset.h"
-#include "lingua.h"
-#include "master/number_format.h"
-#include "saturate.h"
-#include "state.h"
+#include "base/number_format.h"
+#include "base/saturate.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
+#include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
 
@@ -212,6 +212,8 @@ Res<void> MHUD::start(Context& ctx) {
     return {};
 }
 
+// Reads the state's masses, the title, the session and the `Enter` and `N` keys; writes the frame,
+// the cell numbers' switch and, on `Enter`, the maze to go to.
 Res<void> MHUD::run(Context& ctx) {
     if (!m_record)
         return err(not_set_run());

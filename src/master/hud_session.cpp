@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "fontset.h"
-#include "lingua.h"
+#include "base/saturate.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
 #include "master/context.h"
-#include "master/session.h"
-#include "saturate.h"
-#include "state.h"
+#include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 using sys::video::FrameView;
 using sys::video::Image;
@@ -75,5 +75,6 @@ void take_session_keys(Context& ctx) {
     // still sees the pause the menu set.
     if (ctx.session != nullptr && ctx.ether.paused)
         ctx.session->way_on = false;
-    session::take_way_on_key(ctx.session, ctx.system, ctx.state, ctx.ether);
+    const bool enter = ctx.session != nullptr && ctx.system.poll_key(Key::Enter);
+    session::way_on_key(ctx.session, enter, ctx.state, ctx.ether);
 }

@@ -1,11 +1,22 @@
+// One frame of play, in one place: the masters in their fixed order, one pass
+// of the frame loop, and the loop that drives an episode.
 #include "master/mastermind.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "master/ambient.h"
+#include "master/hud.h"
+#include "master/meta/meta.h"
+#include "master/movement.h"
+#include "master/render_maze.h"
+#include "master/render_player.h"
+#include "master/sync.h"
+#include "master/telemetry.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 namespace {
 
@@ -42,12 +53,26 @@ Res<void> drive(Master& master, Context& ctx, Phase phase) {
 
 } // namespace
 
+void Mastermind::add_common() {
+    add(std::make_unique<MAmbient>());      // the maze's music and ambient sound
+    add(std::make_unique<MMovement>());     // keys to turns and steps, the dynamics
+    add(std::make_unique<MRenderMaze>());   // floors and objects of every cell
+    add(std::make_unique<MRenderPlayer>()); // the distribution as translucent sprites
+    add(std::make_unique<MHUD>());          // the bar, the title, the cell numbers
+    add(std::make_unique<MTelemetry>());    // the diagnostic overlay
+    add(std::make_unique<MSync>());         // play time, autosave, present and input
+}
+
 Res<void> Mastermind::start(Context& ctx) {
     for (auto& master : m_common)
         TRY_VOID(drive(*master, ctx, Phase::Start));
     return drive(*m_meta, ctx, Phase::Start);
 }
 
+// One pass of the frame loop. The menu runs instead of play and presents
+// through the facade's `sync` itself; in play the stages run in order and
+// the last, `MSync`, presents when the frame is due and collects the keys
+// for the next pass.
 Res<void> Mastermind::run(Context& ctx) {
     if (ctx.ether.meta)
         return drive(*m_meta, ctx, Phase::Run);
@@ -64,6 +89,12 @@ Res<void> Mastermind::finish(Context& ctx) {
 
 namespace play::maze {
 
+Res<void> play(Context& ctx) {
+    Mastermind mastermind(std::make_unique<MMeta>());
+    mastermind.add_common();
+    return play_with(ctx, mastermind);
+}
+
 Res<void> play_with(Context& ctx, Mastermind& mastermind) {
     // A failed start or run leaves without finishing: the masters are simply destroyed.
     TRY_VOID(mastermind.start(ctx));
@@ -75,6 +106,9 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
         if (ctx.ether.quit || ctx.ether.reload)
             return mastermind.finish(ctx);
         TRY_VOID(mastermind.run(ctx));
+        // What the pass changed in the progress goes to disk on a worker.
+        if (ctx.session != nullptr)
+            ctx.session->progress.store();
         // Escape during play opens the menu for the next pass; while the menu
         // is up the key stays for the meta master to take.
         if (!ctx.ether.meta && ctx.system.poll_key(Key::Escape))

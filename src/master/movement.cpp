@@ -1,10 +1,10 @@
 #include "master/movement.h"
 
 #include "master/context.h"
-#include "master/session.h"
 #include "sys/system.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 Res<void> MMovement::start(Context& ctx) {
     const Ether& ether = ctx.ether;
@@ -17,6 +17,8 @@ Res<void> MMovement::start(Context& ctx) {
     return {};
 }
 
+// Reads the keys and the clock; writes the distribution, the animation in the ether and the
+// session.
 Res<void> MMovement::run(Context& ctx) {
     State& state = ctx.state;
     Ether& ether = ctx.ether;
@@ -40,7 +42,10 @@ void MMovement::idle(Context& ctx) {
     sys::System& system = ctx.system;
     State& state = ctx.state;
     Ether& ether = ctx.ether;
-    if (session::take_history_keys(ctx.session, system, state))
+    // `Backspace`, `U` or `Z` undo, `Y` redoes; the keys are taken either way.
+    const bool undo = system.poll_keys({Key::Backspace, Key::U, Key::Z});
+    const bool redo = system.poll_key(Key::Y);
+    if (session::history_keys(ctx.session, state, undo, redo))
         return;
     Distrib& distrib = state.player_distrib;
     if (system.poll_keys({Key::Left, Key::Kp4, Key::A})) {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "error.h"
+#include "base/error.h"
 #include "master/master.h"
-#include "state.h"
+#include "persist/state.h"
 
 namespace sys {
 class System;

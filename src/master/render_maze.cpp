@@ -7,8 +7,8 @@
 #include <limits>
 #include <optional>
 
-#include "cosmos.h"
-#include "saturate.h"
+#include "base/saturate.h"
+#include "content/cosmos.h"
 #include "sys/system.h"
 #include "world/ether.h"
 
@@ -106,6 +106,7 @@ Res<void> MRenderMaze::start(Context& ctx) {
     return {};
 }
 
+// Reads the maze's cells and layout and the clock; writes the frame.
 Res<void> MRenderMaze::run(Context& ctx) {
     if (!m_sprites)
         return err(not_set_run());

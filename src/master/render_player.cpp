@@ -6,9 +6,9 @@
 #include <limits>
 #include <optional>
 
-#include "cosmos.h"
-#include "saturate.h"
-#include "state.h"
+#include "base/saturate.h"
+#include "content/cosmos.h"
+#include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
 
@@ -95,6 +95,7 @@ Res<void> MRenderPlayer::start(Context& ctx) {
     return {};
 }
 
+// Reads the distribution and the animation; writes the frame.
 Res<void> MRenderPlayer::run(Context& ctx) {
     if (!m_sets)
         return err(not_set_run());

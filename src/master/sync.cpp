@@ -1,6 +1,6 @@
 #include "master/sync.h"
 
-#include "saturate.h"
+#include "base/saturate.h"
 #include "sys/system.h"
 #include "world/ether.h"
 
@@ -24,6 +24,8 @@ Res<void> MSync::start(Context& ctx) {
     return {};
 }
 
+// Reads the clock and the pause flag; writes the play time, the autosave, the sound's resume and
+// the presented frame.
 Res<void> MSync::run(Context& ctx) {
     if (!m_record)
         return err(not_set_run());

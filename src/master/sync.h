@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "background_save.h"
 #include "master/master.h"
-#include "state.h"
+#include "persist/background_save.h"
+#include "persist/state.h"
 
 class MSync final : public Master {
   public:

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "fontset.h"
-#include "master/number_format.h"
-#include "state.h"
+#include "base/number_format.h"
+#include "content/fontset.h"
+#include "persist/state.h"
 #include "sys/system.h"
 
 namespace {
@@ -50,6 +50,7 @@ Res<void> MTelemetry::start(Context&) {
     return {};
 }
 
+// Reads the `T` key, the clock and the state; writes the overlay into the frame.
 Res<void> MTelemetry::run(Context& ctx) {
     if (!m_visible)
         return err(not_set_run());

@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "files.h"
-#include "folders.h"
+#include "base/files.h"
+#include "base/folders.h"
 
 namespace sys::audio {
 

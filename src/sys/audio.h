@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "error.h"
+#include "base/error.h"
 
 typedef struct _Mix_Music Mix_Music;
 struct Mix_Chunk;

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "files.h"
-#include "folders.h"
+#include "base/files.h"
+#include "base/folders.h"
 #include "json/reader.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "error.h"
+#include "base/error.h"
 
 // The highest `frame_rate` accepted: a frame period of one millisecond. The
 // frame-rate meter keeps one sample per frame of a second, so this also

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "error.h"
+#include "base/error.h"
 #include "sys/sdl.h"
 
 enum class Key {

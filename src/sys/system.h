@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
-#include "folders.h"
+#include "base/error.h"
+#include "base/folders.h"
 #include "sys/audio.h"
 #include "sys/config.h"
 #include "sys/input.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <optional>
 
-#include "int128.h"
+#include "base/int128.h"
 
 namespace sys::time {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "files.h"
-#include "utf8.h"
+#include "base/files.h"
+#include "base/utf8.h"
 
 namespace fs = std::filesystem;
 

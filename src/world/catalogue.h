@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "error.h"
+#include "base/error.h"
 
 // Maze number (0..9999) to title.
 using MazeTitles = std::unordered_map<int32_t, std::string>;

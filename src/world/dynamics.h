@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "state.h"
+#include "persist/state.h"
 #include "world/ether.h"
 
 namespace dynamics {

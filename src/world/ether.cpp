@@ -1,17 +1,12 @@
 #include "world/ether.h"
 
-#include "folders.h"
-#include "sys/system.h"
+#include "base/folders.h"
 #include "world/maze_file.h"
 
 Res<Ether> Ether::new_(int32_t width, int32_t height, std::string_view data, const State& state) {
     Maze maze = TRY_CTX(load_maze(in_folder(data, maze_dir(state.i_mazeslot))),
                         "cannot load maze " + std::to_string(state.i_mazeslot));
     return from_maze(std::move(maze), width, height);
-}
-
-Res<Ether> Ether::new_(const sys::System& system, const State& state) {
-    return new_(system.width(), system.height(), system.folders().data, state);
 }
 
 Ether Ether::from_maze(Maze maze, int32_t width, int32_t height) {

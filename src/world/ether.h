@@ -9,14 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
-#include "state.h"
+#include "base/error.h"
+#include "persist/state.h"
 #include "world/cell.h"
 #include "world/layout.h"
 
-namespace sys {
-class System;
-}
 struct Maze;
 
 struct Ether {
@@ -40,7 +37,6 @@ struct Ether {
     // folder `data` and laid out on a frame of `width` x `height` pixels.
     [[nodiscard]] static Res<Ether> new_(int32_t width, int32_t height, std::string_view data,
                                          const State& state);
-    [[nodiscard]] static Res<Ether> new_(const sys::System& system, const State& state);
     // The world of a maze already read, laid out on a `width` x `height` frame.
     static Ether from_maze(Maze maze, int32_t width, int32_t height);
     // Puts the player's whole mass on the start cells, facing north.

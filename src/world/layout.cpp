@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "saturate.h"
+#include "base/saturate.h"
 
 namespace {
 

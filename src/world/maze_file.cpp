@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "files.h"
-#include "sprite_alphabet.h"
-#include "utf8.h"
+#include "base/files.h"
+#include "base/sprite_alphabet.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string_view>
 #include <utility>
 
-#include "cosmos.h"
-#include "files.h"
-#include "printable.h"
+#include "base/files.h"
+#include "base/printable.h"
+#include "base/sprite_alphabet.h"
+#include "base/utf8.h"
+#include "content/cosmos.h"
 #include "reach.h"
-#include "sprite_alphabet.h"
-#include "utf8.h"
 #include "world/catalogue.h"
 #include "world/ether.h"
 #include "world/maze_file.h"

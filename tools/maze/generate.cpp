@@ -6,7 +6,7 @@
 
 #include <pcg_random.hpp>
 
-#include "sprite_alphabet.h"
+#include "base/sprite_alphabet.h"
 
 namespace {
 

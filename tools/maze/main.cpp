@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/replace_file.h"
 #include "check.h"
 #include "generate.h"
 #include "maze_ref.h"
 #include "reach.h"
-#include "replace_file.h"
 #include "solve.h"
 #include "json/writer.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
+#include "base/error.h"
 
 struct MazeRef {
     std::string shown;           // the argument, as the user wrote it, for messages

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
-#include "state.h"
+#include "base/error.h"
+#include "persist/state.h"
 #include "world/ether.h"
 
 // A key press of play, by the name of its key.

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "files.h"
+#include "base/files.h"
 #include "indent.h"
-#include "state.h"
-#include "state_json.h"
+#include "persist/state.h"
+#include "persist/state_json.h"
 #include "validate.h"
 
 namespace {

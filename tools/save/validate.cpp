@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "state_json.h"
+#include "persist/state_json.h"
 #include "json/reader.h"
 
 namespace {

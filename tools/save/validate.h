@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
-#include "state.h"
+#include "base/error.h"
+#include "persist/state.h"
 
 // The keys of the object form of `json` that are no field of the state, with
 // where they stand. A document in the array form has none. The error is the

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "lingua.h"
+#include "base/number_format.h"
+#include "content/lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
-#include "master/number_format.h"
-#include "progress.h"
-#include "state.h"
+#include "persist/progress.h"
+#include "persist/state.h"
 #include "sys/video/text.h"
 #include "world/ether.h"
 

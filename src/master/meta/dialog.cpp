@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "lingua.h"
+#include "content/lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "world/ether.h"

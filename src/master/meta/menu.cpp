@@ -3,12 +3,12 @@
 #include <climits>
 #include <cstdio>
 
-#include "lingua.h"
+#include "base/saturate.h"
+#include "base/utf8.h"
+#include "content/lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "master/meta/text_id.h"
-#include "saturate.h"
-#include "utf8.h"
 #include "world/ether.h"
 
 namespace meta {

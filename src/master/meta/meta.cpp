@@ -1,14 +1,14 @@
 #include "master/meta/meta.h"
 
-#include "folders.h"
-#include "fontset.h"
-#include "lingua.h"
+#include "base/folders.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
 #include "master/meta/screens.h"
-#include "master/session.h"
-#include "state.h"
+#include "persist/state.h"
 #include "sys/system.h"
 #include "world/catalogue.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 using meta::MetaRecord;
 
@@ -19,7 +19,12 @@ Res<void> MMeta::start(Context& ctx) {
     meta::Terminal terminal =
         TRY(meta::Terminal::build(ctx.system, ctx.fontset.get(FontSlot::Meta)));
     const int32_t menu_width = meta::menu_width(ctx.lingua);
-    MazeTitles titles = TRY(build_catalogue(in_folder(ctx.system.folders().data, "mazes")));
+    // The run's catalogue when there is one; else (or when the run could not
+    // read it) the tree is read here, and its error is this start's.
+    const MazeTitles* read_once = ctx.session ? ctx.session->catalogue : nullptr;
+    MazeTitles titles = read_once
+                            ? *read_once
+                            : TRY(build_catalogue(in_folder(ctx.system.folders().data, "mazes")));
 
     // Filled only once every step succeeded: a failed start leaves the master unset.
     MetaRecord rec;
@@ -36,6 +41,8 @@ Res<void> MMeta::start(Context& ctx) {
     return {};
 }
 
+// Reads the keys, the state and the progress; writes the menu's frame, the chosen maze and the
+// flags that end the menu or the episode, and presents.
 Res<void> MMeta::run(Context& ctx) {
     if (!m_record)
         return err(not_set_run());

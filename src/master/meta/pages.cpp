@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lingua.h"
+#include "content/lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "master/meta/text_id.h"

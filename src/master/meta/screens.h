@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "master/meta/record.h"
-#include "state.h"
+#include "persist/state.h"
 
 class Lingua;
 

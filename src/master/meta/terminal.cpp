@@ -4,8 +4,8 @@
 #include <cassert>
 #include <optional>
 
+#include "base/utf8.h"
 #include "sys/system.h"
-#include "utf8.h"
 
 namespace meta {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
+#include "base/error.h"
 #include "sys/video/image.h"
 #include "sys/video/text.h"
 #include "sys/video/text_cache.h"

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "saturate.h"
+#include "base/saturate.h"
 #include "sys/video/geom.h"
 
 namespace sys::video {

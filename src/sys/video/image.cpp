@@ -11,8 +11,8 @@
 
 #include <spng.h>
 
-#include "files.h"
-#include "folders.h"
+#include "base/files.h"
+#include "base/folders.h"
 
 namespace sys::video {
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "files.h"
-#include "folders.h"
+#include "base/files.h"
+#include "base/folders.h"
+#include "base/utf8.h"
 #include "sys/sdl.h"
 #include "sys/video/geom.h"
-#include "utf8.h"
 
 namespace sys::video {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "error.h"
+#include "base/error.h"
 #include "sys/video/font_context.h"
 #include "sys/video/framebuffer.h"
 #include "sys/video/image.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "error.h"
+#include "base/error.h"
 #include "sys/video/image.h"
 #include "sys/video/text.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "error.h"
+#include "base/error.h"
 #include "sys/config.h"
 #include "sys/sdl.h"
 #include "sys/video/font_context.h"

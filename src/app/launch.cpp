@@ -1,0 +1,137 @@
+#include "app/launch.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#include "app/play.h"
+#include "world/maze_file.h"
+
+namespace fs = std::filesystem;
+
+namespace launch {
+
+namespace {
+
+Res<int32_t> maze_number(std::string_view number) {
+    int32_t maze = 0;
+    const char* end = number.data() + number.size();
+    const auto [stop, fault] = std::from_chars(number.data(), end, maze);
+    if (number.empty() || fault != std::errc() || stop != end)
+        return err("--maze needs a maze number, not '" + std::string(number) + "'");
+    return maze;
+}
+
+} // namespace
+
+Res<Options> parse(const std::vector<std::string_view>& args) {
+    Options options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h")
+            options.action = Action::Help;
+        else if (arg == "--version")
+            options.action = Action::Version;
+        else if (arg == "--maze" && !options.maze)
+            options.maze = TRY(maze_number(i + 1 < args.size() ? args[++i] : ""));
+        else
+            return err("unknown argument \"" + std::string(arg) + "\"");
+    }
+    return options;
+}
+
+Res<void> check_maze(std::string_view data, int32_t maze) {
+    std::error_code ec;
+    const std::string dir = in_folder(data, maze_dir(maze));
+    if (!fs::is_directory(dir, ec))
+        return err("--maze " + std::to_string(maze) + ": there is no maze folder '" + dir + "'");
+    return {};
+}
+
+std::string version() {
+    return "velthorn " VELTHORN_VERSION "\n";
+}
+
+std::string usage() {
+    return R"(usage: velthorn [--help | --version | --maze N]
+
+velthorn is a puzzle game: you are not a token on one cell but a probability
+mass spread over a maze, split by the way you face. Turning rotates all of
+it, a step moves every part at once, splitters share it, chasms swallow it
+and exits set it free. Get as much of yourself out as you can.
+
+--maze N starts on maze N (the folder mazes/NNNN) with the player on its
+start, as if it had been chosen in the menu's maze chooser.
+
+Where it reads and writes:
+  Started in a folder that holds config.json, the game plays that folder: the
+  settings config.json, the content in _ and mazes, the progress in
+  autosave.jzn. An installed game started anywhere else reads its content
+  from share/velthorn beside its bin folder and keeps config.json and
+  autosave.jzn in $XDG_DATA_HOME/velthorn (~/.local/share/velthorn), where
+  the first start copies the shipped settings.
+
+Keys:
+  arrows, W A S D, keypad 8 2 4 6   turn (left, right) and step (up, down)
+  L  [  ]  P                       how the player is drawn
+  N                                the numbers in every cell
+  T                                the telemetry
+  Escape                           the menu: help, credits, mazes, quit
+
+Any failure ends the game with one "Error: " line on standard error and exit
+code 1.
+)";
+}
+
+std::optional<std::string> installed_data(const std::string& exe) {
+    std::error_code ec;
+    const fs::path bin = fs::path(exe).parent_path();
+    const fs::path data = bin / VELTHORN_DATA_FROM_BIN;
+    if (bin.empty() || !fs::is_regular_file(data / "config.json", ec))
+        return std::nullopt;
+    return data.lexically_normal().string();
+}
+
+std::optional<std::string> player_folder(const char* xdg_data_home, const char* home) {
+    // Relative values are invalid by the base-directory rules and ignored.
+    if (xdg_data_home != nullptr && xdg_data_home[0] == '/')
+        return (fs::path(xdg_data_home) / "velthorn").string();
+    if (home != nullptr && home[0] == '/')
+        return (fs::path(home) / ".local" / "share" / "velthorn").string();
+    return std::nullopt;
+}
+
+namespace {
+
+// Makes `folder` and gives it the shipped settings if it has none, so the
+// player can change them where the game reads them.
+Res<void> prepare_player_folder(const std::string& folder, const std::string& data) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        return err("cannot create \"" + folder + "\": " + ec.message());
+    const fs::path settings = fs::path(folder) / "config.json";
+    if (fs::exists(fs::symlink_status(settings, ec)))
+        return {};
+    fs::copy_file(fs::path(data) / "config.json", settings, ec);
+    if (ec)
+        return err("cannot copy the shipped settings to \"" + settings.string() +
+                   "\": " + ec.message());
+    return {};
+}
+
+} // namespace
+
+Res<Folders> resolve(const std::string& exe, const char* xdg_data_home, const char* home) {
+    const std::optional<std::string> data = installed_data(exe);
+    if (!data || play::file_exists("config.json"))
+        return Folders{};
+    const std::optional<std::string> player = player_folder(xdg_data_home, home);
+    if (!player)
+        return err("cannot find the player's folder: neither XDG_DATA_HOME nor HOME is an "
+                   "absolute path");
+    TRY_VOID_CTX(prepare_player_folder(*player, *data), "cannot prepare the player's folder");
+    return Folders{*data, *player};
+}
+
+} // namespace launch

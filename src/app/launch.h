@@ -1,0 +1,61 @@
+// The command line and the folders a run uses. Without arguments the game
+// plays; `--maze N` plays maze N first; `--help` and `--version` print and
+// end. Started in a folder that
+// holds "config.json" (as the game folder of a build tree does), the game
+// plays that folder. An installed game started anywhere else reads its
+// shipped content beside its executable and keeps the player's files in the
+// per-user data folder, made on the first start with the shipped settings.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "base/folders.h"
+
+namespace launch {
+
+enum class Action { Play, Help, Version };
+
+struct Options {
+    Action action = Action::Play;
+    // "--maze N": the first episode plays maze N from its start, as if chosen
+    // in the maze chooser.
+    std::optional<int32_t> maze;
+};
+
+// The options, or the first argument that is not one.
+[[nodiscard]] Res<Options> parse(const std::vector<std::string_view>& args);
+
+// Nothing when the maze that "--maze" names has a folder in the data folder
+// `data`; otherwise what is wrong, for a usage message.
+[[nodiscard]] Res<void> check_maze(std::string_view data, int32_t maze);
+
+// What `--help` prints.
+std::string usage();
+// What `--version` prints.
+std::string version();
+
+// Where the shipped content lies when the game is installed: the install's
+// data folder seen from the folder of the executable `exe` (with the usual
+// layout "../share/velthorn"), if it holds the shipped "config.json"; nothing
+// for a game that is not installed (a build tree).
+std::optional<std::string> installed_data(const std::string& exe);
+
+// The per-user folder: "$XDG_DATA_HOME/velthorn", or
+// "$HOME/.local/share/velthorn" when XDG_DATA_HOME is unset, empty or not an
+// absolute path; nothing when neither variable helps.
+std::optional<std::string> player_folder(const char* xdg_data_home, const char* home);
+
+// The folders of this run: "." for both when the working directory holds
+// "config.json" or the game is not installed (so a build tree keeps its
+// errors about a missing "config.json"); otherwise the installed content
+// and the per-user folder, which is made (with its parents) and given a copy
+// of the shipped settings when it has none.
+[[nodiscard]] Res<Folders> resolve(const std::string& exe, const char* xdg_data_home,
+                                   const char* home);
+
+} // namespace launch

@@ -1,0 +1,25 @@
+// The top-level flow: loads the resources, restores or creates the game
+// state, then plays episodes until the player quits.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace sys {
+class System;
+}
+
+namespace play {
+
+// True when the file at `path` can be opened for reading.
+bool file_exists(const std::string& path);
+
+// Runs every episode until the player quits. With `start_maze`, the first
+// episode plays that maze from its start, as if chosen in the maze chooser.
+[[nodiscard]] Res<void> play(sys::System& system, std::optional<int32_t> start_maze = {});
+
+} // namespace play

@@ -1,0 +1,73 @@
+#include "base/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/os_error.h"
+#include "base/utf8.h"
+
+namespace {
+
+constexpr size_t kPiece = 64 * 1024;
+
+} // namespace
+
+Res<FilePtr> open_regular(const std::string& path) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return err(os_error(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int code = errno;
+        const bool directory = S_ISDIR(info.st_mode);
+        ::close(fd);
+        if (directory)
+            return err(os_error(EISDIR));
+        return err(info.st_mode != 0 ? kNotRegular : os_error(code));
+    }
+    // Reads of a regular file never block; the flag is cleared all the same
+    // so that the stream sees an ordinary descriptor.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int code = errno;
+        ::close(fd);
+        return err(os_error(code));
+    }
+    return FilePtr(file);
+}
+
+Res<void> read_file_pieces(const std::string& path,
+                           const std::function<Res<void>(std::string_view)>& take) {
+    const FilePtr file = TRY(open_regular(path));
+    char piece[kPiece];
+    for (;;) {
+        const size_t got = std::fread(piece, 1, sizeof piece, file.get());
+        if (got > 0)
+            TRY_VOID(take(std::string_view(piece, got)));
+        if (got < sizeof piece)
+            break;
+    }
+    if (std::ferror(file.get()))
+        return err(os_error(errno));
+    return {};
+}
+
+Res<std::string> read_file(const std::string& path) {
+    std::string content;
+    TRY_VOID(read_file_pieces(path, [&](std::string_view piece) -> Res<void> {
+        content.append(piece);
+        return {};
+    }));
+    return content;
+}
+
+Res<std::string> read_text(const std::string& path) {
+    std::string text = TRY(read_file(path));
+    if (!utf8::valid(text))
+        return err("invalid UTF-8");
+    return text;
+}

@@ -1,0 +1,40 @@
+// Whole-file reading, as bytes or as text, for the loaders of settings,
+// descriptions, maps, texts and saves.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The error of `open_regular` for a FIFO, a device or a socket.
+inline constexpr const char* kNotRegular = "not a regular file";
+
+// Opens a regular file (or a symlink to one) for reading. Anything else (a
+// FIFO, a device, a socket) is refused as `kNotRegular` and a
+// directory as "Is a directory", decided on the opened descriptor, so the
+// open never waits for a writer and nothing can be swapped in between the
+// check and the read.
+[[nodiscard]] Res<FilePtr> open_regular(const std::string& path);
+
+// The whole content of the regular file at `path`, or the operating system's
+// description of why it cannot be opened or read.
+[[nodiscard]] Res<std::string> read_file(const std::string& path);
+
+// The whole content of the regular file at `path`, which must be valid UTF-8;
+// the error is the operating system's text or "invalid UTF-8".
+[[nodiscard]] Res<std::string> read_text(const std::string& path);
+
+// Hands the content of the regular file at `path` to `take` piece by piece,
+// in order, and stops at the first error `take` returns, so that a reader
+// can refuse a file before holding all of it.
+[[nodiscard]] Res<void> read_file_pieces(const std::string& path,
+                                         const std::function<Res<void>(std::string_view)>& take);

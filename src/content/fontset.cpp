@@ -1,0 +1,38 @@
+#include "content/fontset.h"
+
+#include <optional>
+#include <string>
+
+#include "base/files.h"
+#include "base/folders.h"
+#include "content/fonts_desc.h"
+
+namespace {
+
+// The error context of each role, in role order.
+constexpr std::array<const char*, 5> kRoleContexts{
+    "cannot load System font",
+    "cannot load Meta font",
+    "cannot load Maze Title font",
+    "cannot load States Distribution font",
+    "cannot load Player Distribution font",
+};
+
+} // namespace
+
+Res<Fontset> Fontset::load_fonts(const sys::video::FontContextHandle& context,
+                                 std::string_view data) {
+    const std::string text =
+        TRY_CTX(read_file(in_folder(data, "_/fonts/fonts.json")), "cannot read fonts file");
+    const FontsDesc desc = TRY_CTX(FontsDesc::parse(text), "cannot parse fonts json");
+
+    // Fonts opened so far live here: returning early on a failure closes them.
+    std::array<std::optional<sys::video::Font>, 5> opened;
+    const auto descs = desc.in_role_order();
+    for (size_t i = 0; i < descs.size(); ++i)
+        opened[i] =
+            TRY_CTX(sys::video::load_font(context, data, "fonts/" + descs[i]->file, descs[i]->size),
+                    kRoleContexts[i]);
+    return Fontset({std::move(*opened[0]), std::move(*opened[1]), std::move(*opened[2]),
+                    std::move(*opened[3]), std::move(*opened[4])});
+}

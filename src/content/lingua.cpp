@@ -1,0 +1,79 @@
+#include "content/lingua.h"
+
+#include <optional>
+
+#include "base/files.h"
+#include "base/folders.h"
+#include "json/reader.h"
+
+namespace {
+
+std::string quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    return out.append("'").append(text).append("'");
+}
+
+// The members of a top-level object sorted by name, or nothing when the
+// document holds another kind of value.
+Res<std::optional<json::Members>> read_table(std::string_view json) {
+    std::optional<json::Members> members;
+    TRY_VOID(json::read_document(json, [&](json::Value& v) -> Res<void> {
+        if (v.kind() != json::Kind::Object)
+            return v.skip(); // still checked: a syntax error anywhere wins
+        members = TRY(v.read_members());
+        return {};
+    }));
+    return members;
+}
+
+} // namespace
+
+Res<void> Lingua::load(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        std::string name_in_data = "_/lingua/";
+        name_in_data.append(m_lang).append("/").append(name).append(".json");
+        const std::string path = in_folder(m_data, name_in_data);
+        const std::string text = TRY_CTX(read_file(path), "cannot read " + quoted(path));
+        TRY_VOID(load_text(path, text));
+    }
+    return {};
+}
+
+Res<void> Lingua::load_text(std::string_view path, std::string_view json) {
+    const std::optional<json::Members> members =
+        TRY_CTX(read_table(json), "cannot parse " + quoted(path));
+    const std::string context = "cannot load " + quoted(path);
+    if (!members)
+        return pre_err(err("content is not a json object"), context);
+    // Sorted by name, so of several bad members the first by name is named.
+    for (const auto& [id, value] : *members) {
+        if (value.kind != json::Kind::String)
+            return pre_err(err("value for " + quoted(id) + " key is not a string"), context);
+        const auto [stored, inserted] = m_map.try_emplace(id, value.text);
+        if (!inserted)
+            return pre_err(err("cannot add (id " + quoted(id) + " -> text " + quoted(value.text) +
+                               "), because (id " + quoted(id) + " -> text " +
+                               quoted(stored->second) + ") already exists"),
+                           context);
+    }
+    return {};
+}
+
+std::optional<std::string_view> Lingua::get(std::string_view id) const {
+    const auto found = m_map.find(id);
+    if (found == m_map.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::string_view Lingua::get_or_echo(std::string_view id) const {
+    if (const std::optional<std::string_view> text = get(id))
+        return *text;
+    if (const auto echoed = m_echoes.find(id); echoed != m_echoes.end())
+        return echoed->second;
+    std::string echo;
+    echo.reserve(id.size() + 2);
+    echo.append("{").append(id).append("}");
+    return m_echoes.try_emplace(std::string(id), std::move(echo)).first->second;
+}

@@ -1,0 +1,43 @@
+// The periodic autosave, off the frame loop: a copy of the state is written
+// on the background writer with the same atomic write as every other save,
+// so a large state never stalls a frame. One write at a time.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "base/error.h"
+#include "persist/background_writer.h"
+#include "persist/state.h"
+
+class BackgroundSave {
+  public:
+    // How a state is written; tests pass their own to hold a write in flight.
+    using Writer = std::function<Res<void>(const State&, const std::string&)>;
+
+    explicit BackgroundSave(Writer writer = State::save) : m_writer(std::move(writer)) {}
+
+    // True from `start` until the outcome is collected by `collect` or `wait`.
+    bool busy() const { return m_worker.busy(); }
+    // Takes the memory a copy of `state` needs now, at a calm moment: fresh
+    // pages cost a fault each when first written, and a copy into them in
+    // the middle of play would hold up a frame (about 20 ms for a 512 x 512
+    // maze). The memory is kept for every later copy.
+    void prepare(const State& state);
+    // Copies `state` and starts writing the copy to `path` on the worker.
+    // Callers make sure nothing is busy.
+    void start(const State& state, std::string path);
+    // Without waiting: the outcome of a write that has ended, or success
+    // while it runs or when there is none.
+    [[nodiscard]] Res<void> collect() { return m_worker.collect(); }
+    // Waits for the write in flight, if any, and returns its outcome.
+    [[nodiscard]] Res<void> wait() { return m_worker.wait(); }
+
+  private:
+    Writer m_writer;
+    // The copy being written; only the worker touches it while busy.
+    State m_copy;
+    std::string m_path;
+    // Declared last, so a write in flight is waited for before the copy goes.
+    BackgroundWriter m_worker;
+};

@@ -1,0 +1,210 @@
+#include "persist/progress.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "base/files.h"
+#include "base/folders.h"
+#include "base/os_error.h"
+#include "base/replace_file.h"
+#include "json/reader.h"
+#include "json/writer.h"
+
+namespace {
+
+constexpr std::string_view kFileName = "progress.json";
+
+Res<void> read_maze(json::Value& value, MazeProgress& out) {
+    static constexpr std::array<json::Field<MazeProgress>, 3> fields{{
+        {"best_free", [](json::Value& v, MazeProgress& p) { return v.read_f64(p.best_free); }},
+        {"best_moves", [](json::Value& v, MazeProgress& p) { return v.read_u64(p.best_moves); }},
+        {"moves", [](json::Value& v, MazeProgress& p) { return v.read_u64(p.moves); }},
+    }};
+    return json::read_record(value, fields, json::strict, out);
+}
+
+// A maze's key: its number in four ASCII digits, as the maze folders are named.
+Res<int32_t> maze_number(std::string_view name) {
+    if (name.size() != 4)
+        return err("maze key '" + std::string(name) + "' is not four digits");
+    int32_t number = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9')
+            return err("maze key '" + std::string(name) + "' is not four digits");
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+Res<void> read_mazes(json::Value& value, ProgressTable& out) {
+    return value.read_members([&](std::string_view name, json::Value& v) -> Res<void> {
+        const int32_t maze = TRY(maze_number(name));
+        MazeProgress progress;
+        TRY_VOID(read_maze(v, progress));
+        if (!out.emplace(maze, progress).second)
+            return err("maze key '" + std::string(name) + "' given twice");
+        return {};
+    });
+}
+
+std::string four_digits(int32_t maze) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", static_cast<int>(maze));
+    return text;
+}
+
+} // namespace
+
+std::string progress_path(std::string_view folder) {
+    return in_folder(folder, kFileName);
+}
+
+Res<ProgressTable> progress_from_json(std::string_view json) {
+    static constexpr std::array<json::Field<ProgressTable>, 1> fields{{
+        {"mazes", read_mazes},
+    }};
+    return json::read_document<ProgressTable>(json, [](json::Value& v, ProgressTable& table) {
+        return json::read_record(v, fields, json::strict, table);
+    });
+}
+
+Res<std::string> progress_to_json(const ProgressTable& table) {
+    json::Writer w;
+    w.begin_object();
+    w.key("mazes");
+    w.begin_object();
+    for (const auto& [maze, progress] : table) {
+        w.key(four_digits(maze));
+        w.begin_object();
+        w.key("best_free");
+        w.write_f64(progress.best_free);
+        w.key("best_moves");
+        w.write_u64(progress.best_moves);
+        w.key("moves");
+        w.write_u64(progress.moves);
+        w.end_object();
+    }
+    w.end_object();
+    w.end_object();
+    return std::move(w).finish();
+}
+
+namespace {
+
+Res<ProgressTable> read_progress(const std::string& path) {
+    const std::string json = TRY_CTX(read_file(path), "cannot read");
+    return progress_from_json(json);
+}
+
+} // namespace
+
+namespace {
+
+// Damaged or unreadable: kept aside under another name, never lost. False
+// when it could not be moved, so it must not be written over.
+bool keep_aside(const std::string& path, const std::string& why) {
+    const std::string aside = path + ".bad";
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        std::fprintf(stderr, "Warning: cannot load progress from '%s': %s; kept aside as '%s'\n",
+                     path.c_str(), why.c_str(), aside.c_str());
+        return true;
+    }
+    std::fprintf(stderr,
+                 "Warning: cannot load progress from '%s': %s; cannot keep it aside: %s; "
+                 "progress is not saved in this run\n",
+                 path.c_str(), why.c_str(), os_error(errno).c_str());
+    return false;
+}
+
+} // namespace
+
+Progress Progress::open(std::string path) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing) && !missing)
+        return Progress(std::move(path), {});
+    Res<ProgressTable> table = read_progress(path);
+    if (table)
+        return Progress(std::move(path), std::move(*table));
+    const bool writable = keep_aside(path, table.error());
+    return Progress(std::move(path), {}, writable);
+}
+
+const MazeProgress* Progress::find(int32_t maze) const {
+    const auto found = m_table.find(maze);
+    return found == m_table.end() ? nullptr : &found->second;
+}
+
+uint64_t Progress::moves(int32_t maze) const {
+    const MazeProgress* progress = find(maze);
+    return progress ? progress->moves : 0;
+}
+
+void Progress::begin_attempt(int32_t maze) {
+    const auto found = m_table.find(maze);
+    if (found == m_table.end() || found->second.moves == 0)
+        return;
+    found->second.moves = 0;
+    m_changed = true;
+}
+
+void Progress::set_moves(int32_t maze, uint64_t moves) {
+    const auto [entry, made] = m_table.try_emplace(maze);
+    if (made || entry->second.moves != moves)
+        m_changed = true;
+    entry->second.moves = moves;
+}
+
+void Progress::reached(int32_t maze, double free) {
+    const auto [entry, made] = m_table.try_emplace(maze);
+    MazeProgress& progress = entry->second;
+    if (made)
+        m_changed = true;
+    if (free > progress.best_free ||
+        (free == progress.best_free && progress.moves < progress.best_moves)) {
+        if (progress.best_free != free || progress.best_moves != progress.moves)
+            m_changed = true;
+        progress.best_free = free;
+        progress.best_moves = progress.moves;
+    }
+}
+
+void Progress::told(const Res<void>& outcome) {
+    if (outcome) {
+        m_write_failed = false;
+        return;
+    }
+    if (!m_write_failed)
+        std::fprintf(stderr, "Warning: cannot save progress to '%s': %s\n", m_path.c_str(),
+                     outcome.error().c_str());
+    m_write_failed = true;
+}
+
+void Progress::store() {
+    // A write that ended is told; while one runs, the changes wait for it.
+    if (m_writer.busy()) {
+        const Res<void> outcome = m_writer.collect();
+        if (m_writer.busy())
+            return;
+        told(outcome);
+    }
+    if (!m_writable || !m_changed)
+        return;
+    Res<std::string> json = progress_to_json(m_table);
+    m_changed = false;
+    if (!json) {
+        told(err(std::move(json.error())));
+        return;
+    }
+    m_text = std::move(*json);
+    m_writer.start([this] { return replace_file(m_path, m_text); });
+}
+
+void Progress::flush() {
+    if (m_writer.busy())
+        told(m_writer.wait());
+    store();
+    if (m_writer.busy())
+        told(m_writer.wait());
+}

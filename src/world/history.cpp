@@ -1,0 +1,68 @@
+#include "world/history.h"
+
+#include <utility>
+
+#include "persist/state.h"
+
+size_t History::bytes_of(const Snapshot& snapshot) {
+    return sizeof(Snapshot) + snapshot.mass.capacity() * sizeof(double);
+}
+
+void History::record(const State& state) {
+    // A buffer of an entry that goes is filled again instead of a new one:
+    // on a large maze a fresh allocation costs as much as the copy.
+    std::vector<double> spare;
+    for (Snapshot& undone : m_redo) {
+        m_bytes -= bytes_of(undone);
+        spare = std::move(undone.mass);
+    }
+    m_redo.clear();
+    const std::vector<double>& mass = state.player_distrib.mass;
+    const size_t bytes = sizeof(Snapshot) + mass.size() * sizeof(double);
+    while (!m_undo.empty() && m_bytes + bytes > m_max_bytes) {
+        m_bytes -= bytes_of(m_undo.front());
+        spare = std::move(m_undo.front().mass);
+        m_undo.pop_front();
+    }
+    if (bytes > m_max_bytes)
+        return;
+    spare.assign(mass.begin(), mass.end());
+    Snapshot snapshot{std::move(spare), state.dead_prob, state.free_prob};
+    m_bytes += bytes_of(snapshot);
+    m_undo.push_back(std::move(snapshot));
+}
+
+bool History::undo(State& state) {
+    if (m_undo.empty())
+        return false;
+    // The entry takes the current state and becomes what redo brings back.
+    Snapshot snapshot = std::move(m_undo.back());
+    m_undo.pop_back();
+    exchange(snapshot, state);
+    m_redo.push_back(std::move(snapshot));
+    return true;
+}
+
+bool History::redo(State& state) {
+    if (m_redo.empty())
+        return false;
+    Snapshot snapshot = std::move(m_redo.back());
+    m_redo.pop_back();
+    exchange(snapshot, state);
+    m_undo.push_back(std::move(snapshot));
+    return true;
+}
+
+void History::clear() {
+    m_undo.clear();
+    m_redo.clear();
+    m_bytes = 0;
+}
+
+void History::exchange(Snapshot& snapshot, State& state) {
+    m_bytes -= bytes_of(snapshot);
+    snapshot.mass.swap(state.player_distrib.mass);
+    std::swap(snapshot.dead, state.dead_prob);
+    std::swap(snapshot.free, state.free_prob);
+    m_bytes += bytes_of(snapshot);
+}
