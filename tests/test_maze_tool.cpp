@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "state.h"
+#include "persist/state.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
 
@@ -521,25 +521,37 @@ TEST_F(MazeTool, SolveFindsTheBestBelowOneOfAPump) {
     }
 }
 
-TEST_F(MazeTool, SolvedLinesOfShippedMazesFreeWhatTheSolverSays) {
+// Small mazes with splitters, chasms and pumping for the solver's
+// agreement tests; the shipped campaign is solved by bench/solve.sh.
+struct SmallMaze {
+    const char* title;
+    const char* objects;
+    int moves;
+};
+const SmallMaze kSmallMazes[] = {
+    {"Splitter by a chasm", "XXXXX\nX.E.X\nX.SCX\nX.P.X\nXXXXX\n", 7},
+    {"Pump", "XXXXX\nXCSEX\nXXPXX\nXXXXX\n", 6},
+    {"Two splitters", "XXXXXXX\nXE.S.CX\nX..P..X\nXC.S.EX\nXXXXXXX\n", 8},
+};
+
+TEST_F(MazeTool, SolvedLinesFreeWhatTheSolverSays) {
     // The printed line, played by the game's dynamics, frees exactly the
-    // printed mass, and no less than the line the content generator checks
-    // (0006: 96.30 % in 20 moves; 0014: 78.91 % in 15).
-    const std::vector<std::pair<int32_t, double>> mazes = {{6, 0.9630}, {14, 0.7891}};
-    for (const auto& [slot, checked] : mazes) {
-        SCOPED_TRACE(slot);
-        char dir[16];
-        std::snprintf(dir, sizeof dir, "mazes/%04d", slot);
-        const ToolRun run = run_tool(kShippedGame, {"solve", dir, "--moves", "20"});
+    // printed mass, and dead mass agrees as well.
+    const fs::path game = make_game("game");
+    for (const SmallMaze& maze : kSmallMazes) {
+        SCOPED_TRACE(maze.title);
+        write_maze(game / "mazes" / "0000", maze_of(maze.title, maze.objects));
+        const ToolRun run =
+            run_tool(game, {"solve", "mazes/0000", "--moves", std::to_string(maze.moves)});
         ASSERT_EQ(run.status, 0) << run.err;
         const Solved s = solved(run);
         ASSERT_EQ(s.lines.size(), 6u);
-        EXPECT_EQ(s.search, "search: every sequence of up to 20 moves");
+        EXPECT_EQ(s.search,
+                  "search: every sequence of up to " + std::to_string(maze.moves) + " moves");
         const double free = std::stod(s.lines[1].substr(std::string("best free: ").size()));
         const double dead = std::stod(s.lines[2].substr(std::string("dead: ").size()));
-        EXPECT_GE(free, checked);
-        EXPECT_EQ(play(kShippedGame, s.lines[4].substr(s.lines[4].find(' ')), slot),
-                  std::make_pair(free, dead));
+        EXPECT_GT(free, 0.0);
+        EXPECT_EQ(play(game, s.lines[4].substr(s.lines[4].find(' '))), std::make_pair(free, dead));
     }
 }
 
@@ -661,18 +673,21 @@ TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
     }
 }
 
-TEST_F(MazeTool, BothBoundsProveTheSameBestOnShippedMazes) {
+TEST_F(MazeTool, BothBoundsProveTheSameBest) {
     // The loose bound (all mass that could reach an exit in time) and the
     // tight one (each part its own best line, with a first guess) must both
     // be exact: with no budget they agree on the best and on the length of
     // the shortest line, on mazes with splitters, chasms and pumping.
-    for (const char* maze : {"mazes/0006", "mazes/0014", "mazes/0016", "mazes/0019"}) {
-        SCOPED_TRACE(maze);
-        const Solved tight = solved(run_tool(kShippedGame, {"solve", maze}));
-        const Solved loose = solved(run_tool(kShippedGame, {"solve", maze, "--bound", "reach"}));
+    const fs::path game = make_game("game");
+    for (const SmallMaze& maze : kSmallMazes) {
+        SCOPED_TRACE(maze.title);
+        write_maze(game / "mazes" / "0000", maze_of(maze.title, maze.objects));
+        const std::string moves = std::to_string(maze.moves);
+        const Solved tight = solved(run_tool(game, {"solve", "mazes/0000", "--moves", moves}));
+        const Solved loose =
+            solved(run_tool(game, {"solve", "mazes/0000", "--moves", moves, "--bound", "reach"}));
         ASSERT_EQ(tight.lines.size(), 6u);
         ASSERT_EQ(loose.lines.size(), 6u);
-        EXPECT_EQ(tight.search, "search: every sequence of up to 30 moves");
         EXPECT_EQ(loose.search, tight.search);
         EXPECT_EQ(tight.lines[1], loose.lines[1]); // best free
         EXPECT_EQ(tight.lines[3], loose.lines[3]); // moves

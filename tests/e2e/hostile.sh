@@ -46,20 +46,36 @@ c = zlib.compressobj(9, zlib.DEFLATED, -15)
 sys.stdout.buffer.write(c.compress(sys.stdin.buffer.read()) + c.flush())' >"$1"
 }
 
+# True once process $1 catches SIGTERM: the game has set up its system and
+# will end a signalled run as the menu's quit does.
+catches_term() { # pid
+    local mask
+    mask="$(awk '/^SigCgt/ {print $2}' "/proc/$1/status" 2>/dev/null)"
+    [ -n "$mask" ] && (((0x$mask >> 14) & 1))
+}
+
 # Runs the game in $game under `ulimit -v` (KiB); stops it after `seconds`.
+# With `ask` as the third argument it is asked to end (SIGTERM) as soon as it
+# catches that signal, and given `seconds` to do so.
 # Sets code (124 when it was stopped), err (standard error) and, with
 # --measure, peak (KiB): from /usr/bin/time for a game that ended, from the
 # kernel's high-water mark for one that was still playing.
-run() { # ceiling_kib seconds
-    local ceiling="$1" seconds="$2"
+run() { # ceiling_kib seconds [ask]
+    local ceiling="$1" seconds="$2" ask="${3:-}"
     local timer=()
     [ -n "$measure" ] && timer=(/usr/bin/time -f '%M' -o "$work/peak")
     (cd "$game" && { [ "$sanitized" -eq 1 ] || ulimit -v "$ceiling"; } && exec "${timer[@]}" "$bin") \
         >"$work/out" 2>"$work/err" &
     local pid=$!
-    for _ in $(seq $((seconds * 10))); do
+    local asked=""
+    for _ in $(seq $((seconds * 20))); do
         kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
+        if [ -n "$ask" ] && [ -z "$asked" ]; then
+            local game="$pid"
+            [ -n "$measure" ] && game="$(pgrep -P "$pid")"
+            [ -n "$game" ] && catches_term "$game" && kill -TERM "$game" && asked=1
+        fi
+        sleep 0.05
     done
     peak=""
     if kill -0 "$pid" 2>/dev/null; then
@@ -108,12 +124,14 @@ expect_error() { # name, ceiling_kib, seconds
     [ "$code" -eq 1 ] && [ "$err" == "Error: unexpected failure: out of memory" ] || bad=1
     report "$1" "$bad" "want: Error: unexpected failure: out of memory"
 }
-# Still playing when stopped after `seconds`, with nothing said.
+# Plays: asked to end (SIGTERM, as a logout does) as soon as it listens, it
+# finishes the episode, saves and ends with exit 0 within `seconds`, with
+# nothing said.
 expect_play() { # name, ceiling_kib, seconds
-    run "$2" "$3"
+    run "$2" "$3" ask
     local bad=0
-    [ "$code" -eq 124 ] && [ -z "$err" ] || bad=1
-    report "$1" "$bad" "want: still playing after $3 s, nothing on standard error"
+    [ "$code" -eq 0 ] && [ -z "$err" ] && [ -s "$game/autosave.jzn" ] || bad=1
+    report "$1" "$bad" "want: exit 0 after SIGTERM within $3 s, an autosave, nothing on standard error"
 }
 
 gib=$((1024 * 1024))
