@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -27,8 +26,6 @@
 #include "world/session.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 enum class Move { Left, Right, Forward, Backward };
 
