@@ -32,8 +32,9 @@ std::string executable_path() {
     return ec ? std::string() : exe.string();
 }
 
+// A bad command line: what is wrong and where the usage is, exit code 2.
 int usage_error(const std::string& what) {
-    std::fprintf(stderr, "velthorn: %s\n%s", what.c_str(), launch::usage().c_str());
+    std::fprintf(stderr, "velthorn: %s\n%s", what.c_str(), launch::usage_hint().c_str());
     return 2;
 }
 

@@ -38,7 +38,9 @@ TEST(Launch, Arguments) {
     EXPECT_EQ(outcome({"--version"}), "version");
     EXPECT_EQ(outcome({"--maze-of-doom"}), "unknown argument \"--maze-of-doom\"");
     EXPECT_EQ(outcome({"--help", "x"}), "unknown argument \"x\"");
-    EXPECT_EQ(launch::version(), "velthorn 1.0.2\n");
+    EXPECT_EQ(outcome({"--maze", "1", "--maze", "2"}), "--maze is given twice: start on one maze");
+    EXPECT_EQ(outcome({"--maze", "1", "--maze"}), "--maze is given twice: start on one maze");
+    EXPECT_EQ(launch::version(), "velthorn " VELTHORN_VERSION "\n");
 }
 
 TEST(Launch, PlayerFolderFollowsTheBaseDirectoryRules) {

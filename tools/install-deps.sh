@@ -2,7 +2,9 @@
 # Installs every system package the game, its tests, benchmarks and tools need
 # (Debian), the static checks of tools/lint.sh included: clang-tidy-16, since
 # Debian's default clang-tidy 14 cannot parse libstdc++ 12's <expected>. Run
-# as root, or it uses sudo.
+# as root, or it uses sudo. clang-16 builds the second compiler's check and the
+# fuzzers; debhelper, dpkg-dev and lintian build and check the Debian package;
+# man-db checks the manual pages.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -15,4 +17,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libpcg-cpp-dev libhwloc-dev \
   libgtest-dev libbenchmark-dev \
   clang-format clang-tidy-16 git \
-  xvfb xauth xdotool x11-utils x11-apps python3 desktop-file-utils appstream
+  xvfb xauth xdotool x11-utils x11-apps python3 desktop-file-utils appstream \
+  clang-16 man-db debhelper dpkg-dev lintian

@@ -32,7 +32,9 @@ Res<Options> parse(const std::vector<std::string_view>& args) {
             options.action = Action::Help;
         else if (arg == "--version")
             options.action = Action::Version;
-        else if (arg == "--maze" && !options.maze)
+        else if (arg == "--maze" && options.maze)
+            return err("--maze is given twice: start on one maze");
+        else if (arg == "--maze")
             options.maze = TRY(maze_number(i + 1 < args.size() ? args[++i] : ""));
         else
             return err("unknown argument \"" + std::string(arg) + "\"");
@@ -50,6 +52,10 @@ Res<void> check_maze(std::string_view data, int32_t maze) {
 
 std::string version() {
     return "velthorn " VELTHORN_VERSION "\n";
+}
+
+std::string usage_hint() {
+    return "try 'velthorn --help'\n";
 }
 
 std::string usage() {
@@ -73,13 +79,18 @@ Where it reads and writes:
 
 Keys:
   arrows, W A S D, keypad 8 2 4 6   turn (left, right) and step (up, down)
-  L  [  ]  P                       how the player is drawn
-  N                                the numbers in every cell
-  T                                the telemetry
-  Escape                           the menu: help, credits, mazes, quit
+  Backspace, U, Z                   take the last step or turn back
+  Y                                 do it again
+  Enter                             offer the next maze; again: go there
+  L  [  ]  P                        how the player is drawn
+  N                                 the numbers in every cell
+  T                                 the telemetry
+  Escape                            the menu: resume, restart, mazes, help,
+                                    credits, about, quit
 
-Any failure ends the game with one "Error: " line on standard error and exit
-code 1.
+Exit codes: 0 when the game ends normally; 1 on any failure, told by one
+"Error: " line on standard error; 2 on a bad command line, told by one line
+and a pointer to --help.
 )";
 }
 

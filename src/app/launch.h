@@ -36,6 +36,8 @@ struct Options {
 
 // What `--help` prints.
 std::string usage();
+// The line after a usage error's own: where the whole usage is.
+std::string usage_hint();
 // What `--version` prints.
 std::string version();
 

@@ -66,17 +66,21 @@ wait_exit 0
 check "--maze names the maze" "$(field i_mazeslot)" "0"
 check "--maze puts the player on the start" "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[3][2][1])')" "1.0"
 
-# 6. A maze number without a folder, or no number, is a usage fault: exit
-# code 2, the usage on standard error, no window and no save touched.
+# 6. A maze number without a folder, no number, or a second --maze is a
+# usage fault: exit code 2, one line and the pointer to --help on standard
+# error, no window and no save touched.
 before="$(field playtime)"
-for args in "--maze 7" "--maze" "--maze x" "--maze 0 1" "--mazes 0"; do
+for args in "--maze 7" "--maze" "--maze x" "--maze 0 1" "--mazes 0" "--maze 0 --maze 1"; do
     (cd "$game" && exec "$bin" $args) >"$work/stdout" 2>"$work/stderr"
     check "'$args' is a usage fault" "$?" "2"
-    check "'$args' shows the usage" "$(sed -n 2p "$work/stderr")" "usage: velthorn [--help | --version | --maze N]"
+    check "'$args' points to --help" "$(sed -n 2p "$work/stderr")" "try 'velthorn --help'"
+    check "'$args' says two lines" "$(wc -l <"$work/stderr")" "2"
     check "'$args' prints nothing else" "$(cat "$work/stdout")" ""
 done
 (cd "$game" && exec "$bin" --maze 7) 2>"$work/stderr"
 check "no folder for maze 7" "$(head -n 1 "$work/stderr")" "velthorn: --maze 7: there is no maze folder 'mazes/0007'"
+(cd "$game" && exec "$bin" --maze 0 --maze 1) 2>"$work/stderr"
+check "a second --maze" "$(head -n 1 "$work/stderr")" "velthorn: --maze is given twice: start on one maze"
 check "the save is untouched" "$(field playtime)" "$before"
 
 [ "$failures" -eq 0 ]

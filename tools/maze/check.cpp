@@ -323,9 +323,10 @@ class Checker {
         const Res<std::string> bytes = read_file(path);
         if (bytes)
             return;
-        add(file, 0, 0, Severity::Error,
-            "'" + visible(name) + "' names no readable file: cannot read '" + visible(path) +
-                "': " + bytes.error());
+        std::string message = "'";
+        message.append(visible(name)).append("' names no readable file: cannot read '");
+        message.append(visible(path)).append("': ").append(bytes.error());
+        add(file, 0, 0, Severity::Error, std::move(message));
     }
 
     const MazeRef& m_ref;

@@ -111,9 +111,9 @@ const char* severity_name(Severity severity) {
 void print_finding(const Finding& f) {
     std::string where = f.file;
     if (f.line > 0)
-        where += ":" + std::to_string(f.line);
+        where.append(":").append(std::to_string(f.line));
     if (f.column > 0)
-        where += ":" + std::to_string(f.column);
+        where.append(":").append(std::to_string(f.column));
     std::printf("%s: %s: %s\n", where.c_str(), severity_name(f.severity), f.message.c_str());
 }
 

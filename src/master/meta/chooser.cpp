@@ -23,8 +23,9 @@ void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
     const MazeProgress* best = io.progress ? io.progress->find(maze) : nullptr;
     if (best == nullptr)
         return;
-    std::string text = " " + format_fixed2(best->best_free * 100.0) + "% " +
-                       std::to_string(best->best_moves) + " ";
+    std::string text = " ";
+    text.append(format_fixed2(best->best_free * 100.0)).append("% ");
+    text.append(std::to_string(best->best_moves)).append(" ");
     text.append(io.lingua.get_or_echo("meta mazes moves"));
     term.print(text, term.cols - 2 - chars(text), row);
 }

@@ -102,7 +102,7 @@ void menu_screen(MetaRecord& rec, ScreenIo io) {
         }
     }
     term.print_align(kProductTitle, 1, Align::Centre);
-    term.print_align("v" + std::string(kVersion), term.rows - 1, Align::Left);
+    term.print_align(std::string("v").append(kVersion), term.rows - 1, Align::Left);
     // Printed after the version so that it wins where the two meet.
     term.print_align(clock_text(sat_sub(io.state.playtime, io.state.maze_start_instant)),
                      term.rows - 1, Align::Right);

@@ -43,7 +43,7 @@ void page_screen(MetaRecord& rec, ScreenIo io) {
     term.print_align(io.lingua.get_or_echo(TextId{page, " title"}.view()), 0, Align::Centre);
     if (rec.screen == Screen::About) {
         term.print_align(kProductTitle, 2, Align::Centre);
-        term.print_align("v" + std::string(kVersion), 3, Align::Centre);
+        term.print_align(std::string("v").append(kVersion), 3, Align::Centre);
         term.print_align(kAttribution[0], 4, Align::Centre);
         term.print_align(kAttribution[1], 5, Align::Centre);
         // A box one row high is a rule across the grid.

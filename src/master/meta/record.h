@@ -39,7 +39,7 @@ inline constexpr std::array<std::string_view, 7> kMenuItems = {
     "resume", "restart", "mazes", "help", "credits", "about", "quit"};
 
 inline constexpr std::string_view kProductTitle = "vElThOrN";
-inline constexpr std::string_view kVersion = "1.0.2";
+inline constexpr std::string_view kVersion = VELTHORN_VERSION; // the project's, from the build
 // The highest maze number the chooser offers.
 inline constexpr int32_t kMazeMax = 9999;
 
