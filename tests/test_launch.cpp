@@ -53,16 +53,21 @@ TEST(Launch, PlayerFolderFollowsTheBaseDirectoryRules) {
     EXPECT_EQ(launch::player_folder("rel", "also-rel"), std::nullopt);
 }
 
-// An installed tree: prefix/bin/velthorn and the content in
-// prefix/share/velthorn with its shipped settings.
+// An installed tree: prefix/bin/velthorn and the content where this build
+// installs it (prefix/share/velthorn, or prefix/share/games/velthorn in a
+// games layout) with its shipped settings.
 class Installed : public ::testing::Test {
   protected:
     void SetUp() override {
-        root.write("prefix/share/velthorn/config.json", "{\"shipped\": true}");
         fs::create_directories(root / "prefix/bin");
+        fs::create_directories(data());
+        root.write(fs::relative(fs::path(data()) / "config.json", root.path()).string(),
+                   "{\"shipped\": true}");
     }
     std::string exe() const { return (root / "prefix/bin/velthorn").string(); }
-    std::string data() const { return (root / "prefix/share/velthorn").string(); }
+    std::string data() const {
+        return (root / "prefix/bin" / launch::data_from_bin()).lexically_normal().string();
+    }
 
     TempFolder root{"launch"};
 };
@@ -71,7 +76,7 @@ TEST_F(Installed, ContentIsFoundBesideTheExecutable) {
     EXPECT_EQ(launch::installed_data(exe()), data());
     EXPECT_EQ(launch::installed_data((root / "elsewhere/bin/velthorn").string()), std::nullopt)
         << "a build tree has no installed content";
-    fs::remove(root / "prefix/share/velthorn/config.json");
+    fs::remove(fs::path(data()) / "config.json");
     EXPECT_EQ(launch::installed_data(exe()), std::nullopt)
         << "content without its shipped settings is not an install";
 }

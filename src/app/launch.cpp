@@ -94,10 +94,14 @@ and a pointer to --help.
 )";
 }
 
+std::string_view data_from_bin() {
+    return VELTHORN_DATA_FROM_BIN;
+}
+
 std::optional<std::string> installed_data(const std::string& exe) {
     std::error_code ec;
     const fs::path bin = fs::path(exe).parent_path();
-    const fs::path data = bin / VELTHORN_DATA_FROM_BIN;
+    const fs::path data = bin / data_from_bin();
     if (bin.empty() || !fs::is_regular_file(data / "config.json", ec))
         return std::nullopt;
     return data.lexically_normal().string();

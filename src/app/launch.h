@@ -46,6 +46,9 @@ std::string version();
 // layout "../share/velthorn"), if it holds the shipped "config.json"; nothing
 // for a game that is not installed (a build tree).
 std::optional<std::string> installed_data(const std::string& exe);
+// Where the install puts the content, seen from the executable's folder
+// ("../share/velthorn", or "../share/games/velthorn" in a games layout).
+std::string_view data_from_bin();
 
 // The per-user folder: "$XDG_DATA_HOME/velthorn", or
 // "$HOME/.local/share/velthorn" when XDG_DATA_HOME is unset, empty or not an
