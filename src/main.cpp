@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "app/error_line.h"
+#include "app/folder_lock.h"
 #include "app/launch.h"
 #include "app/play.h"
+#include "app/std_streams.h"
 #include "base/error.h"
 #include "sys/system.h"
 
@@ -44,6 +46,15 @@ int run(const launch::Options& options) {
         "cannot find the game's folders");
     if (!folders)
         return fail(folders.error());
+    // One copy per player's folder, and a folder it can write: both found
+    // now, before a second copy touches anything or play is lost at the end.
+    const std::string& player = folders->player;
+    const Res<FolderLock> lock =
+        pre_err(FolderLock::take(player), "cannot use the player's folder \"" + player + "\"");
+    if (!lock)
+        return fail(lock.error());
+    if (Res<void> writable = launch::check_writable(player); !writable)
+        return fail(writable.error());
     if (options.maze)
         if (Res<void> known = launch::check_maze(folders->data, *options.maze); !known)
             return usage_error(known.error());
@@ -61,6 +72,7 @@ int run(const launch::Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    guard_standard_streams();
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const Res<launch::Options> options = launch::parse(args);
     if (!options)

@@ -23,7 +23,7 @@ const std::string kSettings = R"({
   "cpu_count_mode": "Physical",
   "mute": true,
   "vol_ambient": 40,
-  "vol_music": -3
+  "vol_music": 7
 })";
 
 // `text` with its first `from` replaced by `to`.
@@ -52,7 +52,7 @@ std::string summary(std::string_view json) {
            std::to_string(c.vol_music()) + " lang=" + c.lang();
 }
 
-const std::string kRest = " 1280x720 vsync=1 rate=60 parallel=0 cpu=1 mute=1 vol=40/-3 lang=en";
+const std::string kRest = " 1280x720 vsync=1 rate=60 parallel=0 cpu=1 mute=1 vol=40/7 lang=en";
 
 TEST(Config, ParsingRules) {
     const std::string modes = "one of `Windowed`, `Fullscreen`, `FullscreenDesktop`";
@@ -103,9 +103,17 @@ TEST(Config, ParsingRules) {
         {"frame rate beyond its bound", replaced(kSettings, "60", "2000000000"),
          "error: invalid value: `frame_rate` 2000000000, expected 1 to 1000 at line 7 column 17"},
         {"frame rate at its bound", replaced(kSettings, "60", "1000"),
-         "0 1280x720 vsync=1 rate=1000 parallel=0 cpu=1 mute=1 vol=40/-3 lang=en"},
+         "0 1280x720 vsync=1 rate=1000 parallel=0 cpu=1 mute=1 vol=40/7 lang=en"},
         {"frame rate of one", replaced(kSettings, "60", "1"),
-         "0 1280x720 vsync=1 rate=1 parallel=0 cpu=1 mute=1 vol=40/-3 lang=en"},
+         "0 1280x720 vsync=1 rate=1 parallel=0 cpu=1 mute=1 vol=40/7 lang=en"},
+        {"negative volume", replaced(kSettings, "\"vol_music\": 7", "\"vol_music\": -10"),
+         "error: invalid value: `vol_music` -10, expected 0 to 100 at line 12 column 16"},
+        {"volume beyond 100", replaced(kSettings, "\"vol_ambient\": 40", "\"vol_ambient\": 1000"),
+         "error: invalid value: `vol_ambient` 1000, expected 0 to 100 at line 11 column 18"},
+        {"volumes at their bounds",
+         replaced(replaced(kSettings, "\"vol_music\": 7", "\"vol_music\": 0"), "\"vol_ambient\": 40",
+                  "\"vol_ambient\": 100"),
+         "0 1280x720 vsync=1 rate=60 parallel=0 cpu=1 mute=1 vol=100/0 lang=en"},
         {"array of eleven",
          "[\"FullscreenDesktop\", 800, 600, false, 30, true, \"Logical\", false, 100, 100, "
          "\"fr\"]",

@@ -216,3 +216,60 @@ TEST_F(ProgressFile, ChangesMadeDuringAWriteGoWithTheNext) {
     progress.flush();
     EXPECT_EQ(Progress::open(file()).table(), (ProgressTable{{1, {50.0 / 64.0, 50, 50}}}));
 }
+
+TEST(ProgressMerge, KeepsTheBetterBestOfBothAndOurAttempt) {
+    const ProgressTable ours = {{1, {0.5, 9, 3}}, {2, {0.25, 4, 4}}, {3, {0.75, 8, 1}}};
+    const ProgressTable theirs = {
+        {1, {0.75, 12, 7}}, {2, {0.25, 2, 9}}, {3, {0.5, 2, 2}}, {4, {1.0, 6, 6}}};
+    EXPECT_EQ(merged(ours, theirs),
+              (ProgressTable{{1, {0.75, 12, 3}},  // more set free there
+                             {2, {0.25, 2, 4}},   // as much in fewer moves there
+                             {3, {0.75, 8, 1}},   // ours is better
+                             {4, {1.0, 6, 6}}})); // only theirs
+}
+
+TEST_F(ProgressFile, AWriteKeepsWhatAnotherWriterReachedMeanwhile) {
+    Progress progress = Progress::open(file());
+    progress.set_moves(1, 3);
+    progress.reached(1, 0.25);
+    progress.flush();
+    // Another writer (an older version, another copy) reached more in maze 1
+    // and played maze 2.
+    write(file(), R"({"mazes":{"0001":{"best_free":0.5,"best_moves":7,"moves":7},)"
+                  R"("0002":{"best_free":1.0,"best_moves":4,"moves":4}}})");
+    progress.set_moves(1, 4);
+    progress.flush();
+    EXPECT_EQ(Progress::open(file()).table(), (ProgressTable{{1, {0.5, 7, 4}}, {2, {1.0, 4, 4}}}));
+}
+
+TEST_F(ProgressFile, SetAsideCopiesNeverReplaceEachOther) {
+    for (const char* damaged : {"{", "[", "nul"}) {
+        write(file(), damaged);
+        ::testing::internal::CaptureStderr();
+        Progress progress = Progress::open(file());
+        ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(read(bad()), "{");
+    EXPECT_EQ(read(bad() + ".2"), "[");
+    EXPECT_EQ(read(bad() + ".3"), "nul");
+}
+
+TEST_F(ProgressFile, AFileBeyondTheBoundIsSetAsideUnread) {
+    // Valid JSON, but larger than any real progress: not even parsed.
+    std::string huge = R"({"mazes":{}})";
+    huge.resize(kMaxProgressBytes + 1, ' ');
+    write(file(), huge);
+    ::testing::internal::CaptureStderr();
+    Progress progress = Progress::open(file());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(progress.table().empty());
+    EXPECT_EQ(fs::file_size(bad()), huge.size());
+    EXPECT_NE(told.find("larger than 4194304 bytes, not read; kept aside as '" + bad() + "'"),
+              std::string::npos)
+        << told;
+    // At the bound it is read as usual.
+    huge.pop_back();
+    write(file(), huge);
+    EXPECT_TRUE(Progress::open(file()).table().empty());
+    EXPECT_TRUE(fs::exists(file()));
+}

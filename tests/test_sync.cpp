@@ -140,31 +140,42 @@ TEST_F(SyncTest, EveryPassSyncsTheFacade) {
     EXPECT_TRUE(bench->system().draw_locked());
 }
 
-TEST_F(SyncTest, FailedAutosaveReachesThePlayerWithItsContext) {
+TEST_F(SyncTest, AFailedPeriodicSaveKeepsPlayingShowsItAndTriesAgain) {
     make();
-    const std::string want = "cannot save state to autosave: cannot write to '" +
-                             (bench->dir() / "autosave.jzn").string() +
-                             "': it is a directory, not a regular file";
+    // A folder where the file should be: every write of it fails.
     fs::create_directory(bench->dir() / "autosave.jzn");
     ASSERT_TRUE(start());
-    // The write goes on beside the frames; a pass after it ended stops with
-    // its error. Passes keep coming until the worker is done.
-    Res<void> outcome = run_at(61 * kSecond);
-    for (i128 pass = 1; outcome && pass < 100'000'000; ++pass) {
+    // The write goes on beside the frames; passes keep coming until the
+    // worker is done, and none of them fails.
+    ASSERT_TRUE(run_at(61 * kSecond));
+    for (i128 pass = 1; !bench->ether.save_failed && pass < 100'000'000; ++pass) {
         std::this_thread::yield();
-        outcome = run_at(61 * kSecond + pass);
+        ASSERT_TRUE(run_at(61 * kSecond + pass));
     }
-    ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), want);
-    EXPECT_TRUE(bench->state.playtime > kPlayed + 61 * kSecond);
+    EXPECT_TRUE(bench->ether.save_failed) << "the failure is shown";
+    EXPECT_TRUE(fs::is_directory(bench->dir() / "autosave.jzn")) << "nothing was replaced";
 
-    // Quitting while the failing write is in flight reports it too.
+    // The next period tries again; once the way is clear it saves, and the
+    // line goes away.
+    fs::remove(bench->dir() / "autosave.jzn");
+    ASSERT_TRUE(run_at(100 * kSecond));
+    EXPECT_FALSE(fs::exists(bench->dir() / "autosave.jzn")) << "not before the next period";
+    ASSERT_TRUE(run_at(122 * kSecond));
+    for (i128 pass = 1; bench->ether.save_failed && pass < 100'000'000; ++pass) {
+        std::this_thread::yield();
+        ASSERT_TRUE(run_at(122 * kSecond + pass));
+    }
+    EXPECT_FALSE(bench->ether.save_failed);
+    EXPECT_EQ(saved_playtime(), kPlayed + 122 * kSecond);
+
+    // Quitting while a failing write is in flight leaves the failure to the
+    // save at the episode's end, which follows.
+    fs::remove(bench->dir() / "autosave.jzn");
+    fs::create_directory(bench->dir() / "autosave.jzn");
     MSync quitting;
     ASSERT_TRUE(start(quitting));
     ASSERT_TRUE(run_at(quitting, 200 * kSecond));
-    Res<void> finished = finish(quitting);
-    ASSERT_FALSE(finished);
-    EXPECT_EQ(finished.error(), want);
+    EXPECT_TRUE(finish(quitting));
 }
 
 // A writer held until the test lets it go, counting its calls and how many

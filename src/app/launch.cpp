@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/play.h"
+#include "base/files.h"
+#include "base/replace_file.h"
 #include "world/maze_file.h"
 
 namespace fs = std::filesystem;
@@ -119,7 +120,9 @@ std::optional<std::string> player_folder(const char* xdg_data_home, const char* 
 namespace {
 
 // Makes `folder` and gives it the shipped settings if it has none, so the
-// player can change them where the game reads them.
+// player can change them where the game reads them. The copy is written as
+// every save is (a temporary file renamed into place): a full disk leaves no
+// settings file rather than an empty one that every later start refuses.
 Res<void> prepare_player_folder(const std::string& folder, const std::string& data) {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -128,18 +131,30 @@ Res<void> prepare_player_folder(const std::string& folder, const std::string& da
     const fs::path settings = fs::path(folder) / "config.json";
     if (fs::exists(fs::symlink_status(settings, ec)))
         return {};
-    fs::copy_file(fs::path(data) / "config.json", settings, ec);
-    if (ec)
-        return err("cannot copy the shipped settings to \"" + settings.string() +
-                   "\": " + ec.message());
+    const std::string shipped = (fs::path(data) / "config.json").string();
+    const std::string bytes =
+        TRY_CTX(read_file(shipped), "cannot read the shipped settings \"" + shipped + "\"");
+    TRY_VOID_CTX(replace_file(settings.string(), bytes),
+                 "cannot copy the shipped settings to \"" + settings.string() + "\"");
     return {};
+}
+
+// A game folder holds the settings, the data folder and the mazes; a folder
+// with only a `config.json` (another program's project) is not one.
+bool is_game_folder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::is_regular_file(folder / "config.json", ec) && fs::is_directory(folder / "_", ec) &&
+           fs::is_directory(folder / "mazes", ec);
 }
 
 } // namespace
 
 Res<Folders> resolve(const std::string& exe, const char* xdg_data_home, const char* home) {
+    // A build tree's game plays the folder it starts in, with the errors of
+    // whatever is missing there; an installed game plays a game folder it is
+    // started in, and its own content with the player's folder anywhere else.
     const std::optional<std::string> data = installed_data(exe);
-    if (!data || play::file_exists("config.json"))
+    if (!data || is_game_folder("."))
         return Folders{};
     const std::optional<std::string> player = player_folder(xdg_data_home, home);
     if (!player)
@@ -147,6 +162,16 @@ Res<Folders> resolve(const std::string& exe, const char* xdg_data_home, const ch
                    "absolute path");
     TRY_VOID_CTX(prepare_player_folder(*player, *data), "cannot prepare the player's folder");
     return Folders{*data, *player};
+}
+
+Res<void> check_writable(const std::string& folder) {
+    // The probe's name is longer than any file the game keeps there, so a
+    // path too long for a save's temporary file fails here as well.
+    const std::string probe = in_folder(folder, ".velthorn-write-test");
+    TRY_VOID_CTX(replace_file(probe, ""), "cannot write in the player's folder \"" + folder + "\"");
+    std::error_code ec;
+    fs::remove(probe, ec);
+    return {};
 }
 
 } // namespace launch

@@ -55,11 +55,17 @@ std::string_view data_from_bin();
 // absolute path; nothing when neither variable helps.
 std::optional<std::string> player_folder(const char* xdg_data_home, const char* home);
 
-// The folders of this run: "." for both when the working directory holds
-// "config.json" or the game is not installed (so a build tree keeps its
-// errors about a missing "config.json"); otherwise the installed content
+// The folders of this run: "." for both when the game is not installed (so
+// a build tree keeps its errors about a missing "config.json") or when the
+// working directory is a game folder ("config.json", "_" and "mazes");
+// otherwise the installed content
 // and the per-user folder, which is made (with its parents) and given a copy
 // of the shipped settings when it has none.
+// Whether files can be created and replaced in `folder` (permissions, a
+// read-only mount, a name too long), found before play rather than at the
+// first save. A full disk passes: creating an empty file needs no room.
+[[nodiscard]] Res<void> check_writable(const std::string& folder);
+
 [[nodiscard]] Res<Folders> resolve(const std::string& exe, const char* xdg_data_home,
                                    const char* home);
 

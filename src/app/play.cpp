@@ -11,8 +11,11 @@
 #include "content/lingua.h"
 #include "master/context.h"
 #include "master/mastermind.h"
+#include "persist/attempt.h"
+#include "persist/background_writer.h"
 #include "persist/progress.h"
 #include "persist/state.h"
+#include "sys/display_loss.h"
 #include "sys/system.h"
 #include "world/catalogue.h"
 #include "world/ether.h"
@@ -31,6 +34,34 @@ bool file_exists(const std::string& path) {
 }
 
 namespace {
+
+// The move counter that goes with the autosave just written. A help after a
+// crash, not part of the save: a failure leaves the progress's count in use.
+void save_attempt(const std::string& player, const State& state, const Progress& progress) {
+    const Attempt attempt{state.i_mazeslot, progress.moves(state.i_mazeslot)};
+    static_cast<void>(write_attempt(attempt_path(player), attempt));
+}
+
+// For as long as it lives, a lost display saves the game before the process
+// ends: the writes in flight are waited for (the periodic autosave writes
+// the same file), then the state and the progress are written.
+class DisplayLossSave {
+  public:
+    DisplayLossSave(State& state, Progress& progress, const std::string& player) {
+        sys::display_loss::set_hook([&state, &progress, player]() -> std::string {
+            BackgroundWriter::wait_all();
+            progress.flush();
+            const Res<void> saved = State::save(state, autosave_path(player));
+            if (!saved)
+                return "; cannot save state to autosave: " + saved.error();
+            save_attempt(player, state, progress);
+            return "; the game was saved";
+        });
+    }
+    ~DisplayLossSave() { sys::display_loss::set_hook({}); }
+    DisplayLossSave(const DisplayLossSave&) = delete;
+    DisplayLossSave& operator=(const DisplayLossSave&) = delete;
+};
 
 // One episode: a new language table and world from the state, played until
 // the world asks to quit or reload, then the state is saved.
@@ -53,8 +84,9 @@ Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cos
     // The progress reaches the disk however the episode ended.
     progress.flush();
     TRY_VOID_CTX(std::move(played), "cannot play maze");
-    TRY_VOID_CTX(State::save(state, autosave_path(system.folders().player)),
-                 "cannot save state to autosave");
+    const std::string& player = system.folders().player;
+    TRY_VOID_CTX(State::save(state, autosave_path(player)), "cannot save state to autosave");
+    save_attempt(player, state, progress);
     return ether.quit;
 }
 
@@ -77,7 +109,17 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
         state.need_reset_player = true;
     }
     // The player's progress per maze, kept beside the autosave.
-    Progress progress = Progress::open(progress_path(system.folders().player));
+    const std::string& player = system.folders().player;
+    remove_stale_temporaries(progress_path(player));
+    Progress progress = Progress::open(progress_path(player));
+    // The saved attempt goes on: its move counter is the one saved with it,
+    // not the progress file's, which may have counted moves a crash lost.
+    if (!state.need_reset_player)
+        if (const Res<Attempt> saved = read_attempt(attempt_path(player));
+            saved && saved->maze == state.i_mazeslot)
+            progress.set_moves(saved->maze, saved->moves);
+    // A lost display saves the last pass's state and the progress first.
+    const DisplayLossSave on_loss(state, progress, player);
     // The maze catalogue, read once for the whole run: the menu's chooser and
     // the offer of the next maze both take it from the session.
     const Res<MazeTitles> catalogue = build_catalogue(in_folder(system.folders().data, "mazes"));

@@ -59,9 +59,25 @@ void draw_offer(Context& ctx, const FrameView& frame, HudSessionTexts& texts, in
     frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
 }
 
+// "Cannot save: ..." on a dark box a quarter down the frame, while the last
+// periodic autosave or progress write failed.
+void draw_save_warning(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
+    if (texts.warning_text.empty())
+        texts.warning_text.assign(ctx.lingua.get_or_echo("states save failed"));
+    const Image* image = picture(ctx, texts, texts.warning_text);
+    if (image == nullptr)
+        return;
+    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
+    const int32_t y = (frame.height() >> 2) - (image->height() >> 1) - kOfferMargin;
+    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+}
+
 } // namespace
 
 void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
+    const bool progress_failing = ctx.session != nullptr && ctx.session->progress.failing();
+    if (ctx.ether.save_failed || progress_failing)
+        draw_save_warning(ctx, frame, texts);
     if (ctx.session == nullptr)
         return;
     const Session& session = *ctx.session;

@@ -1,6 +1,7 @@
 // What the heads-up display adds for the session: the move counter at the
-// right end of the title strip, and the line that offers the next maze. Both
-// in the title's font and colour; neither moves anything else on the display.
+// right end of the title strip, the line that offers the next maze, and a
+// line while the periodic saves fail. All in the title's font and colour;
+// none moves anything else on the display.
 #pragma once
 
 #include <cstdint>
@@ -18,18 +19,20 @@ inline constexpr uint32_t kTitleText = 0xe0e0;
 inline constexpr double kTitleHeightShare = 0.975;
 
 struct HudSessionTexts {
-    // The counter's and the offer's pictures, rendered when their text changes.
-    sys::video::TextCache pictures{2};
+    // The counter's, the offer's and the warning's pictures, rendered when
+    // their text changes.
+    sys::video::TextCache pictures{3};
     // The texts last drawn, rebuilt only when the count or the offer changes,
     // so a frame that changes nothing allocates nothing.
     std::string count_text;
     uint64_t count_for = UINT64_MAX;
     std::string offer_text;
     int32_t offer_for = -1;
+    std::string warning_text;
 };
 
-// Draws the counter and, when offered, the next maze's line into `frame`.
-// Nothing without a session.
+// Draws the counter and, when offered, the next maze's line into `frame`
+// (nothing of either without a session), and a line while saving fails.
 void draw_session(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts);
 // `Enter` during play: offers the next maze, or goes to the one offered.
 void take_session_keys(Context& ctx);

@@ -3,6 +3,7 @@
 #include "base/saturate.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 namespace {
 
@@ -44,13 +45,24 @@ Res<void> MSync::run(Context& ctx) {
     // any play time, so the sum stops at the end of the range.
     ctx.state.playtime =
         sat_add(record.base_playtime, sat_sub(ctx.system.now(), record.base_clock));
-    // A write that failed since the last pass stops the game, as it always has.
-    TRY_VOID_CTX(m_saver.collect(), "cannot save state to autosave");
+    // A periodic write that failed (a full disk, a folder gone read-only)
+    // left the file as it was; play goes on with a line on the screen, and
+    // the next period tries again. Only the save at the episode's end reports
+    // a failure.
+    if (m_saver.busy() && m_saver.done()) {
+        const Res<void> saved = m_saver.collect();
+        ctx.ether.save_failed = !saved;
+    }
     // After more than a minute of play since the last write, save a copy of
     // the game on the worker; the frames go on meanwhile. A write still in
     // flight puts the next one off to a later pass.
     if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy()) {
-        m_saver.start(ctx.state, autosave_path(ctx.system.folders().player));
+        const std::string& player = ctx.system.folders().player;
+        const int32_t maze = ctx.state.i_mazeslot;
+        std::optional<Attempt> attempt;
+        if (ctx.session != nullptr)
+            attempt = Attempt{maze, ctx.session->progress.moves(maze)};
+        m_saver.start(ctx.state, autosave_path(player), attempt, attempt_path(player));
         record.last_saved_play = ctx.state.playtime;
     }
     return {};
@@ -62,6 +74,8 @@ Res<void> MSync::finish(Context& ctx) {
     // The episode is over: its music and ambient sound stop with it.
     ctx.system.halt_audio();
     // The save at the episode's end comes next; the periodic one must be on
-    // the disk first, or it could land later with an older state.
-    return pre_err(m_saver.wait(), "cannot save state to autosave");
+    // the disk first, or it could land later with an older state. Its
+    // failure is the end save's to report.
+    static_cast<void>(m_saver.wait());
+    return {};
 }

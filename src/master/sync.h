@@ -22,7 +22,8 @@ class MSync final : public Master {
     // One pass: re-base after the menu, sync, advance the play time, maybe save.
     [[nodiscard]] Res<void> run(Context& ctx) override;
     // Stops the music and every sound, and waits for an autosave in flight,
-    // so that the save at the episode's end is the last one written.
+    // so that the save at the episode's end is the last one written (and
+    // reports a failure: the one in flight does not).
     [[nodiscard]] Res<void> finish(Context& ctx) override;
 
     // Test seam: waits for the autosave in flight and returns its outcome.

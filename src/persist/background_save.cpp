@@ -7,10 +7,20 @@ void BackgroundSave::prepare(const State& state) {
     m_copy = state;
 }
 
-void BackgroundSave::start(const State& state, std::string path) {
+void BackgroundSave::start(const State& state, std::string path, std::optional<Attempt> attempt,
+                           std::string attempt_file) {
     assert(!busy() && "one write at a time: collect or wait first");
     // Assignment reuses the memory of the last copy.
     m_copy = state;
     m_path = std::move(path);
-    m_worker.start([this] { return m_writer(m_copy, m_path); });
+    m_attempt = attempt;
+    m_attempt_file = std::move(attempt_file);
+    m_worker.start([this] {
+        Res<void> saved = m_writer(m_copy, m_path);
+        // The counter is a help after a crash, not part of the save: a
+        // failure to write it leaves the progress file's count in use.
+        if (saved && m_attempt)
+            static_cast<void>(write_attempt(m_attempt_file, *m_attempt));
+        return saved;
+    });
 }

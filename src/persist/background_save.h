@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
+#include "persist/attempt.h"
 #include "persist/background_writer.h"
 #include "persist/state.h"
 
@@ -19,14 +21,18 @@ class BackgroundSave {
 
     // True from `start` until the outcome is collected by `collect` or `wait`.
     bool busy() const { return m_worker.busy(); }
+    // True once the write started last has ended (its outcome waits).
+    bool done() const { return m_worker.done(); }
     // Takes the memory a copy of `state` needs now, at a calm moment: fresh
     // pages cost a fault each when first written, and a copy into them in
     // the middle of play would hold up a frame (about 20 ms for a 512 x 512
     // maze). The memory is kept for every later copy.
     void prepare(const State& state);
-    // Copies `state` and starts writing the copy to `path` on the worker.
-    // Callers make sure nothing is busy.
-    void start(const State& state, std::string path);
+    // Copies `state` and starts writing the copy to `path` on the worker,
+    // then, once the state is on the disk, `attempt` (the move counter that
+    // goes with it) to `attempt_file`. Callers make sure nothing is busy.
+    void start(const State& state, std::string path, std::optional<Attempt> attempt = {},
+               std::string attempt_file = {});
     // Without waiting: the outcome of a write that has ended, or success
     // while it runs or when there is none.
     [[nodiscard]] Res<void> collect() { return m_worker.collect(); }
@@ -38,6 +44,8 @@ class BackgroundSave {
     // The copy being written; only the worker touches it while busy.
     State m_copy;
     std::string m_path;
+    std::optional<Attempt> m_attempt;
+    std::string m_attempt_file;
     // Declared last, so a write in flight is waited for before the copy goes.
     BackgroundWriter m_worker;
 };

@@ -1,15 +1,44 @@
 #include "persist/background_writer.h"
 
 #include <cassert>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 #include <tbb/task_arena.h>
 
 #include "base/exception_text.h"
 
+namespace {
+
+// Every writer alive, for `wait_all`. Writers are made, started and waited
+// for on the frame thread only; the lock keeps the list whole regardless.
+std::mutex g_writers_lock;
+std::vector<BackgroundWriter*>& writers() {
+    static std::vector<BackgroundWriter*> alive;
+    return alive;
+}
+
+} // namespace
+
+BackgroundWriter::BackgroundWriter() {
+    const std::lock_guard<std::mutex> guard(g_writers_lock);
+    writers().push_back(this);
+}
+
 BackgroundWriter::~BackgroundWriter() {
+    {
+        const std::lock_guard<std::mutex> guard(g_writers_lock);
+        std::erase(writers(), this);
+    }
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void BackgroundWriter::wait_all() {
+    const std::lock_guard<std::mutex> guard(g_writers_lock);
+    for (BackgroundWriter* writer : writers())
+        static_cast<void>(writer->wait());
 }
 
 void BackgroundWriter::start(Job job) {

@@ -16,7 +16,7 @@ class BackgroundWriter {
     // function's own storage, so starting one allocates nothing.
     using Job = std::function<Res<void>()>;
 
-    BackgroundWriter() = default;
+    BackgroundWriter();
     // Waits for a write in flight: the file is never left to a thread
     // nobody waits for. Its outcome is lost with the object.
     ~BackgroundWriter();
@@ -25,6 +25,8 @@ class BackgroundWriter {
 
     // True from `start` until the outcome is collected by `collect` or `wait`.
     bool busy() const { return m_busy; }
+    // True once the job started last has ended (its outcome waits).
+    bool done() const { return m_busy && m_done.load(std::memory_order_acquire); }
     // Runs `job` on the worker. Callers make sure nothing is busy.
     void start(Job job);
     // Without waiting: the outcome of a write that has ended, or success
@@ -32,6 +34,12 @@ class BackgroundWriter {
     [[nodiscard]] Res<void> collect();
     // Waits for the write in flight, if any, and returns its outcome.
     [[nodiscard]] Res<void> wait();
+
+    // Waits for every writer's write in flight, dropping their outcomes:
+    // the last resort before the game saves in a hurry (a lost display),
+    // so that no write of an older state lands after the newer one.
+    // Frame thread only, as every writer's `start`.
+    static void wait_all();
 
   private:
     void run();

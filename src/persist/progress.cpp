@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr std::string_view kFileName = "progress.json";
+// Set-aside copies tried before giving up on keeping one more.
+constexpr int kMaxAside = 1000;
 
 Res<void> read_maze(json::Value& value, MazeProgress& out) {
     static constexpr std::array<json::Field<MazeProgress>, 3> fields{{
@@ -102,19 +105,31 @@ Res<ProgressTable> read_progress(const std::string& path) {
 
 namespace {
 
-// Damaged or unreadable: kept aside under another name, never lost. False
-// when it could not be moved, so it must not be written over.
+// Damaged or unreadable: kept aside under another name, never lost: the
+// first as "progress.json.bad", later ones as ".bad.2", ".bad.3" and so on,
+// never over an earlier one. False when it could not be moved, so it must
+// not be written over.
 bool keep_aside(const std::string& path, const std::string& why) {
-    const std::string aside = path + ".bad";
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        std::fprintf(stderr, "Warning: cannot load progress from '%s': %s; kept aside as '%s'\n",
-                     path.c_str(), why.c_str(), aside.c_str());
-        return true;
+    std::string aside;
+    int cause = 0;
+    for (int n = 1; n <= kMaxAside; ++n) {
+        aside = path + ".bad";
+        if (n > 1)
+            aside.append(".").append(std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            std::fprintf(stderr,
+                         "Warning: cannot load progress from '%s': %s; kept aside as '%s'\n",
+                         path.c_str(), why.c_str(), aside.c_str());
+            return true;
+        }
+        cause = errno;
+        if (cause != EEXIST)
+            break;
     }
     std::fprintf(stderr,
                  "Warning: cannot load progress from '%s': %s; cannot keep it aside: %s; "
                  "progress is not saved in this run\n",
-                 path.c_str(), why.c_str(), os_error(errno).c_str());
+                 path.c_str(), why.c_str(), os_error(cause).c_str());
     return false;
 }
 
@@ -124,6 +139,15 @@ Progress Progress::open(std::string path) {
     std::error_code missing;
     if (!std::filesystem::exists(path, missing) && !missing)
         return Progress(std::move(path), {});
+    // A file far larger than any real progress is not read at all: reading
+    // it would hold the start up for seconds and take its size in memory.
+    std::error_code unsized;
+    const auto size = std::filesystem::file_size(path, unsized);
+    if (!unsized && size > kMaxProgressBytes) {
+        const bool writable = keep_aside(path, "larger than " + std::to_string(kMaxProgressBytes) +
+                                                   " bytes, not read");
+        return Progress(std::move(path), {}, writable);
+    }
     Res<ProgressTable> table = read_progress(path);
     if (table)
         return Progress(std::move(path), std::move(*table));
@@ -181,6 +205,34 @@ void Progress::told(const Res<void>& outcome) {
     m_write_failed = true;
 }
 
+ProgressTable merged(ProgressTable ours, const ProgressTable& theirs) {
+    for (const auto& [maze, other] : theirs) {
+        const auto [entry, made] = ours.try_emplace(maze, other);
+        if (made)
+            continue;
+        MazeProgress& mine = entry->second;
+        if (other.best_free > mine.best_free ||
+            (other.best_free == mine.best_free && other.best_moves < mine.best_moves)) {
+            mine.best_free = other.best_free;
+            mine.best_moves = other.best_moves;
+        }
+    }
+    return ours;
+}
+
+Res<void> Progress::write(const std::string& path, const ProgressTable& table) {
+    // What another writer (another version of the game, a copy on another
+    // machine sharing the folder) put there since is kept where it is better.
+    ProgressTable whole = table;
+    std::error_code unsized;
+    const auto size = std::filesystem::file_size(path, unsized);
+    if (!unsized && size <= kMaxProgressBytes)
+        if (Res<ProgressTable> on_disk = read_progress(path))
+            whole = merged(std::move(whole), *on_disk);
+    const std::string json = TRY(progress_to_json(whole));
+    return replace_file(path, json);
+}
+
 void Progress::store() {
     // A write that ended is told; while one runs, the changes wait for it.
     if (m_writer.busy()) {
@@ -191,14 +243,10 @@ void Progress::store() {
     }
     if (!m_writable || !m_changed)
         return;
-    Res<std::string> json = progress_to_json(m_table);
     m_changed = false;
-    if (!json) {
-        told(err(std::move(json.error())));
-        return;
-    }
-    m_text = std::move(*json);
-    m_writer.start([this] { return replace_file(m_path, m_text); });
+    // Assignment reuses the copy's nodes where it can.
+    m_copy = m_table;
+    m_writer.start([this] { return write(m_path, m_copy); });
 }
 
 void Progress::flush() {

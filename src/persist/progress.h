@@ -6,8 +6,10 @@
 // The file is compact JSON, mazes by their four-digit names:
 //   {"mazes":{"0003":{"best_free":0.375,"best_moves":12,"moves":14}}}
 // A missing file means no progress yet. A damaged one must not keep the
-// game from starting: it is kept aside as "progress.json.bad", one line on
-// standard error says so, and play goes on with no progress.
+// game from starting: it is kept aside as "progress.json.bad" (".bad.2" and
+// so on when that name is taken), one line on standard error says so, and
+// play goes on with no progress. So is a file larger than
+// `kMaxProgressBytes`, without being read.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,10 @@ struct MazeProgress {
     bool operator==(const MazeProgress&) const = default;
 };
 
+// The largest progress file read: an entry takes about 70 bytes, so 4 MiB
+// holds every one of the 10000 possible mazes several times over.
+inline constexpr uint64_t kMaxProgressBytes = 4 << 20;
+
 // By maze number; a maze never played has no entry.
 using ProgressTable = std::map<int32_t, MazeProgress>;
 
@@ -34,6 +40,10 @@ std::string progress_path(std::string_view folder);
 
 [[nodiscard]] Res<ProgressTable> progress_from_json(std::string_view json);
 [[nodiscard]] Res<std::string> progress_to_json(const ProgressTable& table);
+// `ours` with the better best of `theirs` per maze (more set free, or as much
+// in fewer moves) and the mazes only `theirs` has; the current attempt's
+// moves stay `ours`.
+ProgressTable merged(ProgressTable ours, const ProgressTable& theirs);
 
 // The table and the file it is kept in. Changes are written on a background
 // writer, never on the frame thread: `store` starts a write when the table
@@ -65,10 +75,13 @@ class Progress {
     // fewer moves, is kept with the current moves.
     void reached(int32_t maze, double free);
 
+    // True while the last write failed (told once on standard error).
+    bool failing() const { return m_write_failed; }
     // True when the table holds changes that are not on their way to disk.
     bool changed() const { return m_changed; }
     // Without waiting: takes the outcome of a write that has ended, and
-    // starts writing the table (temporary file, flush, rename) when it
+    // starts writing the table (merged with the file's own best, so that no
+    // writer erases another's; temporary file, flush, rename) when it
     // changed and no write is in flight. A failure is told on standard error
     // once, not at every move, and play goes on; the next change tries again.
     void store();
@@ -79,6 +92,9 @@ class Progress {
     const std::string& path() const { return m_path; }
 
   private:
+    // Writes `table` merged with the file's own best to `path` (the job of
+    // the background writer).
+    static Res<void> write(const std::string& path, const ProgressTable& table);
     Progress(std::string path, ProgressTable table, bool writable)
         : m_path(std::move(path)), m_table(std::move(table)), m_writable(writable) {}
     // Tells a failed write once; a success clears the mark.
@@ -89,8 +105,8 @@ class Progress {
     bool m_writable = true;      // false when a damaged file could not be kept aside
     bool m_write_failed = false; // the last write failed and was told
     bool m_changed = false;      // the table differs from the last write started
-    // The text being written; only the writer touches it while busy.
-    std::string m_text;
+    // The table being written; only the writer touches it while busy.
+    ProgressTable m_copy;
     // Declared last, so a write in flight is waited for before the text goes.
     BackgroundWriter m_writer;
 };

@@ -12,6 +12,22 @@ constexpr std::array<std::string_view, 3> kWindowModes{"Windowed", "Fullscreen",
                                                        "FullscreenDesktop"};
 constexpr std::array<std::string_view, 2> kCpuCountModes{"Logical", "Physical"};
 
+// An integer setting that must lie within [low, high]: the settings' usual
+// error otherwise, naming the key, the value, the bounds and where it stands.
+Res<void> read_bounded(json::Value& v, int32_t& out, std::string_view key, int32_t low,
+                       int32_t high) {
+    TRY_VOID(v.read_i32(out));
+    if (out >= low && out <= high)
+        return {};
+    const json::Location at = v.location();
+    std::string text = "invalid value: `";
+    text.append(key).append("` ").append(std::to_string(out));
+    text.append(", expected ").append(std::to_string(low)).append(" to ");
+    text.append(std::to_string(high)).append(" at line ").append(std::to_string(at.line));
+    text.append(" column ").append(std::to_string(at.column));
+    return err(std::move(text));
+}
+
 // The settings file's keys, in the order of its array form.
 constexpr std::array<json::Field<Config>, 11> kFields{{
     {"window_mode",
@@ -19,19 +35,12 @@ constexpr std::array<json::Field<Config>, 11> kFields{{
     {"width", [](json::Value& v, Config& c) { return v.read_i32(c.width); }},
     {"height", [](json::Value& v, Config& c) { return v.read_i32(c.height); }},
     {"vsync", [](json::Value& v, Config& c) { return v.read_bool(c.m_vsync); }},
+    // The frame period divides by it and the rate meter keeps that many
+    // samples: zero or less has no meaning, and beyond the bound the period
+    // drops under a millisecond, which no display shows.
     {"frame_rate",
-     [](json::Value& v, Config& c) -> Res<void> {
-         TRY_VOID(v.read_i32(c.m_frame_rate));
-         // The frame period divides by it and the rate meter keeps that many
-         // samples: zero or less has no meaning, and beyond the bound the
-         // period drops under a millisecond, which no display shows.
-         if (c.m_frame_rate < 1 || c.m_frame_rate > kMaxFrameRate) {
-             json::Location at = v.location();
-             return err("invalid value: `frame_rate` " + std::to_string(c.m_frame_rate) +
-                        ", expected 1 to " + std::to_string(kMaxFrameRate) + " at line " +
-                        std::to_string(at.line) + " column " + std::to_string(at.column));
-         }
-         return {};
+     [](json::Value& v, Config& c) {
+         return read_bounded(v, c.m_frame_rate, "frame_rate", 1, kMaxFrameRate);
      }},
     {"parallel", [](json::Value& v, Config& c) { return v.read_bool(c.m_parallel); }},
     {"cpu_count_mode",
@@ -39,8 +48,14 @@ constexpr std::array<json::Field<Config>, 11> kFields{{
          return json::read_enum(v, kCpuCountModes, c.m_cpu_count_mode);
      }},
     {"mute", [](json::Value& v, Config& c) { return v.read_bool(c.m_mute); }},
-    {"vol_ambient", [](json::Value& v, Config& c) { return v.read_i32(c.m_vol_ambient); }},
-    {"vol_music", [](json::Value& v, Config& c) { return v.read_i32(c.m_vol_music); }},
+    // Volumes are percent: the mixer takes any value outside 0 to 100 as full
+    // volume, so -10 would play as loud as 100.
+    {"vol_ambient",
+     [](json::Value& v, Config& c) {
+         return read_bounded(v, c.m_vol_ambient, "vol_ambient", 0, 100);
+     }},
+    {"vol_music",
+     [](json::Value& v, Config& c) { return read_bounded(v, c.m_vol_music, "vol_music", 0, 100); }},
     {"lang", [](json::Value& v, Config& c) { return v.read_string(c.m_lang); }},
 }};
 

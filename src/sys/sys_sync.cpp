@@ -8,12 +8,25 @@
 
 namespace sys {
 
+namespace {
+
+// How often the loop passes while the window cannot be seen.
+constexpr i128 kHiddenPassMicros = 100000;
+
+} // namespace
+
 Res<void> System::sync() {
     m_draw_locked = true;
     const i128 now = m_time.now();
     const i128 elapsed = now - m_last_present;
     const int32_t period = 1000000 / m_config.frame_rate();
-    if (elapsed > period) {
+    if (m_video.hidden()) {
+        // Minimised or unmapped: nothing is presented and the drawing lock
+        // stays set, so no stage composes a frame nobody sees. The loop
+        // still runs (the clock, the keys, a signal to end), a few times a
+        // second, and the first pass after the window comes back presents.
+        wait_until(now + kHiddenPassMicros);
+    } else if (elapsed > period) {
         TRY_VOID_CTX(m_video.show(), "cannot sync video");
         m_samples[m_sample_index] = 1000000.0 / static_cast<double>(elapsed);
         m_sample_index = (m_sample_index + 1) % m_samples.size();

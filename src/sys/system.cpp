@@ -1,6 +1,7 @@
 #include "sys/system.h"
 
 #include "sys/cpu.h"
+#include "sys/display_loss.h"
 #include "sys/sdl.h"
 #include "sys/signals.h"
 
@@ -28,6 +29,8 @@ Res<System> System::init_with(Config config, time::System time, Folders folders)
         TRY_CTX(video::System::init(sdl, config.window_mode(), config.width, config.height,
                                     config.vsync(), config.parallel()),
                 "cannot init video subsys");
+    // A lost display saves the game before the process ends.
+    display_loss::install();
     config.set_width(video.width());
     config.set_height(video.height());
     const i128 last_present = time.now();

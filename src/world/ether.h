@@ -32,6 +32,9 @@ struct Ether {
     bool paused = false;
     bool reload = false;
     bool moving = false;
+    // The last periodic autosave failed: the heads-up display says so until
+    // one succeeds.
+    bool save_failed = false;
 
     // Builds the world of the maze that `state` names, read from the data
     // folder `data` and laid out on a frame of `width` x `height` pixels.

@@ -60,6 +60,13 @@ config 640 360 2000000000
 expect "frame rate beyond its bound" \
     "Error: cannot init system: cannot load config: cannot parse config json: invalid value: \`frame_rate\` 2000000000, expected 1 to 1000 at line 1 column 79"
 
+# Volumes are percent: outside 0 to 100 the mixer would play at full volume.
+config 640 360 60
+sed 's/"vol_music":50/"vol_music":-10/' "$work/game/config.json" >"$work/game/volume.json" &&
+    mv "$work/game/volume.json" "$work/game/config.json"
+expect "a negative volume" \
+    "Error: cannot init system: cannot load config: cannot parse config json: invalid value: \`vol_music\` -10, expected 0 to 100 at line 3 column 14"
+
 # No display and no driver asked for: SDL would fall back to a driver that
 # draws nowhere; the game says so instead of running unseen. (A runtime
 # folder of its own keeps the Wayland library from complaining on stderr.)

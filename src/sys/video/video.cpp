@@ -102,6 +102,11 @@ Res<System> System::init(SdlHandle sdl, WindowMode window_mode, int32_t width, i
     return video;
 }
 
+bool System::hidden() const {
+    const Uint32 flags = SDL_GetWindowFlags(m_window.get());
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 Res<void> System::show() {
     if (SDL_UpdateTexture(m_texture.get(), nullptr, m_buffer.pixels.data(),
                           static_cast<int>(m_buffer.pitch())) != 0)

@@ -28,6 +28,8 @@ class System {
     void set_icon(const Image& icon);
     // Uploads the framebuffer into the texture and presents it.
     [[nodiscard]] Res<void> show();
+    // True while nobody can see the window: minimised or unmapped.
+    bool hidden() const;
     void clear() { m_buffer.clear(); }
     [[nodiscard]] Res<void> shut() { return {}; }
 

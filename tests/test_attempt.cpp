@@ -1,0 +1,62 @@
+// The move counter saved beside the autosave, and the lock of the player's
+// folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/folder_lock.h"
+#include "app/launch.h"
+#include "persist/attempt.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Attempt, RoundTripsAndRefusesWhatIsNotOne) {
+    TempFolder dir{"attempt"};
+    const std::string path = attempt_path(dir.path().string());
+    EXPECT_EQ(path, (dir.path() / "attempt.json").string());
+    ASSERT_TRUE(write_attempt(path, {7, 1234567890123ull}));
+    const Res<Attempt> read = read_attempt(path);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, (Attempt{7, 1234567890123ull}));
+
+    dir.write("attempt.json", R"({"maze":7})");
+    EXPECT_FALSE(read_attempt(path));
+    EXPECT_FALSE(read_attempt((dir.path() / "none.json").string()));
+}
+
+TEST(FolderLock, OneCopyPerFolderUntilItEnds) {
+    TempFolder dir{"lock"};
+    const std::string folder = dir.path().string();
+    {
+        Res<FolderLock> first = FolderLock::take(folder);
+        ASSERT_TRUE(first) << first.error();
+        const Res<FolderLock> second = FolderLock::take(folder);
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error(), "another copy of velthorn is already running there");
+    }
+    // Released with its owner: the next one takes it.
+    EXPECT_TRUE(FolderLock::take(folder));
+    const Res<FolderLock> nowhere = FolderLock::take(folder + "/missing");
+    ASSERT_FALSE(nowhere);
+    EXPECT_EQ(nowhere.error().rfind("cannot open \"" + folder + "/missing/velthorn.lock\": ", 0),
+              0u)
+        << nowhere.error();
+}
+
+TEST(CheckWritable, FindsAFolderNoFileCanBeMadeIn) {
+    TempFolder dir{"writable"};
+    EXPECT_TRUE(launch::check_writable(dir.path().string()));
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "the probe is removed";
+    const std::string missing = (dir.path() / "missing").string();
+    const Res<void> refused = launch::check_writable(missing);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().rfind("cannot write in the player's folder \"" + missing + "\": ", 0),
+              0u)
+        << refused.error();
+}
+
+} // namespace
