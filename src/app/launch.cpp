@@ -71,12 +71,13 @@ and exits set it free. Get as much of yourself out as you can.
 start, as if it had been chosen in the menu's maze chooser.
 
 Where it reads and writes:
-  Started in a folder that holds config.json, the game plays that folder: the
-  settings config.json, the content in _ and mazes, the progress in
-  autosave.jzn. An installed game started anywhere else reads its content
-  from share/velthorn beside its bin folder and keeps config.json and
-  autosave.jzn in $XDG_DATA_HOME/velthorn (~/.local/share/velthorn), where
-  the first start copies the shipped settings.
+  Started in a game folder (one holding config.json, _ and mazes), the game
+  plays that folder: the settings config.json, the content in _ and mazes,
+  the saved game in autosave.jzn, the best per maze in progress.json. An
+  installed game started anywhere else reads its content from where it was
+  installed beside its bin folder and keeps those files in
+  $XDG_DATA_HOME/velthorn (~/.local/share/velthorn), where the first start
+  copies the shipped settings. One copy plays in a folder at a time.
 
 Keys:
   arrows, W A S D, keypad 8 2 4 6   turn (left, right) and step (up, down)
