@@ -220,7 +220,7 @@ ProgressTable merged(ProgressTable ours, const ProgressTable& theirs) {
     return ours;
 }
 
-Res<void> Progress::write(const std::string& path, const ProgressTable& table) {
+Res<void> Progress::write_merged(const std::string& path, const ProgressTable& table) {
     // What another writer (another version of the game, a copy on another
     // machine sharing the folder) put there since is kept where it is better.
     ProgressTable whole = table;
@@ -246,7 +246,7 @@ void Progress::store() {
     m_changed = false;
     // Assignment reuses the copy's nodes where it can.
     m_copy = m_table;
-    m_writer.start([this] { return write(m_path, m_copy); });
+    m_writer.start([this] { return write_merged(m_path, m_copy); });
 }
 
 void Progress::flush() {

@@ -94,7 +94,7 @@ class Progress {
   private:
     // Writes `table` merged with the file's own best to `path` (the job of
     // the background writer).
-    static Res<void> write(const std::string& path, const ProgressTable& table);
+    static Res<void> write_merged(const std::string& path, const ProgressTable& table);
     Progress(std::string path, ProgressTable table, bool writable)
         : m_path(std::move(path)), m_table(std::move(table)), m_writable(writable) {}
     // Tells a failed write once; a success clears the mark.
