@@ -23,6 +23,8 @@
 #include "temp_folder.h"
 #include "world/catalogue.h"
 #include "world/ether.h"
+#include "world/par.h"
+#include "world/session.h"
 
 namespace fs = std::filesystem;
 using meta::Answer;
@@ -156,7 +158,7 @@ class ChooserTest : public TempDirTest {
         rec.terminal.clear();
         meta::chooser_screen(rec, io());
     }
-    meta::ScreenIo io() { return {lingua, state, ether, system->input(), progress}; }
+    meta::ScreenIo io() { return {lingua, state, ether, system->input(), progress, session}; }
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
         out.reserve(static_cast<size_t>(rec.terminal.rows));
@@ -171,6 +173,7 @@ class ChooserTest : public TempDirTest {
     Ether ether;
     MetaRecord rec;
     const Progress* progress = nullptr;
+    Session* session = nullptr;
 };
 
 // A row of `cols` cells with texts placed at their columns.
@@ -273,6 +276,35 @@ TEST_F(ChooserTest, PlayedMazesShowTheirBestAtTheEndOfTheRow) {
     want[20] = row(40, {{2, "0046 • " + shade}});
     want[24] = row(40, {{0, "{meta mazes hint act}"}});
     EXPECT_EQ(rows(), want);
+}
+
+TEST_F(ChooserTest, ParsStandBesideTheBestAndRoundDown) {
+    write("mazes/0041/title", "A");
+    write("mazes/0042/title", "B");
+    write("mazes/0043/title", "C");
+    Res<MazeTitles> titles = build_catalogue(mazes());
+    ASSERT_TRUE(titles) << titles.error();
+    rec.maze_titles = std::move(*titles);
+    ASSERT_TRUE(
+        lingua.load_text("meta.json", R"({"meta mazes moves": "moves", "meta mazes par": "par"})"));
+    Progress played("progress.json", {
+                                         {41, {1.0, 4, 4, true}},
+                                         {42, {0.99999, 30, 31, false}},
+                                     });
+    progress = &played;
+    const ParTable pars{{41, Par{30, 1.0, {Move::Up}}}, {43, Par{30, 0.375, {Move::Up}}}};
+    Session play(played, &rec.maze_titles);
+    play.pars = &pars;
+    session = &play;
+    rec.maze_cursor = 42;
+    state.i_mazeslot = 42;
+    frame();
+    // The check mark tells a maze whose par was reached; 0.99999 reads 99.99.
+    // A long text covers the title, as the best alone does.
+    EXPECT_EQ(rows()[10], row(40, {{2, "0041"}, {6, " ✓ 100.00% 4 moves · par 100.00%"}}));
+    EXPECT_EQ(rows()[12],
+              row(40, {{0, "│"}, {2, "0042 ● B"}, {22, " 99.99% 30 moves"}, {39, "│"}}));
+    EXPECT_EQ(rows()[14], row(40, {{2, "0043 • C"}, {27, " par 37.50%"}}));
 }
 
 TEST_F(ChooserTest, NoLinesBeyondTheEndsOfTheRange) {

@@ -24,8 +24,10 @@ TEST(HelpPage, EveryLineFitsOnTheShippedGridInEveryLanguage) {
         std::vector<std::string> keys; // as the page names them
     };
     const Case cases[] = {
-        {"en", {"Backspace, U, Z", "Y  redo", "Enter  offers the next maze"}},
-        {"de", {"Rücktaste, U, Z", "Y  wiederholen", "Enter  bietet das nächste Labyrinth"}},
+        {"en", {"Backspace, U, Z", "Y  redo", "H  a hint", "B  the best line", "Enter  next maze"}},
+        {"de",
+         {"Rücktaste, U, Z", "Y  wiederholen", "H  ein Tipp", "B  der beste Weg",
+          "Enter  nächstes"}},
     };
     for (const Case& c : cases) {
         const char* lang = c.lang;

@@ -29,6 +29,7 @@
 #include "persist/state.h"
 #include "temp_folder.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 namespace fs = std::filesystem;
 using meta::Answer;
@@ -128,7 +129,8 @@ class MetaScreens : public MetaTest {
         for (Key key : keys)
             system->input().press(key);
         rec.terminal.clear();
-        meta::show_screen(rec, {*lingua, state, ether, system->input()});
+        meta::show_screen(rec, {*lingua, state, ether, system->input(),
+                                session ? &session->progress : nullptr, session});
     }
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
@@ -138,6 +140,8 @@ class MetaScreens : public MetaTest {
         return out;
     }
     std::string row(int32_t y) const { return rec.terminal.row_text(y); }
+    // The session around play, for the screens that use one.
+    Session* session = nullptr;
 
     std::optional<Lingua> lingua;
     State state;
@@ -540,6 +544,58 @@ TEST_F(MetaScreens, RestartConfirmedAsksForANewEpisode) {
     frame();
     EXPECT_TRUE(state.need_reset_player);
     EXPECT_TRUE(ether.reload);
+}
+
+TEST_F(MetaScreens, TheDialogBeforeLeavingAMazeNotDone) {
+    Progress progress((m_dir.path() / "progress.json").string(), {});
+    const MazeTitles titles{{3, "Three"}, {7, "Seven"}};
+    Session play(progress, &titles);
+    play.next_maze = 7;
+    play.next_known = true;
+    play.way_on = true;
+    session = &play;
+    state.i_mazeslot = 3;
+    ether.meta = true;
+    // Declined (the dialog opens on "no"): back to the attempt.
+    rec.screen = Screen::StateLoss;
+    rec.return_screen = Screen::NextMaze;
+    rec.answer = Answer::No;
+    frame({Key::Enter});
+    frame();
+    EXPECT_FALSE(ether.meta);
+    EXPECT_FALSE(ether.reload);
+    EXPECT_EQ(state.i_mazeslot, 3);
+    // Confirmed: the next maze, from its start.
+    ether.meta = true;
+    rec.screen = Screen::StateLoss;
+    rec.answer = Answer::No;
+    frame({Key::Up});
+    frame({Key::Enter});
+    frame();
+    EXPECT_TRUE(ether.reload);
+    EXPECT_EQ(state.i_mazeslot, 7);
+    EXPECT_TRUE(state.need_reset_player);
+}
+
+TEST_F(MetaScreens, TheEndingPageSumsUpTheCampaign) {
+    Progress progress((m_dir.path() / "progress.json").string(),
+                      {{3, {1.0, 5, 5, true}}, {7, {0.5, 9, 12, false}}, {40, {1.0, 1, 1, true}}});
+    const MazeTitles titles{{3, "Three"}, {7, "Seven"}, {9, "Nine"}};
+    Session play(progress, &titles);
+    session = &play;
+    rec.maze_titles = titles;
+    state.playtime = i128{3725} * 1000000;
+    rec.screen = Screen::Ending;
+    frame();
+    std::string page;
+    for (const std::string& line : rows())
+        page += line + "\n";
+    // Maze 40 is not in the campaign: it counts nowhere.
+    for (const char* want : {"{meta ending par}: 1 / 3", "{meta ending played}: 2",
+                             "{meta ending moves}: 14", "{meta ending time}: 1:02:05"})
+        EXPECT_NE(page.find(want), std::string::npos) << want << "\n" << page;
+    frame({Key::Enter});
+    EXPECT_EQ(rec.screen, Screen::Menu);
 }
 
 namespace {

@@ -273,3 +273,16 @@ TEST_F(ProgressFile, AFileBeyondTheBoundIsSetAsideUnread) {
     EXPECT_TRUE(Progress::open(file()).table().empty());
     EXPECT_TRUE(fs::exists(file()));
 }
+
+TEST(ProgressJson, TheParMarkIsWrittenWhereReachedAndMayBeAbsent) {
+    const Res<std::string> json =
+        progress_to_json({{1, {1.0, 4, 4, true}}, {2, {0.5, 3, 3, false}}});
+    ASSERT_TRUE(json) << json.error();
+    EXPECT_EQ(*json, R"({"mazes":{"0001":{"best_free":1.0,"best_moves":4,"moves":4,"par":true},)"
+                     R"("0002":{"best_free":0.5,"best_moves":3,"moves":3}}})");
+    const Res<ProgressTable> back = progress_from_json(*json);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(*back, (ProgressTable{{1, {1.0, 4, 4, true}}, {2, {0.5, 3, 3, false}}}));
+    // Still required: the fields a file has always had.
+    EXPECT_FALSE(progress_from_json(R"({"mazes":{"0001":{"best_free":1.0,"par":true}}})"));
+}

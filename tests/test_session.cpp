@@ -23,11 +23,13 @@
 #include "world/ether.h"
 #include "world/history.h"
 #include "world/maze_file.h"
+#include "world/moves.h"
+#include "world/par.h"
 #include "world/session.h"
 
 namespace {
 
-enum class Move { Left, Right, Forward, Backward };
+enum class Press { Left, Right, Forward, Backward };
 
 Ether maze_of(const std::vector<std::string>& objects) {
     const std::vector<std::string> sprites(objects.size(), std::string(objects[0].size(), '0'));
@@ -73,21 +75,21 @@ bool same_bits(const State& a, const State& b) {
 }
 
 // The moves applied at once by the dynamics, from `start`.
-State replay(Ether ether, const State& start, const std::vector<Move>& moves) {
+State replay(Ether ether, const State& start, const std::vector<Press>& moves) {
     State state = start;
     Distrib next;
-    for (Move move : moves) {
+    for (Press move : moves) {
         switch (move) {
-        case Move::Left:
+        case Press::Left:
             dynamics::turn_left(state.player_distrib);
             break;
-        case Move::Right:
+        case Press::Right:
             dynamics::turn_right(state.player_distrib);
             break;
-        case Move::Forward:
+        case Press::Forward:
             dynamics::step_now(ether, 1, state, next);
             break;
-        case Move::Backward:
+        case Press::Backward:
             dynamics::step_now(ether, -1, state, next);
             break;
         }
@@ -95,7 +97,7 @@ State replay(Ether ether, const State& start, const std::vector<Move>& moves) {
     return state;
 }
 
-Key key_of(Move move) {
+Key key_of(Press move) {
     const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down};
     return keys[static_cast<size_t>(move)];
 }
@@ -166,13 +168,13 @@ TEST_F(SessionPlay, UndoAndRedoMatchReplayingTheSurvivingMoves) {
     const double whole = total_mass(start);
     begin();
 
-    std::vector<Move> done, undone;
+    std::vector<Press> done, undone;
     std::uniform_int_distribution<int> action(0, 7);
     for (int i = 0; i < 300; ++i) {
         const int a = action(rng);
         if (a < 4) {
-            play({key_of(static_cast<Move>(a))});
-            done.push_back(static_cast<Move>(a));
+            play({key_of(static_cast<Press>(a))});
+            done.push_back(static_cast<Press>(a));
             undone.clear();
         } else if (a < 6) {
             play({a == 4 ? Key::Backspace : (i % 2 ? Key::U : Key::Z)});
@@ -335,7 +337,9 @@ TEST_F(WayOn, EnterOffersItAnyTimeAndTheOfferEndsWithAMoveOrTheMenu) {
     state().i_mazeslot = 7;
     hud_frame({Key::Enter});
     EXPECT_TRUE(m_session->way_on);
-    EXPECT_EQ(m_session->next_maze, 0); // the last maze offers the first
+    // The campaign's last maze offers its ending, not the first maze again.
+    EXPECT_TRUE(m_session->ending);
+    EXPECT_EQ(m_session->next_maze, std::nullopt);
     EXPECT_FALSE(ether().reload);
     play({Key::Left});
     EXPECT_FALSE(m_session->way_on);
@@ -374,4 +378,130 @@ TEST(WayOnDone, LessThanAHundredthOfAPercentLeft) {
         state.free_prob = c.free;
         EXPECT_EQ(session::done(state), c.done) << c.left << " left";
     }
+}
+
+namespace {
+
+// The hint, the demonstration and the confirmations on the two-cell maze:
+// its par line is Right, Up (turn east, step onto the exit: all free).
+class ParPlay : public WayOn {
+  protected:
+    void SetUp() override {
+        WayOn::SetUp();
+        state().i_mazeslot = 3;
+        m_pars = {{3, Par{30, 1.0, {Move::Right, Move::Up}}}};
+        m_session->pars = &m_pars;
+    }
+    std::optional<Hint> hint() {
+        hud_frame({Key::H});
+        return m_session->hint;
+    }
+    ParTable m_pars;
+};
+
+} // namespace
+
+TEST_F(ParPlay, TheHintFollowsTheParLineExactly) {
+    // Along the line every state names its next move, and the end says so.
+    const State start = state();
+    EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Right}));
+    play({Key::Right});
+    EXPECT_EQ(m_session->hint, std::nullopt) << "a move ends the hint";
+    EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Up}));
+    play({Key::Up});
+    EXPECT_EQ(hint(), (Hint{HintKind::AtEnd}));
+    play({Key::Backspace});
+    play({Key::Backspace});
+    ASSERT_EQ(state(), start);
+    // Off the line (facing west, then south): the undos that lead back.
+    play({Key::Left});
+    EXPECT_EQ(hint(), (Hint{HintKind::Undos, Move::Up, 1}));
+    play({Key::Left});
+    EXPECT_EQ(hint(), (Hint{HintKind::Undos, Move::Up, 2}));
+    // A history that never was on the line: only a restart leads back.
+    m_session->history.clear();
+    play({Key::Right});
+    EXPECT_EQ(hint(), (Hint{HintKind::Restart}));
+    // After a restart, the line's first move.
+    Ether::reset_player(ether(), state());
+    EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Right}));
+    // A maze without a par has no hint, and asking changes nothing.
+    m_session->pars = nullptr;
+    const State before = state();
+    EXPECT_EQ(hint(), (Hint{HintKind::NoPar}));
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(ParPlay, TheDemonstrationGivesThePlayersOwnStateBack) {
+    play({Key::Left});
+    const State before = state();
+    const uint64_t moves_before = moves();
+    hud_frame({Key::B});
+    ASSERT_TRUE(m_session->demo.pending);
+    // Frame after frame until it is over: the line plays from the start,
+    // the keys of the player do nothing meanwhile.
+    bool freed_all = false;
+    for (int frame = 0; frame < 1000 && (m_session->demo.pending || m_session->demo.active);
+         ++frame) {
+        m_bench->system().input().press(Key::Down);
+        m_bench->system().time().advance(50000);
+        run();
+        freed_all = freed_all || state().free_prob == 1.0;
+    }
+    EXPECT_FALSE(m_session->demo.active);
+    EXPECT_TRUE(freed_all) << "the line was played to its end";
+    EXPECT_EQ(state().player_distrib, before.player_distrib);
+    EXPECT_EQ(state().free_prob, before.free_prob);
+    EXPECT_EQ(state().dead_prob, before.dead_prob);
+    EXPECT_EQ(state().maze_start_instant, before.maze_start_instant);
+    EXPECT_EQ(moves(), moves_before) << "the progress never saw it";
+    EXPECT_EQ(m_session->history.undo_count(), 1u) << "nor the undo history";
+}
+
+TEST_F(ParPlay, LeavingAMazeNotDoneAsksAndAMazeDoneGoesOn) {
+    hud_frame({Key::Enter});
+    ASSERT_TRUE(m_session->way_on);
+    hud_frame({Key::Enter});
+    EXPECT_EQ(m_session->ask, Session::Ask::ConfirmNext);
+    EXPECT_TRUE(ether().meta) << "the menu's dialog asks";
+    EXPECT_FALSE(ether().reload);
+
+    ether().meta = false;
+    m_session->ask = Session::Ask::None;
+    play({Key::Right});
+    play({Key::Up});
+    ASSERT_TRUE(m_session->way_on);
+    hud_frame({Key::Enter});
+    EXPECT_EQ(m_session->ask, Session::Ask::None);
+    EXPECT_TRUE(ether().reload);
+    EXPECT_EQ(state().i_mazeslot, 7);
+}
+
+TEST_F(ParPlay, AllLostOffersTheUndoAndTheLastMazeItsEnding) {
+    // A chasm where the exit was: a step loses everything.
+    ether() = maze_of({"PC", ".."});
+    state() = State::initial();
+    state().i_mazeslot = 3;
+    Ether::reset_player(ether(), state());
+    play({Key::Right});
+    play({Key::Up});
+    EXPECT_TRUE(m_session->all_lost);
+    EXPECT_FALSE(m_session->way_on) << "the undo comes before the next maze";
+    play({Key::Backspace});
+    EXPECT_FALSE(m_session->all_lost);
+
+    // The campaign's last maze, done: Enter opens the ending page.
+    ether() = maze_of({"PE", ".."});
+    state() = State::initial();
+    state().i_mazeslot = 7;
+    Ether::reset_player(ether(), state());
+    m_session->next_known = false;
+    play({Key::Right});
+    play({Key::Up});
+    ASSERT_TRUE(m_session->way_on);
+    EXPECT_TRUE(m_session->ending);
+    hud_frame({Key::Enter});
+    EXPECT_EQ(m_session->ask, Session::Ask::Ending);
+    EXPECT_TRUE(ether().meta);
+    EXPECT_FALSE(ether().reload);
 }

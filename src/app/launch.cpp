@@ -84,6 +84,9 @@ Keys:
   Backspace, U, Z                   take the last step or turn back
   Y                                 do it again
   Enter                             offer the next maze; again: go there
+                                    (a maze not done asks first)
+  H                                 a hint: the best line's next move
+  B                                 the best line, shown from the start
   L  [  ]  P                        how the player is drawn
   N                                 the numbers in every cell
   T                                 the telemetry

@@ -19,6 +19,7 @@
 #include "sys/system.h"
 #include "world/catalogue.h"
 #include "world/ether.h"
+#include "world/par.h"
 #include "world/session.h"
 
 namespace play {
@@ -42,19 +43,39 @@ void save_attempt(const std::string& player, const State& state, const Progress&
     static_cast<void>(write_attempt(attempt_path(player), attempt));
 }
 
+// What lives for the whole run around the episodes: the progress, the
+// catalogue and the pars read once, the session of the episode being
+// played, and, while another maze's par line is shown from the chooser, the
+// player's own state.
+struct Run {
+    Progress& progress;
+    const MazeTitles* catalogue;
+    const ParTable* pars;
+    Session* session = nullptr;
+    std::optional<State> outer;
+
+    // The state the autosave must hold now: the player's own.
+    const State& to_save(const State& state) const {
+        if (outer)
+            return *outer;
+        return session != nullptr ? session::saved_state(*session, state) : state;
+    }
+};
+
 // For as long as it lives, a lost display saves the game before the process
 // ends: the writes in flight are waited for (the periodic autosave writes
-// the same file), then the state and the progress are written.
+// the same file), then the player's state and the progress are written.
 class DisplayLossSave {
   public:
-    DisplayLossSave(State& state, Progress& progress, const std::string& player) {
-        sys::display_loss::set_hook([&state, &progress, player]() -> std::string {
+    DisplayLossSave(State& state, Run& run, const std::string& player) {
+        sys::display_loss::set_hook([&state, &run, player]() -> std::string {
             BackgroundWriter::wait_all();
-            progress.flush();
-            const Res<void> saved = State::save(state, autosave_path(player));
-            if (!saved)
-                return "; cannot save state to autosave: " + saved.error();
-            save_attempt(player, state, progress);
+            run.progress.flush();
+            const State& saved = run.to_save(state);
+            const Res<void> written = State::save(saved, autosave_path(player));
+            if (!written)
+                return "; cannot save state to autosave: " + written.error();
+            save_attempt(player, saved, run.progress);
             return "; the game was saved";
         });
     }
@@ -63,10 +84,20 @@ class DisplayLossSave {
     DisplayLossSave& operator=(const DisplayLossSave&) = delete;
 };
 
+// How an episode ended: the player quit, or the next episode follows (and
+// shows another maze's par line first when the chooser asked for it).
+struct EpisodeEnd {
+    bool quit = false;
+    std::optional<int32_t> demo_maze;
+};
+
 // One episode: a new language table and world from the state, played until
-// the world asks to quit or reload, then the state is saved.
-Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos, State& state,
-                  Progress& progress, const MazeTitles* catalogue) {
+// the world asks to quit or reload, then the state is saved. An episode that
+// only shows another maze's par line (`run.outer` holds the player's state)
+// changes neither the progress nor the autosave.
+Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos,
+                        State& state, Run& run) {
+    const bool showing = run.outer.has_value();
     Lingua lingua(system.lang(), system.folders().data);
     Ether ether =
         TRY_CTX(Ether::new_(system.width(), system.height(), system.folders().data, state),
@@ -75,19 +106,29 @@ Res<bool> episode(sys::System& system, const Fontset& fontset, const Cosmos& cos
     // between runs) is as good as none: start the player afresh.
     if (state.need_reset_player || !ether.distrib_fits(state)) {
         Ether::reset_player(ether, state);
-        progress.begin_attempt(state.i_mazeslot);
+        if (!showing)
+            run.progress.begin_attempt(state.i_mazeslot);
     }
     // The undo history lives for the episode: a restart or another maze starts a new one.
-    Session session(progress, catalogue);
+    Session session(run.progress, run.catalogue);
+    session.pars = run.pars;
+    if (showing) {
+        session.demo.pending = true;
+        session.demo.ends_episode = true;
+    }
+    run.session = &session;
     Context ctx{system, fontset, lingua, cosmos, state, ether, &session};
     Res<void> played = maze::play(ctx);
+    run.session = nullptr;
     // The progress reaches the disk however the episode ended.
-    progress.flush();
+    run.progress.flush();
     TRY_VOID_CTX(std::move(played), "cannot play maze");
-    const std::string& player = system.folders().player;
-    TRY_VOID_CTX(State::save(state, autosave_path(player)), "cannot save state to autosave");
-    save_attempt(player, state, progress);
-    return ether.quit;
+    if (!showing) {
+        const std::string& player = system.folders().player;
+        TRY_VOID_CTX(State::save(state, autosave_path(player)), "cannot save state to autosave");
+        save_attempt(player, state, run.progress);
+    }
+    return EpisodeEnd{ether.quit, session.demo_maze};
 }
 
 } // namespace
@@ -118,16 +159,39 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
         if (const Res<Attempt> saved = read_attempt(attempt_path(player));
             saved && saved->maze == state.i_mazeslot)
             progress.set_moves(saved->maze, saved->moves);
+    // The maze catalogue and the pars, read once for the whole run: the
+    // menu's chooser, the offer of the next maze and the hints take them
+    // from the session.
+    const std::string mazes = in_folder(system.folders().data, "mazes");
+    const Res<MazeTitles> catalogue = build_catalogue(mazes);
+    const ParTable pars = catalogue ? read_pars(mazes, *catalogue) : ParTable{};
+    Run run{progress, catalogue ? &*catalogue : nullptr, &pars, nullptr, std::nullopt};
     // A lost display saves the last pass's state and the progress first.
-    const DisplayLossSave on_loss(state, progress, player);
-    // The maze catalogue, read once for the whole run: the menu's chooser and
-    // the offer of the next maze both take it from the session.
-    const Res<MazeTitles> catalogue = build_catalogue(in_folder(system.folders().data, "mazes"));
+    const DisplayLossSave on_loss(state, run, player);
     for (;;) {
-        const bool quit = TRY(
-            episode(system, fontset, cosmos, state, progress, catalogue ? &*catalogue : nullptr));
-        if (quit)
+        const EpisodeEnd end = TRY(episode(system, fontset, cosmos, state, run));
+        if (end.quit) {
+            // Quitting while another maze's line is shown: the player's own
+            // game is what is saved.
+            if (run.outer) {
+                state = std::move(*run.outer);
+                run.outer.reset();
+                TRY_VOID_CTX(State::save(state, autosave), "cannot save state to autosave");
+            }
             return {};
+        }
+        if (run.outer) {
+            // The line was shown: play goes on where the player left it.
+            const i128 playtime = state.playtime;
+            state = std::move(*run.outer);
+            state.playtime = playtime;
+            run.outer.reset();
+        } else if (end.demo_maze) {
+            // Another maze's par line, in an episode of its own.
+            run.outer = state;
+            state.i_mazeslot = *end.demo_maze;
+            state.need_reset_player = true;
+        }
     }
 }
 

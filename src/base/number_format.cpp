@@ -4,6 +4,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -70,4 +71,22 @@ void append_exp2(std::string& out, double value) {
     while (digits + 1 < text.size() && text[digits] == '0')
         ++digits;
     out.append(text.substr(digits));
+}
+
+std::string format_share_down(double share) {
+    if (!(share > 0.0))
+        return "0.00";
+    if (share >= 1.0)
+        return "100.00";
+    // Hundredths of a percent: share x 10000 rounded down. The product is
+    // rounded once, so it may land on the next whole number; the exact
+    // remainder (one fused multiply-add) says when to step back.
+    double hundredths = std::floor(share * 10000.0);
+    if (std::fma(share, 10000.0, -hundredths) < 0.0)
+        hundredths -= 1.0;
+    const auto whole = static_cast<int64_t>(hundredths);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(whole / 100),
+                  static_cast<long long>(whole % 100));
+    return text;
 }

@@ -18,6 +18,11 @@ inline std::string format_fixed2(double value) {
     return format_fixed(value, 2);
 }
 
+// A share of the whole (0 to 1) as a percentage with two decimals, rounded
+// down: only an exact whole reads "100.00", so 0.99999 reads "99.99" and a
+// better result stays visible. Outside 0 to 1 (or not finite) it is clamped.
+std::string format_share_down(double share);
+
 // `value` as one digit, a point, two digits, "e" and the decimal exponent
 // with no plus sign and no leading zeros: 0.25 is "2.50e-1", 1 is "1.00e0",
 // 0 is "0.00e0". Not-finite values read "nan", "inf" or "-inf".

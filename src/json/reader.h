@@ -179,6 +179,10 @@ enum class Absent { Error, Keep };
 
 struct Rules {
     Absent absent = Absent::Error;
+    // With `Absent::Error`, the fields from this index on may still be
+    // absent (keys added to a file after it first shipped): they keep their
+    // value. The array form is unaffected.
+    size_t required = SIZE_MAX;
 };
 
 // Settings and descriptions: every field required; the array form must hold

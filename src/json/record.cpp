@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ Res<void> read_object_form(Value& value, std::span<const std::string_view> names
     }));
     if (rules.absent == Absent::Keep)
         return {};
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < std::min(names.size(), rules.required); ++i)
         if (!seen[i])
             return cursor.fail_at(cursor.closing_bracket(),
                                   "missing field `" + std::string(names[i]) + "`");

@@ -9,6 +9,7 @@
 #include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/moves.h"
 #include "world/session.h"
 
 using sys::video::FrameView;
@@ -72,6 +73,72 @@ void draw_save_warning(Context& ctx, const FrameView& frame, HudSessionTexts& te
     frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
 }
 
+// A text on a dark box in the middle of the frame.
+void draw_centred(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                  std::string_view text) {
+    texts.centred_text.assign(text);
+    const Image* image = picture(ctx, texts, texts.centred_text);
+    if (image == nullptr)
+        return;
+    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
+    const int32_t y = (frame.height() >> 1) - (image->height() >> 1) - kOfferMargin;
+    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+}
+
+// A text on a dark box over the title strip, centred on the title's line.
+void draw_strip_note(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                     std::string_view text) {
+    if (texts.note_text != text)
+        texts.note_text.assign(text);
+    const Image* image = picture(ctx, texts, texts.note_text);
+    if (image == nullptr)
+        return;
+    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
+    const int32_t y =
+        trunc_sat_i32(frame.height() * kTitleHeightShare) - (image->height() >> 1) - kOfferMargin;
+    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+}
+
+// The hint in the player's language, composed when the hint changes.
+std::string_view hint_text(Context& ctx, HudSessionTexts& texts, const Hint& hint) {
+    if (texts.hint_for == hint)
+        return texts.hint_text;
+    texts.hint_for = hint;
+    const Lingua& lingua = ctx.lingua;
+    switch (hint.kind) {
+    case HintKind::NoPar:
+        texts.hint_text.assign(lingua.get_or_echo("states hint none"));
+        break;
+    case HintKind::Next: {
+        std::string key = "states key ";
+        key.append(key_name(hint.next));
+        texts.hint_text.assign(lingua.get_or_echo("states hint next"))
+            .append(" ")
+            .append(lingua.get_or_echo(key));
+        break;
+    }
+    case HintKind::AtEnd:
+        texts.hint_text.assign(lingua.get_or_echo("states hint end"));
+        break;
+    case HintKind::Undos: {
+        if (hint.undos == 1) {
+            texts.hint_text.assign(lingua.get_or_echo("states hint undo"));
+            break;
+        }
+        const std::string_view pattern = lingua.get_or_echo("states hint undos");
+        const size_t at = pattern.find("{n}");
+        texts.hint_text.assign(pattern.substr(0, at));
+        if (at != std::string_view::npos)
+            texts.hint_text.append(std::to_string(hint.undos)).append(pattern.substr(at + 3));
+        break;
+    }
+    case HintKind::Restart:
+        texts.hint_text.assign(lingua.get_or_echo("states hint restart"));
+        break;
+    }
+    return texts.hint_text;
+}
+
 } // namespace
 
 void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
@@ -82,7 +149,17 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         return;
     const Session& session = *ctx.session;
     draw_count(ctx, frame, texts, session.progress.moves(ctx.state.i_mazeslot));
-    if (session.way_on && session.next_maze)
+    if (session.demo.active) {
+        draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states demo"));
+        return;
+    }
+    if (session.hint)
+        draw_strip_note(ctx, frame, texts, hint_text(ctx, texts, *session.hint));
+    if (session.all_lost)
+        draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states all lost"));
+    else if (session.way_on && session.ending)
+        draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states ending"));
+    else if (session.way_on && session.next_maze)
         draw_offer(ctx, frame, texts, *session.next_maze);
 }
 
@@ -93,4 +170,12 @@ void take_session_keys(Context& ctx) {
         ctx.session->way_on = false;
     const bool enter = ctx.session != nullptr && ctx.system.poll_key(Key::Enter);
     session::way_on_key(ctx.session, enter, ctx.state, ctx.ether);
+    if (ctx.session == nullptr || ctx.ether.moving || ctx.session->demo.active)
+        return;
+    // `H` names the par line's next move, or the way back onto it; `B` shows
+    // the line played from the start. Neither changes the state.
+    if (ctx.system.poll_key(Key::H))
+        session::take_hint(*ctx.session, ctx.ether, ctx.state);
+    if (ctx.system.poll_key(Key::B))
+        session::ask_demo(*ctx.session, ctx.state);
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "sys/video/frame_view.h"
 #include "sys/video/text_cache.h"
+#include "world/hint.h"
 
 struct Context;
 
@@ -19,9 +21,9 @@ inline constexpr uint32_t kTitleText = 0xe0e0;
 inline constexpr double kTitleHeightShare = 0.975;
 
 struct HudSessionTexts {
-    // The counter's, the offer's and the warning's pictures, rendered when
-    // their text changes.
-    sys::video::TextCache pictures{3};
+    // The counter's, the offer's, the warning's, the strip note's and the
+    // centred line's pictures, rendered when their text changes.
+    sys::video::TextCache pictures{5};
     // The texts last drawn, rebuilt only when the count or the offer changes,
     // so a frame that changes nothing allocates nothing.
     std::string count_text;
@@ -29,6 +31,10 @@ struct HudSessionTexts {
     std::string offer_text;
     int32_t offer_for = -1;
     std::string warning_text;
+    std::string centred_text;
+    std::string note_text;
+    std::string hint_text;
+    std::optional<Hint> hint_for;
 };
 
 // Draws the counter and, when offered, the next maze's line into `frame`

@@ -103,8 +103,13 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
         // the pipeline finishes and the game is saved.
         if (ctx.system.quit_requested())
             ctx.ether.quit = true;
-        if (ctx.ether.quit || ctx.ether.reload)
+        if (ctx.ether.quit || ctx.ether.reload) {
+            // A demonstration ends with the episode: the state saved next is
+            // the player's own.
+            if (ctx.session != nullptr)
+                session::end_demo(*ctx.session, ctx.state, ctx.ether);
             return mastermind.finish(ctx);
+        }
         TRY_VOID(mastermind.run(ctx));
         // What the pass changed in the progress goes to disk on a worker.
         if (ctx.session != nullptr)
@@ -113,6 +118,10 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
         // is up the key stays for the meta master to take.
         if (!ctx.ether.meta && ctx.system.poll_key(Key::Escape))
             ctx.ether.meta = true;
+        // The menu (opened by Escape, or asked for by play) shows the
+        // player's own game, never a demonstration.
+        if (ctx.ether.meta && ctx.session != nullptr)
+            session::end_demo(*ctx.session, ctx.state, ctx.ether);
     }
 }
 

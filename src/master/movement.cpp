@@ -4,6 +4,7 @@
 #include "sys/system.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
+#include "world/moves.h"
 #include "world/session.h"
 
 Res<void> MMovement::start(Context& ctx) {
@@ -45,6 +46,10 @@ void MMovement::idle(Context& ctx) {
     // `Backspace`, `U` or `Z` undo, `Y` redoes; the keys are taken either way.
     const bool undo = system.poll_keys({Key::Backspace, Key::U, Key::Z});
     const bool redo = system.poll_key(Key::Y);
+    // A demonstration of the par line plays its own moves; the player's keys
+    // do nothing meanwhile.
+    if (ctx.session != nullptr && demo_idle(ctx))
+        return;
     if (session::history_keys(ctx.session, state, undo, redo))
         return;
     Distrib& distrib = state.player_distrib;
@@ -65,11 +70,41 @@ void MMovement::idle(Context& ctx) {
     if (ether.step == 0)
         return;
     session::move_started(ctx.session, state);
+    begin_step(ctx);
+}
+
+void MMovement::begin_step(Context& ctx) {
+    Ether& ether = ctx.ether;
     ether.moving = true;
     ether.progress = 0.0;
     m_record->phase = Phase::Move;
-    m_record->phase_start = system.now();
-    dynamics::begin_move(ether, distrib, m_record->next);
+    m_record->phase_start = ctx.system.now();
+    dynamics::begin_move(ether, ctx.state.player_distrib, m_record->next);
+}
+
+bool MMovement::demo_idle(Context& ctx) {
+    sys::System& system = ctx.system;
+    const bool running =
+        session::demo_frame(*ctx.session, ctx.ether, ctx.state, system.now(), [&](Move move) {
+            switch (move) {
+            case Move::Left:
+                dynamics::turn_left(ctx.state.player_distrib);
+                return;
+            case Move::Right:
+                dynamics::turn_right(ctx.state.player_distrib);
+                return;
+            case Move::Up:
+            case Move::Down:
+                ctx.ether.step = move == Move::Up ? 1 : -1;
+                begin_step(ctx);
+                return;
+            }
+        });
+    if (running)
+        static_cast<void>(
+            system.poll_keys({Key::Left, Key::Kp4, Key::A, Key::Right, Key::Kp6, Key::D, Key::Up,
+                              Key::Kp8, Key::W, Key::Down, Key::Kp2, Key::S}));
+    return running;
 }
 
 // A frame inside a timed phase only advances `progress`; the frame after it

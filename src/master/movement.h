@@ -42,6 +42,10 @@ class MMovement : public Master {
     };
 
     void idle(Context& ctx);
+    // Starts the timed phases of the step `ether.step` names.
+    void begin_step(Context& ctx);
+    // A frame of a demonstration of the par line; true while one runs.
+    bool demo_idle(Context& ctx);
     void run_phase(Context& ctx);
 
     std::optional<Record> m_record;

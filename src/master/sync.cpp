@@ -56,7 +56,11 @@ Res<void> MSync::run(Context& ctx) {
     // After more than a minute of play since the last write, save a copy of
     // the game on the worker; the frames go on meanwhile. A write still in
     // flight puts the next one off to a later pass.
-    if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy()) {
+    // A demonstration of the par line is not the player's game: the save
+    // waits until it is over.
+    const bool demo = ctx.session != nullptr && ctx.session->demo.active;
+    if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy() &&
+        !demo) {
         const std::string& player = ctx.system.folders().player;
         const int32_t maze = ctx.state.i_mazeslot;
         std::optional<Attempt> attempt;

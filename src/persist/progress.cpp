@@ -20,12 +20,14 @@ constexpr std::string_view kFileName = "progress.json";
 constexpr int kMaxAside = 1000;
 
 Res<void> read_maze(json::Value& value, MazeProgress& out) {
-    static constexpr std::array<json::Field<MazeProgress>, 3> fields{{
+    static constexpr std::array<json::Field<MazeProgress>, 4> fields{{
         {"best_free", [](json::Value& v, MazeProgress& p) { return v.read_f64(p.best_free); }},
         {"best_moves", [](json::Value& v, MazeProgress& p) { return v.read_u64(p.best_moves); }},
         {"moves", [](json::Value& v, MazeProgress& p) { return v.read_u64(p.moves); }},
+        {"par", [](json::Value& v, MazeProgress& p) { return v.read_bool(p.par); }},
     }};
-    return json::read_record(value, fields, json::strict, out);
+    // "par" came later: a file written before it still loads.
+    return json::read_record(value, fields, json::Rules{json::Absent::Error, 3}, out);
 }
 
 // A maze's key: its number in four ASCII digits, as the maze folders are named.
@@ -87,6 +89,10 @@ Res<std::string> progress_to_json(const ProgressTable& table) {
         w.write_u64(progress.best_moves);
         w.key("moves");
         w.write_u64(progress.moves);
+        if (progress.par) {
+            w.key("par");
+            w.write_bool(true);
+        }
         w.end_object();
     }
     w.end_object();
@@ -194,6 +200,13 @@ void Progress::reached(int32_t maze, double free) {
     }
 }
 
+void Progress::reached_par(int32_t maze) {
+    MazeProgress& progress = m_table[maze];
+    if (!progress.par)
+        m_changed = true;
+    progress.par = true;
+}
+
 void Progress::told(const Res<void>& outcome) {
     if (outcome) {
         m_write_failed = false;
@@ -211,6 +224,7 @@ ProgressTable merged(ProgressTable ours, const ProgressTable& theirs) {
         if (made)
             continue;
         MazeProgress& mine = entry->second;
+        mine.par = mine.par || other.par;
         if (other.best_free > mine.best_free ||
             (other.best_free == mine.best_free && other.best_moves < mine.best_moves)) {
             mine.best_free = other.best_free;

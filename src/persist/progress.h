@@ -4,7 +4,8 @@
 // autosave keeps exactly its eleven fields.
 //
 // The file is compact JSON, mazes by their four-digit names:
-//   {"mazes":{"0003":{"best_free":0.375,"best_moves":12,"moves":14}}}
+//   {"mazes":{"0003":{"best_free":0.375,"best_moves":12,"moves":14,"par":true}}}
+// ("par" only where the maze's par was reached; a file without it loads).
 // A missing file means no progress yet. A damaged one must not keep the
 // game from starting: it is kept aside as "progress.json.bad" (".bad.2" and
 // so on when that name is taken), one line on standard error says so, and
@@ -24,6 +25,7 @@ struct MazeProgress {
     double best_free = 0.0;  // the most mass set free (1.0 is the whole start mass)
     uint64_t best_moves = 0; // the fewest moves that set `best_free` free
     uint64_t moves = 0;      // steps and turns of the current attempt
+    bool par = false;        // the maze's par was reached (written only when true)
 
     bool operator==(const MazeProgress&) const = default;
 };
@@ -74,6 +76,8 @@ class Progress {
     // A move ended with `free` set free: a new best, or the same best in
     // fewer moves, is kept with the current moves.
     void reached(int32_t maze, double free);
+    // A move reached the maze's par.
+    void reached_par(int32_t maze);
 
     // True while the last write failed (told once on standard error).
     bool failing() const { return m_write_failed; }

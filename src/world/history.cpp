@@ -66,3 +66,14 @@ void History::exchange(Snapshot& snapshot, State& state) {
     std::swap(snapshot.free, state.free_prob);
     m_bytes += bytes_of(snapshot);
 }
+
+std::optional<size_t> History::undos_until(
+    const std::function<bool(const std::vector<double>&, double, double)>& match) const {
+    size_t undos = 0;
+    for (auto entry = m_undo.rbegin(); entry != m_undo.rend(); ++entry) {
+        ++undos;
+        if (match(entry->mass, entry->dead, entry->free))
+            return undos;
+    }
+    return std::nullopt;
+}

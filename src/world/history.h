@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <vector>
 
 struct State;
@@ -34,6 +36,10 @@ class History {
     void clear();
 
     size_t undo_count() const { return m_undo.size(); }
+    // The fewest undos after which `match` holds for the state they lead
+    // to (its masses, dead and free), or nothing. Changes nothing.
+    std::optional<size_t>
+    undos_until(const std::function<bool(const std::vector<double>&, double, double)>& match) const;
     size_t redo_count() const { return m_redo.size(); }
     // The bytes the entries hold.
     size_t bytes() const { return m_bytes; }

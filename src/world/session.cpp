@@ -1,5 +1,7 @@
 #include "world/session.h"
 
+#include <utility>
+
 #include "persist/state.h"
 #include "world/catalogue.h"
 #include "world/ether.h"
@@ -27,7 +29,7 @@ bool done(const State& state) {
 }
 
 bool history_keys(Session* session, State& state, bool undo, bool redo) {
-    if (session == nullptr)
+    if (session == nullptr || session->demo.active)
         return false;
     // Both in one frame: the undo alone.
     bool done_one = false;
@@ -51,30 +53,62 @@ void move_started(Session* session, const State& state) {
     session->history.record(state);
     count_move(*session, state, true);
     session->way_on = false;
+    session->all_lost = false;
+    session->hint.reset();
 }
 
 void move_ended(Session* session, const State& state) {
-    if (session == nullptr)
+    if (session == nullptr || session->demo.active)
         return;
+    session->hint.reset();
     session->progress.reached(state.i_mazeslot, state.free_prob);
+    if (const Par* par = par_of(*session, state); par != nullptr && state.free_prob >= par->free)
+        session->progress.reached_par(state.i_mazeslot);
     session->progress.store();
-    if (done(state))
+    session->all_lost = false;
+    if (!done(state))
+        return;
+    // Nothing set free and nothing left: an undo saves the attempt, so that
+    // is offered before the next maze.
+    if (state.free_prob == 0.0)
+        session->all_lost = true;
+    else
         offer_way_on(*session, state);
 }
 
 void way_on_key(Session* session, bool enter, State& state, Ether& ether) {
-    if (session == nullptr || !enter)
+    if (session == nullptr || !enter || session->demo.active)
         return;
-    if (!session->way_on || !session->next_maze) {
+    if (!session->way_on) {
+        session->all_lost = false;
         offer_way_on(*session, state);
         return;
     }
-    // As the chooser does for a confirmed maze, without its warning: the
-    // progress in this maze is kept.
-    state.i_mazeslot = *session->next_maze;
+    // An attempt not done is not left by accident: the menu's dialog asks
+    // first, as the chooser does. The ending page opens from a done maze.
+    if (!done(state)) {
+        session->ask = Session::Ask::ConfirmNext;
+        ether.meta = true;
+        return;
+    }
+    if (session->ending) {
+        session->ask = Session::Ask::Ending;
+        ether.meta = true;
+        session->way_on = false;
+        return;
+    }
+    go_next(*session, state, ether);
+}
+
+void go_next(Session& session, State& state, Ether& ether) {
+    if (!session.next_maze)
+        return;
+    // As the chooser does for a confirmed maze: the progress in this maze
+    // is kept.
+    state.i_mazeslot = *session.next_maze;
     state.need_reset_player = true;
     ether.reload = true;
-    session->way_on = false;
+    session.way_on = false;
 }
 
 void offer_way_on(Session& session, const State& state) {
@@ -83,9 +117,91 @@ void offer_way_on(Session& session, const State& state) {
     if (!session.next_known) {
         session.next_maze =
             session.catalogue ? next_maze(*session.catalogue, state.i_mazeslot) : std::nullopt;
+        // The campaign ends with its highest numbered maze.
+        session.ending = session.next_maze && *session.next_maze <= state.i_mazeslot;
+        if (session.ending)
+            session.next_maze.reset();
         session.next_known = true;
     }
-    session.way_on = session.next_maze.has_value();
+    session.way_on = session.next_maze.has_value() || session.ending;
+}
+
+const Par* par_of(const Session& session, const State& state) {
+    if (session.pars == nullptr)
+        return nullptr;
+    const auto found = session.pars->find(state.i_mazeslot);
+    return found == session.pars->end() ? nullptr : &found->second;
+}
+
+void take_hint(Session& session, const Ether& ether, const State& state) {
+    const Par* par = par_of(session, state);
+    if (par != nullptr && !session.line_known) {
+        session.line = line_points(ether, *par);
+        session.line_known = true;
+    }
+    session.hint = find_hint(session.line, par, state, session.history);
+}
+
+bool ask_demo(Session& session, const State& state) {
+    if (par_of(session, state) == nullptr || session.demo.active)
+        return false;
+    session.demo.pending = true;
+    return true;
+}
+
+bool demo_frame(Session& session, Ether& ether, State& state, i128 now,
+                const std::function<void(Move)>& play) {
+    Session::Demo& demo = session.demo;
+    if (demo.pending) {
+        demo.pending = false;
+        const Par* par = par_of(session, state);
+        if (par == nullptr)
+            return false;
+        demo.stash = state;
+        demo.moves = par->line;
+        demo.next = 0;
+        demo.last_at = now;
+        demo.active = true;
+        session.hint.reset();
+        session.way_on = false;
+        Ether::reset_player(ether, state);
+        return true;
+    }
+    if (!demo.active)
+        return false;
+    if (now - demo.last_at < kDemoGapMicros)
+        return true;
+    if (demo.next < demo.moves.size()) {
+        demo.last_at = now;
+        play(demo.moves[demo.next++]);
+        return true;
+    }
+    // The line has played; it stays on the screen a moment longer.
+    if (now - demo.last_at >= kDemoHoldMicros)
+        end_demo(session, state, ether);
+    return true;
+}
+
+void end_demo(Session& session, State& state, Ether& ether) {
+    Session::Demo& demo = session.demo;
+    demo.pending = false;
+    if (!demo.active)
+        return;
+    demo.active = false;
+    if (demo.ends_episode) {
+        ether.reload = true;
+        return;
+    }
+    // The player's own state comes back whole; the play time went on.
+    const i128 playtime = state.playtime;
+    state = std::move(demo.stash);
+    state.playtime = playtime;
+    ether.step = 0;
+    ether.moving = false;
+}
+
+const State& saved_state(const Session& session, const State& state) {
+    return session.demo.active ? session.demo.stash : state;
 }
 
 } // namespace session

@@ -1,16 +1,23 @@
 // What play keeps for the player around the saved state, for one episode:
-// the undo history, the progress per maze with the move counter, and the
-// offer of the next maze once this one is done. The movement stage and the
-// heads-up display call in here; without a session (`Context::session`
-// null) they play exactly as they would without these comforts.
+// the undo history, the progress per maze with the move counter, the offer
+// of the next maze (or of the ending, or of an undo when all is lost), the
+// exact hint and the demonstration of the par line. The movement stage, the
+// heads-up display and the menu call in here; without a session
+// (`Context::session` null) they play exactly as they would without these
+// comforts.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "persist/progress.h"
+#include "persist/state.h"
 #include "world/catalogue.h"
+#include "world/hint.h"
 #include "world/history.h"
+#include "world/par.h"
 
 struct State;
 struct Ether;
@@ -29,12 +36,50 @@ struct Session {
     bool way_on = false;
     std::optional<int32_t> next_maze;
     bool next_known = false; // `next_maze` was looked up
+    // The campaign's last maze: the offer is the ending page instead.
+    bool ending = false;
+    // All of the mass is dead and none free: the offer is an undo first.
+    bool all_lost = false;
+
+    // The run's pars by maze; null when none were read.
+    const ParTable* pars = nullptr;
+    // The hint shown in the title strip until the next move or undo.
+    std::optional<Hint> hint;
+    // The par line's distributions, replayed on the first hint.
+    std::vector<LinePoint> line;
+    bool line_known = false;
+
+    // What the menu opens on when play asks for it.
+    enum class Ask : uint8_t { None, ConfirmNext, Ending };
+    Ask ask = Ask::None;
+
+    // The demonstration of the par line: it plays from the maze's start on
+    // the player's state while the player's own state waits in `stash`, and
+    // comes back whole when the line has played (or the menu opens, or the
+    // episode ends). The autosave and the progress never see it.
+    struct Demo {
+        bool pending = false; // starts at the next idle frame
+        bool active = false;
+        bool ends_episode = false; // shown from the chooser for another maze
+        State stash;               // the player's own state meanwhile
+        std::vector<Move> moves;
+        size_t next = 0;  // the next move to play
+        i128 last_at = 0; // when the last move began
+    };
+    Demo demo;
+    // A maze whose par line the chooser asked to show (another maze than the
+    // one being played): the top-level flow shows it in an episode of its own.
+    std::optional<int32_t> demo_maze;
 };
 
 namespace session {
 
 // Less than this share of the whole mass left in the maze: it is done.
 inline constexpr double kDoneShare = 1e-4;
+// The demonstration's pace: a move every half second (a step's animation
+// takes a fifth of that), and the line's end stays a second and a half.
+inline constexpr i128 kDemoGapMicros = 500000;
+inline constexpr i128 kDemoHoldMicros = 1500000;
 
 // True when less than 0.01 % of the mass is still in the maze, the rest dead
 // or free. A maze with no mass at all is never done.
@@ -55,10 +100,38 @@ void move_ended(Session* session, const State& state);
 // `Enter` during play: offers the next maze, or goes to it when offered
 // already (the next episode starts it; nothing is lost, the progress is
 // kept). Nothing without a session.
+// In a maze not done the second `Enter` asks first (the menu's confirmation
+// dialog); after the campaign's last maze it opens the ending page.
 // `enter` tells whether the key was pressed this frame.
 void way_on_key(Session* session, bool enter, State& state, Ether& ether);
-// Offers the maze after the one being played (the first after the last);
-// no offer when the maze catalogue cannot be read.
+// Goes to the offered next maze: the next episode starts it.
+void go_next(Session& session, State& state, Ether& ether);
+// Offers the maze after the one being played, or the ending after the
+// campaign's last maze (the highest numbered); no offer when the maze
+// catalogue cannot be read.
 void offer_way_on(Session& session, const State& state);
+
+// The par of the maze being played, or null.
+const Par* par_of(const Session& session, const State& state);
+// `H`: works out the hint for the state as it stands (the par line is
+// replayed on the first hint of the episode) and keeps it for the display.
+void take_hint(Session& session, const Ether& ether, const State& state);
+
+// Starts the demonstration of the par line on the next idle frame; false
+// when the maze has no par.
+bool ask_demo(Session& session, const State& state);
+// The idle frame of a demonstration: starts it when pending (the player's
+// state goes into the stash and the player onto the start), then plays the
+// line's next move when its time has come, as `play` does for a key: a turn
+// at once, a step by setting `ether.step` for the movement stage to run. When
+// the line has played, ends it. True while a demonstration runs.
+bool demo_frame(Session& session, Ether& ether, State& state, i128 now,
+                const std::function<void(Move)>& play);
+// Ends a demonstration that runs: the player's own state comes back (or,
+// for another maze's, the episode ends). Nothing when none runs.
+void end_demo(Session& session, State& state, Ether& ether);
+// The state the autosave must hold: the player's own, also during a
+// demonstration.
+const State& saved_state(const Session& session, const State& state);
 
 } // namespace session

@@ -75,7 +75,9 @@ keys Up Escape End Return
 wait_exit 0
 check "damaged file kept aside" "$(cat "$game/progress.json.bad")" '{"mazes":{'
 check "one line about it" "$(wc -l <"$work/stderr")" "1"
+# The best was in the damaged file; the counter comes with the saved
+# position (two moves before this step), not with the file.
 check "progress again after it" "$(progress)" \
-    '{"mazes":{"0000":{"best_free":0.0,"best_moves":0,"moves":1}}}'
+    '{"mazes":{"0000":{"best_free":0.0,"best_moves":0,"moves":3}}}'
 
 [ "$failures" -eq 0 ]

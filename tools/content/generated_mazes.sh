@@ -15,6 +15,8 @@ gen() { # maze number, options...
     shift
     rm -rf "mazes/$maze"
     "$tool" generate "mazes/$maze" "$@"
+    # Its par: the proven best in 30 moves and a line that reaches it.
+    "$tool" solve "mazes/$maze" --moves 30 --write-par >/dev/null
 }
 gen 0022 --seed 1 --min-moves 14 --min-free 0.6 --max-free 0.99
 gen 0023 --seed 2 --min-moves 14 --min-free 0.6 --max-free 0.99

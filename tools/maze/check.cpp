@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +15,8 @@
 #include "world/catalogue.h"
 #include "world/ether.h"
 #include "world/maze_file.h"
+#include "world/moves.h"
+#include "world/par.h"
 
 namespace {
 
@@ -99,6 +102,7 @@ class Checker {
         check_size(*loaded);
         check_sound("music", "_/audio/musics/", loaded->music);
         check_sound("ambient", "_/audio/sounds/ambients/", loaded->ambient);
+        check_par(*loaded);
     }
 
     std::vector<Finding> findings() && { return std::move(m_findings); }
@@ -315,6 +319,34 @@ class Checker {
                 std::to_string(kFrameWidth) + " x " + std::to_string(kFrameHeight) +
                 " frame, smaller than the " + std::to_string(kReadableCell) +
                 " of the pictures; mazes of up to 10 rows and 20 columns read well");
+    }
+
+    // The par, if the maze has one: a file the game can read, whose line,
+    // replayed with the game's dynamics from the start, frees exactly the
+    // share it claims. A par the line does not reach is refused.
+    void check_par(Ether& ether) {
+        std::error_code ec;
+        if (!std::filesystem::exists(par_path(m_dir), ec))
+            return;
+        const Res<std::string> text = read_text(par_path(m_dir));
+        if (!text) {
+            add("par", 0, 0, Severity::Error, "cannot read: " + text.error());
+            return;
+        }
+        const Res<Par> par = parse_par(*text);
+        if (!par) {
+            add("par", 0, 0, Severity::Error, visible(par.error()));
+            return;
+        }
+        const State played = replay(ether, par->line);
+        if (played.free_prob != par->free) {
+            char claimed[64], reached[64];
+            std::snprintf(claimed, sizeof claimed, "%.17g", par->free);
+            std::snprintf(reached, sizeof reached, "%.17g", played.free_prob);
+            add("par", 3, 0, Severity::Error,
+                std::string("the line frees ") + reached + ", not the " + claimed +
+                    " the par claims");
+        }
     }
 
     // A sound file the maze names, if it cannot be read.

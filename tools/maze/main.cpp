@@ -16,6 +16,8 @@
 #include "maze_ref.h"
 #include "reach.h"
 #include "solve.h"
+#include "world/maze_file.h"
+#include "world/par.h"
 #include "json/writer.h"
 
 namespace {
@@ -23,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUsage = R"(usage: velthorn-maze check [--json] [DIR...]
-       velthorn-maze solve DIR... [--moves N] [--states N] [--bound B]
+       velthorn-maze solve DIR... [--moves N] [--states N] [--bound B] [--write-par]
        velthorn-maze play DIR MOVES...
        velthorn-maze generate DIR --seed S [--rows R] [--cols C]
                      [--min-moves N] [--min-free F] [--max-free F]
@@ -45,7 +47,8 @@ check   Reports every design fault of the mazes, all in one run, one line
         start whose mass is trapped for ever, never reaching an exit. A
         warning is a maze that plays by the rules but probably not as
         meant: a sprite character outside 0-9 a-z (shown as picture 0), an
-        exit no mass reaches, or cells smaller than the pictures' 64 pixels
+        exit no mass reaches, a par (DIR/par) whose line does not free the
+        share it claims, or cells smaller than the pictures' 64 pixels
         on the shipped 1280 x 720 frame (more than 10 rows or 20 columns).
         Where mass goes is found with the game's own dynamics. --json prints the same findings as one JSON object. Exits 0 with
         warnings only, 1 with an error.
@@ -62,7 +65,9 @@ solve   Proves the most free mass that any sequence of up to N key presses
         distributions and says how far it got; by default it runs to the
         end. --bound reach searches as the first version did, bounding a
         distribution by all its mass that could reach an exit in time (for
-        comparison; bench/solve.sh measures both).
+        comparison; bench/solve.sh measures both). --write-par writes a
+        proven best as the maze's par (DIR/par: the bound, the share, the
+        line), which the game shows in its maze chooser and its hints follow.
 
 play    Plays MOVES from the player's start with the game's dynamics and
         prints the free, dead and remaining mass.
@@ -263,14 +268,35 @@ Res<Ether> open_maze(const std::string& arg, const Res<MazeRef>& located) {
     return ether;
 }
 
-int solve_one(const std::string& arg, const Res<MazeRef>& located, const SolveLimits& limits) {
+// Writes the proven best as the maze's par: the bound, the share its line
+// frees when replayed with the game's dynamics, and the line.
+int write_solution_par(const MazeRef& ref, Ether& ether, const SolveLimits& limits,
+                       const Solution& solution) {
+    if (!solution.complete) {
+        std::printf("par: not written: the search stopped before it proved the best\n");
+        return 1;
+    }
+    const Par par{static_cast<int32_t>(limits.moves), replay(ether, solution.moves).free_prob,
+                  solution.moves};
+    const std::string path = par_path(maze_dir(*ref.slot));
+    if (Res<void> written = replace_file(path, par_text(par)); !written) {
+        std::printf("par: cannot write '%s': %s\n", path.c_str(), written.error().c_str());
+        return 1;
+    }
+    std::printf("par: written to %s\n", path.c_str());
+    return 0;
+}
+
+int solve_one(const std::string& arg, const Res<MazeRef>& located, const SolveLimits& limits,
+              bool write_par) {
     Res<Ether> ether = open_maze(arg, located);
     if (!ether) {
         std::printf("%s\n", ether.error().c_str());
         return 1;
     }
-    print_solution(*located, *ether, limits, solve(*ether, limits));
-    return 0;
+    const Solution solution = solve(*ether, limits);
+    print_solution(*located, *ether, limits, solution);
+    return write_par ? write_solution_par(*located, *ether, limits, solution) : 0;
 }
 
 int run_play(const std::vector<std::string>& args) {
@@ -409,7 +435,12 @@ bool read_count(std::string_view name, std::string_view text, size_t& out, std::
 int run_solve(const std::vector<std::string>& args) {
     SolveLimits limits;
     std::vector<std::string> dirs;
+    bool write_par = false;
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--write-par") {
+            write_par = true;
+            continue;
+        }
         if (args[i] == "--bound" && i + 1 < args.size() &&
             (args[i + 1] == "reach" || args[i + 1] == "relaxed")) {
             limits.bound = args[++i] == "reach" ? Bound::Reach : Bound::Relaxed;
@@ -437,7 +468,7 @@ int run_solve(const std::vector<std::string>& args) {
         refs.push_back(locate_maze(dir));
     int status = 0;
     for (size_t i = 0; i < refs.size(); ++i)
-        status |= solve_one(dirs[i], refs[i], limits);
+        status |= solve_one(dirs[i], refs[i], limits, write_par);
     return status;
 }
 

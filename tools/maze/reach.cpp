@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "moves.h"
 #include "world/dynamics.h"
+#include "world/moves.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "moves.h"
 #include "world/ether.h"
+#include "world/moves.h"
 
 // What the search assumes a distribution can still free in the moves left.
 enum class Bound {

@@ -11,22 +11,41 @@
 #include "persist/state.h"
 #include "sys/video/text.h"
 #include "world/ether.h"
+#include "world/par.h"
+#include "world/session.h"
 
 namespace meta {
 
 namespace {
 
-// A played maze's best, right-aligned to end where the title's room ends
-// (column cols - 3): " 37.50% 12 moves", a blank first to part it from a
-// long title it covers.
+// A maze's best and par, right-aligned to end where the title's room ends
+// (column cols - 3): " ✓ 96.30% 38 moves · par 99.98%", a blank first to
+// part it from a long title it covers. The check mark tells a maze whose
+// par the player reached; shares are rounded down, so only an exact whole
+// reads 100.00%.
 void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
     const MazeProgress* best = io.progress ? io.progress->find(maze) : nullptr;
-    if (best == nullptr)
+    const Par* par = nullptr;
+    if (io.session != nullptr && io.session->pars != nullptr) {
+        const auto found = io.session->pars->find(maze);
+        par = found == io.session->pars->end() ? nullptr : &found->second;
+    }
+    if (best == nullptr && par == nullptr)
         return;
     std::string text = " ";
-    text.append(format_fixed2(best->best_free * 100.0)).append("% ");
-    text.append(std::to_string(best->best_moves)).append(" ");
-    text.append(io.lingua.get_or_echo("meta mazes moves"));
+    if (best != nullptr) {
+        if (best->par)
+            text.append("✓ ");
+        text.append(format_share_down(best->best_free)).append("% ");
+        text.append(std::to_string(best->best_moves)).append(" ");
+        text.append(io.lingua.get_or_echo("meta mazes moves"));
+    }
+    if (par != nullptr) {
+        if (best != nullptr)
+            text.append(" ·");
+        text.append(" ").append(io.lingua.get_or_echo("meta mazes par")).append(" ");
+        text.append(format_share_down(par->free)).append("%");
+    }
     term.print(text, term.cols - 2 - chars(text), row);
 }
 
@@ -66,6 +85,23 @@ void draw(MetaRecord& rec, ScreenIo io) {
     term.print_align(io.lingua.get_or_echo("meta mazes hint act"), term.rows - 1, Align::Left);
 }
 
+// `B`: the par line of the maze under the cursor, played from its start.
+// The maze being played shows it at once (the menu closes); another maze
+// in an episode of its own, after which play comes back where it was.
+void show_best_line(MetaRecord& rec, ScreenIo io) {
+    Session& session = *io.session;
+    const int32_t maze = rec.maze_cursor;
+    if (session.pars == nullptr || !session.pars->contains(maze))
+        return;
+    if (maze == io.state.i_mazeslot) {
+        if (session::ask_demo(session, io.state))
+            io.ether.meta = false;
+        return;
+    }
+    session.demo_maze = maze;
+    io.ether.reload = true;
+}
+
 void move_cursor(MetaRecord& rec, int64_t to) {
     rec.maze_cursor = static_cast<int32_t>(std::clamp<int64_t>(to, 0, rec.maze_max));
 }
@@ -94,6 +130,8 @@ void handle_keys(MetaRecord& rec, ScreenIo io) {
         move_cursor(rec, rec.maze_max);
     } else if (keys::back(io.keys)) {
         rec.screen = Screen::Menu;
+    } else if (io.session != nullptr && io.keys.poll_key(Key::B)) {
+        show_best_line(rec, io);
     }
 }
 

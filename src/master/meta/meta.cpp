@@ -57,11 +57,24 @@ Res<void> MMeta::run(Context& ctx) {
         rec.menu_item = std::string(meta::kMenuItems[0]);
         rec.maze_cursor = ctx.state.i_mazeslot;
     }
+    // Asked for by play: the confirmation before leaving a maze not done,
+    // or the ending page.
+    if (ctx.session != nullptr && ctx.session->ask != Session::Ask::None) {
+        if (ctx.session->ask == Session::Ask::ConfirmNext) {
+            rec.screen = meta::Screen::StateLoss;
+            rec.return_screen = meta::Screen::NextMaze;
+            rec.answer = meta::Answer::No;
+        } else {
+            rec.screen = meta::Screen::Ending;
+        }
+        ctx.session->ask = Session::Ask::None;
+    }
     // Clear: every screen draws its picture afresh.
     rec.terminal.clear();
     // Screen: the current screen fills the grid, then reacts to this frame's keys.
     const Progress* progress = ctx.session ? &ctx.session->progress : nullptr;
-    meta::show_screen(rec, {ctx.lingua, ctx.state, ctx.ether, ctx.system.input(), progress});
+    meta::show_screen(
+        rec, {ctx.lingua, ctx.state, ctx.ether, ctx.system.input(), progress, ctx.session});
     // Render: the grid goes into the frame unless a finished frame awaits its present.
     rec.terminal.render(ctx.system, ctx.fontset.get(FontSlot::Meta));
     // Sync: present when due and collect the next frame's keys; play's own

@@ -13,6 +13,7 @@
 
 class Lingua;
 class Progress;
+struct Session;
 struct State;
 struct Ether;
 namespace sys::input {
@@ -29,6 +30,8 @@ enum class Screen : uint8_t {
     Credits = 4,
     About = 5,
     StateLoss = 6,
+    NextMaze = 7, // the dialog's answer to `Enter` in a maze not done
+    Ending = 8,   // after the campaign's last maze
 };
 
 // The confirmation dialog's choice, and the result the screen that opened it reads.
@@ -65,6 +68,9 @@ struct ScreenIo {
     sys::input::System& keys;
     // The player's best per maze, shown by the chooser; none without a session.
     const Progress* progress = nullptr;
+    // The session around play (pars, the next maze, demonstrations); none
+    // without one.
+    Session* session = nullptr;
 };
 
 } // namespace meta

@@ -18,6 +18,10 @@ void show_screen(MetaRecord& rec, ScreenIo io) {
         return page_screen(rec, io);
     case Screen::StateLoss:
         return state_loss_screen(rec, io);
+    case Screen::NextMaze:
+        return next_maze_screen(rec, io);
+    case Screen::Ending:
+        return ending_screen(rec, io);
     }
 }
 

@@ -26,6 +26,12 @@ void page_screen(MetaRecord& rec, ScreenIo io);
 void restart_screen(MetaRecord& rec, ScreenIo io);
 // The dialog that warns that the progress in the current maze will be lost.
 void state_loss_screen(MetaRecord& rec, ScreenIo io);
+// After the dialog `Enter` in a maze not done opened: the next maze (or the
+// ending page) on yes, back to play on no.
+void next_maze_screen(MetaRecord& rec, ScreenIo io);
+// The end of the campaign: mazes at par, mazes played, moves and play time;
+// `Enter` or `Escape` goes to the menu.
+void ending_screen(MetaRecord& rec, ScreenIo io);
 
 // The number of characters of a text, for layout.
 int32_t chars(std::string_view text);

@@ -1,4 +1,4 @@
-#include "moves.h"
+#include "world/moves.h"
 
 #include <optional>
 
