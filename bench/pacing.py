@@ -16,7 +16,11 @@ Presents are counted by an LD_PRELOAD shim (bench/present_count.c); CPU time
 comes from /proc/PID/stat. Needs Xvfb, xdotool and a C compiler with SDL2's
 development files.
 
-Usage: bench/pacing.py BUILD/velthorn [--seconds N] [--skip-save]
+3. With --hint (that alone): on the largest shipped maze, the longest gap
+   between presents while `H` asks for a hint every 0.3 s, against a stretch
+   as long without it.
+
+Usage: bench/pacing.py BUILD/velthorn [--seconds N] [--skip-save | --hint]
 """
 import argparse
 import json
@@ -251,6 +255,33 @@ def autosave_gaps(binary, shim, work):
     print(f"  the save adds {across - idle:.1f} ms (target: at most one period, {period:.1f} ms)")
 
 
+def hint_gaps(binary, shim, work, seconds):
+    """The longest gap between presents on the largest shipped maze while `H`
+    is pressed every 0.3 s (each a hint worked out from the par line and the
+    undo history), against a stretch as long without it."""
+    folder, config = game_folder(work, "hint", {"mute": True})
+    log = os.path.join(work, "hint.presents")
+    game = spawn([binary, "--maze", "21"], folder, shim, log)
+    window = window_of("vElThOrN")
+    time.sleep(1)
+    # A few moves first, so the hint searches the undo history as well.
+    keys(window, "Left", "Up", "Right", "Up")
+    quiet_from = monotonic()
+    time.sleep(seconds)
+    hints_from = monotonic()
+    for _ in range(int(seconds / 0.3)):
+        keys(window, "h")
+    hints_to = monotonic()
+    stop(game)
+    quiet = longest_gap(log, quiet_from, hints_from)
+    hinted = longest_gap(log, hints_from, hints_to)
+    period = 1000 / config["frame_rate"]
+    print(f"maze 0021 (the largest shipped), {config['width']} x {config['height']}: longest gap "
+          f"between presents")
+    print(f"  without hints:      {quiet:7.1f} ms")
+    print(f"  pressing H:         {hinted:7.1f} ms (one period: {period:.1f} ms)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -258,12 +289,17 @@ def main():
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--skip-save", action="store_true",
                         help="leave out the 512 x 512 autosave run (it takes over a minute)")
+    parser.add_argument("--hint", action="store_true",
+                        help="only the gaps while hints are asked for on the largest shipped maze")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     work = tempfile.mkdtemp(prefix="velthorn-pacing-")
     xvfb = start_xvfb()
     try:
         shim, yardstick = build_helpers(work)
+        if args.hint:
+            hint_gaps(binary, shim, work, args.seconds)
+            return
         shipped_settings(binary, shim, yardstick, work, args.seconds)
         if not args.skip_save:
             autosave_gaps(binary, shim, work)
