@@ -111,8 +111,8 @@ TEST(Config, ParsingRules) {
         {"volume beyond 100", replaced(kSettings, "\"vol_ambient\": 40", "\"vol_ambient\": 1000"),
          "error: invalid value: `vol_ambient` 1000, expected 0 to 100 at line 11 column 18"},
         {"volumes at their bounds",
-         replaced(replaced(kSettings, "\"vol_music\": 7", "\"vol_music\": 0"), "\"vol_ambient\": 40",
-                  "\"vol_ambient\": 100"),
+         replaced(replaced(kSettings, "\"vol_music\": 7", "\"vol_music\": 0"),
+                  "\"vol_ambient\": 40", "\"vol_ambient\": 100"),
          "0 1280x720 vsync=1 rate=60 parallel=0 cpu=1 mute=1 vol=100/0 lang=en"},
         {"array of eleven",
          "[\"FullscreenDesktop\", 800, 600, false, 30, true, \"Logical\", false, 100, 100, "

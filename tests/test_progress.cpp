@@ -286,3 +286,33 @@ TEST(ProgressJson, TheParMarkIsWrittenWhereReachedAndMayBeAbsent) {
     // Still required: the fields a file has always had.
     EXPECT_FALSE(progress_from_json(R"({"mazes":{"0001":{"best_free":1.0,"par":true}}})"));
 }
+
+TEST_F(ProgressFile, AFailedWriteIsTriedAgainAtTheFlush) {
+    const fs::path folder = m_dir.path() / "later";
+    Progress progress((folder / "progress.json").string(), {});
+    progress.set_moves(5, 2);
+    ::testing::internal::CaptureStderr();
+    progress.flush();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(progress.failing());
+    // The folder is back (the disk has room again): the next flush writes.
+    fs::create_directory(folder);
+    progress.flush();
+    EXPECT_FALSE(progress.failing());
+    EXPECT_EQ(Progress::open((folder / "progress.json").string()).table(),
+              (ProgressTable{{5, {0.0, 0, 2}}}));
+}
+
+TEST_F(ProgressFile, AnUnreadableFileOnDiskIsKeptAsideBeforeAWrite) {
+    Progress progress = Progress::open(file());
+    progress.set_moves(1, 1);
+    progress.flush();
+    write(file(), "{");
+    progress.set_moves(1, 2);
+    ::testing::internal::CaptureStderr();
+    progress.flush();
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read(bad()), "{");
+    EXPECT_EQ(Progress::open(file()).table(), (ProgressTable{{1, {0.0, 0, 2}}}));
+    EXPECT_NE(told.find("kept aside as '" + bad() + "'"), std::string::npos) << told;
+}

@@ -425,6 +425,12 @@ TEST_F(ParPlay, TheHintFollowsTheParLineExactly) {
     // After a restart, the line's first move.
     Ether::reset_player(ether(), state());
     EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Right}));
+    // A line whose distributions would take more than the memory set aside
+    // gives no hint, and is not replayed.
+    m_pars[3].line.assign(session::kHintBytes / 64, Move::Up);
+    m_session->line_known = false;
+    EXPECT_EQ(hint(), (Hint{HintKind::TooLarge}));
+    EXPECT_LT(m_session->line.size(), 10u) << "the huge line was not replayed";
     // A maze without a par has no hint, and asking changes nothing.
     m_session->pars = nullptr;
     const State before = state();
@@ -438,6 +444,10 @@ TEST_F(ParPlay, TheDemonstrationGivesThePlayersOwnStateBack) {
     const uint64_t moves_before = moves();
     hud_frame({Key::B});
     ASSERT_TRUE(m_session->demo.pending);
+    run();
+    ASSERT_TRUE(m_session->demo.active);
+    // A view setting changed meanwhile stays.
+    state().player_sprite = 2;
     // Frame after frame until it is over: the line plays from the start,
     // the keys of the player do nothing meanwhile.
     bool freed_all = false;
@@ -454,6 +464,7 @@ TEST_F(ParPlay, TheDemonstrationGivesThePlayersOwnStateBack) {
     EXPECT_EQ(state().free_prob, before.free_prob);
     EXPECT_EQ(state().dead_prob, before.dead_prob);
     EXPECT_EQ(state().maze_start_instant, before.maze_start_instant);
+    EXPECT_EQ(state().player_sprite, 2u);
     EXPECT_EQ(moves(), moves_before) << "the progress never saw it";
     EXPECT_EQ(m_session->history.undo_count(), 1u) << "nor the undo history";
 }

@@ -135,6 +135,9 @@ std::string_view hint_text(Context& ctx, HudSessionTexts& texts, const Hint& hin
     case HintKind::Restart:
         texts.hint_text.assign(lingua.get_or_echo("states hint restart"));
         break;
+    case HintKind::TooLarge:
+        texts.hint_text.assign(lingua.get_or_echo("states hint large"));
+        break;
     }
     return texts.hint_text;
 }
@@ -170,7 +173,10 @@ void take_session_keys(Context& ctx) {
         ctx.session->way_on = false;
     const bool enter = ctx.session != nullptr && ctx.system.poll_key(Key::Enter);
     session::way_on_key(ctx.session, enter, ctx.state, ctx.ether);
-    if (ctx.session == nullptr || ctx.ether.moving || ctx.session->demo.active)
+    // After `Enter` left play (another maze, the menu) the state may name a
+    // maze this episode does not show: no hint or line for it.
+    if (ctx.session == nullptr || ctx.ether.moving || ctx.session->demo.active ||
+        ctx.ether.reload || ctx.ether.meta)
         return;
     // `H` names the par line's next move, or the way back onto it; `B` shows
     // the line played from the start. Neither changes the state.

@@ -57,8 +57,10 @@ Res<void> MSync::run(Context& ctx) {
     // the game on the worker; the frames go on meanwhile. A write still in
     // flight puts the next one off to a later pass.
     // A demonstration of the par line is not the player's game: the save
-    // waits until it is over.
-    const bool demo = ctx.session != nullptr && ctx.session->demo.active;
+    // waits until it is over (for another maze's line, until its episode
+    // ends, since the player's state comes back only then).
+    const bool demo =
+        ctx.session != nullptr && (ctx.session->demo.active || ctx.session->demo.ends_episode);
     if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy() &&
         !demo) {
         const std::string& player = ctx.system.folders().player;

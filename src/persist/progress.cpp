@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 #include "base/files.h"
 #include "base/folders.h"
@@ -111,6 +112,20 @@ Res<ProgressTable> read_progress(const std::string& path) {
 
 namespace {
 
+// Renames `from` to `to` unless `to` exists; errno says why not. File
+// systems without the no-replace rename (some network ones) get a hard link
+// and an unlink, which refuse to replace as well.
+bool move_without_replacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 // Damaged or unreadable: kept aside under another name, never lost: the
 // first as "progress.json.bad", later ones as ".bad.2", ".bad.3" and so on,
 // never over an earlier one. False when it could not be moved, so it must
@@ -122,7 +137,7 @@ bool keep_aside(const std::string& path, const std::string& why) {
         aside = path + ".bad";
         if (n > 1)
             aside.append(".").append(std::to_string(n));
-        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+        if (move_without_replacing(path, aside)) {
             std::fprintf(stderr,
                          "Warning: cannot load progress from '%s': %s; kept aside as '%s'\n",
                          path.c_str(), why.c_str(), aside.c_str());
@@ -238,11 +253,20 @@ Res<void> Progress::write_merged(const std::string& path, const ProgressTable& t
     // What another writer (another version of the game, a copy on another
     // machine sharing the folder) put there since is kept where it is better.
     ProgressTable whole = table;
-    std::error_code unsized;
-    const auto size = std::filesystem::file_size(path, unsized);
-    if (!unsized && size <= kMaxProgressBytes)
-        if (Res<ProgressTable> on_disk = read_progress(path))
+    std::error_code missing;
+    if (std::filesystem::exists(path, missing)) {
+        std::error_code unsized;
+        const auto size = std::filesystem::file_size(path, unsized);
+        Res<ProgressTable> on_disk =
+            !unsized && size <= kMaxProgressBytes
+                ? read_progress(path)
+                : Res<ProgressTable>(
+                      err("larger than " + std::to_string(kMaxProgressBytes) + " bytes, not read"));
+        if (on_disk)
             whole = merged(std::move(whole), *on_disk);
+        else if (!keep_aside(path, on_disk.error()))
+            return err("cannot keep the unreadable file aside");
+    }
     const std::string json = TRY(progress_to_json(whole));
     return replace_file(path, json);
 }
@@ -266,6 +290,9 @@ void Progress::store() {
 void Progress::flush() {
     if (m_writer.busy())
         told(m_writer.wait());
+    // A write that failed left the disk behind the table: try once more.
+    if (m_write_failed)
+        m_changed = true;
     store();
     if (m_writer.busy())
         told(m_writer.wait());

@@ -22,11 +22,12 @@ struct LinePoint {
 };
 
 enum class HintKind : uint8_t {
-    NoPar,   // the maze has no par: nothing to follow
-    Next,    // on the line: `next` is its next move
-    AtEnd,   // on the line's last distribution: the par is reached
-    Undos,   // `undos` undos bring the player back onto the line
-    Restart, // only a restart does
+    NoPar,    // the maze has no par: nothing to follow
+    Next,     // on the line: `next` is its next move
+    AtEnd,    // on the line's last distribution: the par is reached
+    Undos,    // `undos` undos bring the player back onto the line
+    Restart,  // only a restart does
+    TooLarge, // the line's distributions would not fit the memory set aside
 };
 
 struct Hint {

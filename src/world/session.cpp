@@ -135,6 +135,13 @@ const Par* par_of(const Session& session, const State& state) {
 
 void take_hint(Session& session, const Ether& ether, const State& state) {
     const Par* par = par_of(session, state);
+    // The line's distributions are kept whole, one per move: a huge maze with
+    // a long line gets no hint rather than more memory than play itself.
+    const size_t bytes = state.player_distrib.mass.size() * sizeof(double);
+    if (par != nullptr && bytes > kHintBytes / (par->line.size() + 1)) {
+        session.hint = Hint{HintKind::TooLarge};
+        return;
+    }
     if (par != nullptr && !session.line_known) {
         session.line = line_points(ether, *par);
         session.line_known = true;
@@ -192,10 +199,15 @@ void end_demo(Session& session, State& state, Ether& ether) {
         ether.reload = true;
         return;
     }
-    // The player's own state comes back whole; the play time went on.
-    const i128 playtime = state.playtime;
-    state = std::move(demo.stash);
-    state.playtime = playtime;
+    // The player's own state comes back whole; the play time went on, and
+    // the view settings changed meanwhile stay.
+    State own = std::move(demo.stash);
+    own.playtime = state.playtime;
+    own.show_player_distrib = state.show_player_distrib;
+    own.lb_opacity = state.lb_opacity;
+    own.lb_opacity_scale = state.lb_opacity_scale;
+    own.player_sprite = state.player_sprite;
+    state = std::move(own);
     ether.step = 0;
     ether.moving = false;
 }

@@ -80,6 +80,8 @@ inline constexpr double kDoneShare = 1e-4;
 // takes a fifth of that), and the line's end stays a second and a half.
 inline constexpr i128 kDemoGapMicros = 500000;
 inline constexpr i128 kDemoHoldMicros = 1500000;
+// The most memory the par line's distributions may take for the hint.
+inline constexpr size_t kHintBytes = size_t{64} << 20;
 
 // True when less than 0.01 % of the mass is still in the maze, the rest dead
 // or free. A maze with no mass at all is never done.

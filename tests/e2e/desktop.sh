@@ -120,14 +120,17 @@ check "the huge progress file is set aside" "$(grep -c 'larger than 4194304 byte
 check "within seconds" "$(( $(date +%s) - start < 10 ))" "1"
 
 # 6. A hidden window waits; shown again, it plays on.
-start_game "$game" "$bin"
+start_game "$game" "$bin" --maze 0
 xdotool windowunmap --sync "$window"
 sleep 1
 check "a hidden window: the game is still there" "$(kill -0 "$game_pid" 2>/dev/null && echo yes)" "yes"
 xdotool windowmap --sync "$window"
 timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null
+keys Up
+sleep 0.5
 quit
 wait_exit 0 "shown again"
+check "shown again, the game plays on" "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[2][2][1])')" "1.0"
 
 # 7. A folder with another program's config.json is not a game folder: the
 # installed game plays its own content and keeps the player's files in the

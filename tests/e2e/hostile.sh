@@ -128,9 +128,11 @@ expect_error() { # name, ceiling_kib, seconds
 # finishes the episode, saves and ends with exit 0 within `seconds`, with
 # nothing said.
 expect_play() { # name, ceiling_kib, seconds
+    # The autosave must be written by this run: newer than a stamp made now.
+    touch "$work/stamp"
     run "$2" "$3" ask
     local bad=0
-    [ "$code" -eq 0 ] && [ -z "$err" ] && [ -s "$game/autosave.jzn" ] || bad=1
+    [ "$code" -eq 0 ] && [ -z "$err" ] && [ "$game/autosave.jzn" -nt "$work/stamp" ] || bad=1
     report "$1" "$bad" "want: exit 0 after SIGTERM within $3 s, an autosave, nothing on standard error"
 }
 

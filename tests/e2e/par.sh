@@ -32,22 +32,26 @@ keys Escape End Return
 wait_exit 0 "after the hint"
 check "the hint moved nothing" "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[3][2][1])')" "1.0"
 
-# 2. The best line, shown after a turn of the player's own: it frees all on
-# the screen, then the player faces west on the start again.
+# 2. The best line, shown after a turn of the player's own: its note stands
+# in the title strip while it plays; when it has played, the player faces
+# west on the start again and plays on from there.
 start_game "$game" "$bin"
 keys Left
+dump "$work/own.xwd"
 keys B
-sleep 1
+sleep 0.7
 dump "$work/demo.xwd"
-sleep 2.5
-dump "$work/after.xwd"
-read -r w h x0 y0 x1 y1 <<<"$(python3 "$src/tests/e2e/xwd_diff.py" "$work/demo.xwd" "$work/after.xwd")"
-check "the line played on the screen" "$([ -n "${y1:-}" ] && echo played)" "played"
+read -r w h x0 y0 x1 y1 <<<"$(python3 "$src/tests/e2e/xwd_diff.py" "$work/own.xwd" "$work/demo.xwd")"
+check "the line's note stands in the title strip" "$([ -n "${y1:-}" ] && [ "$y1" -ge $((h * 95 / 100)) ] && echo yes)" "yes"
+# Two steps at half a second each, held a second and a half at the end.
+sleep 3
+keys Up
+sleep 0.5
 keys Escape End Return
 wait_exit 0 "after the best line"
-check "the player's own game came back" "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[3][2][2])')" "1.0"
+check "the player's own game came back and went on" "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[3][1][2])')" "1.0"
 check "nothing of the line is free" "$(field free_prob)" "0.0"
-check "the progress counts the player's move only" "$(moves_of)" "1"
+check "the progress counts the player's moves only" "$(moves_of)" "2"
 
 # 3. Leaving a maze not done asks first: declined, play goes on in the maze;
 # confirmed, the next maze starts.

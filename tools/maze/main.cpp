@@ -278,6 +278,11 @@ int write_solution_par(const MazeRef& ref, Ether& ether, const SolveLimits& limi
     }
     const Par par{static_cast<int32_t>(limits.moves), replay(ether, solution.moves).free_prob,
                   solution.moves};
+    // Only a par the game reads back: the bound has a limit.
+    if (Res<Par> readable = parse_par(par_text(par)); !readable) {
+        std::printf("par: not written: %s\n", readable.error().c_str());
+        return 1;
+    }
     const std::string path = par_path(maze_dir(*ref.slot));
     if (Res<void> written = replace_file(path, par_text(par)); !written) {
         std::printf("par: cannot write '%s': %s\n", path.c_str(), written.error().c_str());
