@@ -47,8 +47,8 @@ int on_io_error(Display*) {
 
 } // namespace
 
-void set_hook(Hook registered) {
-    hook() = std::move(registered);
+void set_hook(Hook hook_to_run) {
+    hook() = std::move(hook_to_run);
 }
 
 void install() {

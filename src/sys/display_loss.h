@@ -20,7 +20,7 @@ namespace sys::display_loss {
 using Hook = std::function<std::string()>;
 
 // The hook for the rest of the run; an empty one removes it.
-void set_hook(Hook hook);
+void set_hook(Hook hook_to_run);
 // Installs the handler when the video runs on X11; nothing on other drivers.
 void install();
 

@@ -1,5 +1,6 @@
 #include "world/history.h"
 
+#include <ranges>
 #include <utility>
 
 #include "persist/state.h"
@@ -69,10 +70,11 @@ void History::exchange(Snapshot& snapshot, State& state) {
 
 std::optional<size_t> History::undos_until(
     const std::function<bool(const std::vector<double>&, double, double)>& match) const {
+    // Newest first: the last move's snapshot is one undo away.
     size_t undos = 0;
-    for (auto entry = m_undo.rbegin(); entry != m_undo.rend(); ++entry) {
+    for (const Snapshot& entry : std::ranges::reverse_view(m_undo)) {
         ++undos;
-        if (match(entry->mass, entry->dead, entry->free))
+        if (match(entry.mass, entry.dead, entry.free))
             return undos;
     }
     return std::nullopt;
