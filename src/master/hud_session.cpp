@@ -44,6 +44,19 @@ void draw_count(Context& ctx, const FrameView& frame, HudSessionTexts& texts, ui
     frame.text_image(*image, 0, 0, x, y);
 }
 
+// `text` on a dark box with a margin, centred across the frame and on the
+// line `centre_y`: the offers in the middle, the warning a quarter down, the
+// notes over the title strip.
+void draw_boxed(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                const std::string& text, int32_t centre_y) {
+    const Image* image = picture(ctx, texts, text);
+    if (image == nullptr)
+        return;
+    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
+    const int32_t y = centre_y - (image->height() >> 1) - kOfferMargin;
+    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+}
+
 // "Enter: next maze 0004", centred on the frame.
 void draw_offer(Context& ctx, const FrameView& frame, HudSessionTexts& texts, int32_t next) {
     if (next != texts.offer_for) {
@@ -52,51 +65,31 @@ void draw_offer(Context& ctx, const FrameView& frame, HudSessionTexts& texts, in
         texts.offer_text.assign(ctx.lingua.get_or_echo("states next")).append(number);
         texts.offer_for = next;
     }
-    const Image* image = picture(ctx, texts, texts.offer_text);
-    if (image == nullptr)
-        return;
-    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
-    const int32_t y = (frame.height() >> 1) - (image->height() >> 1) - kOfferMargin;
-    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+    draw_boxed(ctx, frame, texts, texts.offer_text, frame.height() >> 1);
 }
 
-// "Cannot save: ..." on a dark box a quarter down the frame, while the last
-// periodic autosave or progress write failed.
+// "Cannot save: ..." a quarter down the frame, while the last periodic
+// autosave or progress write failed.
 void draw_save_warning(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
     if (texts.warning_text.empty())
         texts.warning_text.assign(ctx.lingua.get_or_echo("states save failed"));
-    const Image* image = picture(ctx, texts, texts.warning_text);
-    if (image == nullptr)
-        return;
-    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
-    const int32_t y = (frame.height() >> 2) - (image->height() >> 1) - kOfferMargin;
-    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+    draw_boxed(ctx, frame, texts, texts.warning_text, frame.height() >> 2);
 }
 
-// A text on a dark box in the middle of the frame.
+// A text in the middle of the frame.
 void draw_centred(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
                   std::string_view text) {
     texts.centred_text.assign(text);
-    const Image* image = picture(ctx, texts, texts.centred_text);
-    if (image == nullptr)
-        return;
-    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
-    const int32_t y = (frame.height() >> 1) - (image->height() >> 1) - kOfferMargin;
-    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+    draw_boxed(ctx, frame, texts, texts.centred_text, frame.height() >> 1);
 }
 
-// A text on a dark box over the title strip, centred on the title's line.
+// A text over the title strip, centred on the title's line.
 void draw_strip_note(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
                      std::string_view text) {
     if (texts.note_text != text)
         texts.note_text.assign(text);
-    const Image* image = picture(ctx, texts, texts.note_text);
-    if (image == nullptr)
-        return;
-    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
-    const int32_t y =
-        trunc_sat_i32(frame.height() * kTitleHeightShare) - (image->height() >> 1) - kOfferMargin;
-    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+    draw_boxed(ctx, frame, texts, texts.note_text,
+               trunc_sat_i32(frame.height() * kTitleHeightShare));
 }
 
 // The hint in the player's language, composed when the hint changes.
