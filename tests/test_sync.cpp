@@ -14,7 +14,9 @@
 
 #include "base/saturate.h"
 #include "master/sync.h"
+#include "persist/progress.h"
 #include "stage_fixture.h"
+#include "world/session.h"
 
 namespace {
 
@@ -83,6 +85,33 @@ TEST_F(SyncTest, PlayTimeFollowsTheClock) {
     EXPECT_TRUE(bench->state.playtime == kPlayed + 10 * kSecond);
     ASSERT_TRUE(run_at(10 * kSecond + 1));
     EXPECT_TRUE(bench->state.playtime == kPlayed + 10 * kSecond + 1);
+}
+
+TEST_F(SyncTest, NoPeriodicSaveWhileTheBestLineIsShown) {
+    make();
+    Progress progress((bench->dir() / "progress.json").string(), {});
+    Session session(progress, nullptr);
+    const auto pass = [&](i128 micros) {
+        clock().pin(kStart + micros);
+        Context ctx = bench->ctx();
+        ctx.session = &session;
+        return master.run(ctx);
+    };
+    ASSERT_TRUE(start());
+    // Another maze's line, in an episode of its own: the state is not the
+    // player's until the episode ends, even after the line has played.
+    session.demo.ends_episode = true;
+    ASSERT_TRUE(pass(61 * kSecond));
+    EXPECT_FALSE(saved());
+    // The maze's own line, while it plays.
+    session.demo.ends_episode = false;
+    session.demo.active = true;
+    ASSERT_TRUE(pass(62 * kSecond));
+    EXPECT_FALSE(saved());
+    // Over: the save comes at the next pass.
+    session.demo.active = false;
+    ASSERT_TRUE(pass(63 * kSecond));
+    EXPECT_TRUE(saved());
 }
 
 TEST_F(SyncTest, SavesAfterMoreThanAMinuteOfPlay) {
