@@ -36,11 +36,13 @@ bool file_exists(const std::string& path) {
 
 namespace {
 
-// The move counter that goes with the autosave just written. A help after a
-// crash, not part of the save: a failure leaves the progress's count in use.
-void save_attempt(const std::string& player, const State& state, const Progress& progress) {
-    const Attempt attempt{state.i_mazeslot, progress.moves(state.i_mazeslot)};
-    static_cast<void>(write_attempt(attempt_path(player), attempt));
+// Writes the autosave, then the move counter that goes with it. The counter
+// is a help after a crash, not part of the save: a failure to write it
+// leaves the progress's count in use.
+Res<void> save_game(const std::string& player, const State& state, const Progress& progress) {
+    TRY_VOID_CTX(State::save(state, autosave_path(player)), "cannot save state to autosave");
+    static_cast<void>(write_attempt(attempt_path(player), attempt_of(state, progress)));
+    return {};
 }
 
 // What lives for the whole run around the episodes: the progress, the
@@ -71,12 +73,8 @@ class DisplayLossSave {
         sys::display_loss::set_hook([&state, &run, player]() -> std::string {
             BackgroundWriter::wait_all();
             run.progress.flush();
-            const State& saved = run.to_save(state);
-            const Res<void> written = State::save(saved, autosave_path(player));
-            if (!written)
-                return "; cannot save state to autosave: " + written.error();
-            save_attempt(player, saved, run.progress);
-            return "; the game was saved";
+            const Res<void> saved = save_game(player, run.to_save(state), run.progress);
+            return saved ? "; the game was saved" : "; " + saved.error();
         });
     }
     ~DisplayLossSave() { sys::display_loss::set_hook({}); }
@@ -123,11 +121,8 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     // The progress reaches the disk however the episode ended.
     run.progress.flush();
     TRY_VOID_CTX(std::move(played), "cannot play maze");
-    if (!showing) {
-        const std::string& player = system.folders().player;
-        TRY_VOID_CTX(State::save(state, autosave_path(player)), "cannot save state to autosave");
-        save_attempt(player, state, run.progress);
-    }
+    if (!showing)
+        TRY_VOID(save_game(system.folders().player, state, run.progress));
     return EpisodeEnd{ether.quit, session.demo_maze};
 }
 
@@ -174,17 +169,15 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
             // Quitting while another maze's line is shown: the player's own
             // game is what is saved.
             if (run.outer) {
-                state = std::move(*run.outer);
+                state = session::back_to_own(std::move(*run.outer), state);
                 run.outer.reset();
-                TRY_VOID_CTX(State::save(state, autosave), "cannot save state to autosave");
+                TRY_VOID(save_game(player, state, progress));
             }
             return {};
         }
         if (run.outer) {
             // The line was shown: play goes on where the player left it.
-            const i128 playtime = state.playtime;
-            state = std::move(*run.outer);
-            state.playtime = playtime;
+            state = session::back_to_own(std::move(*run.outer), state);
             run.outer.reset();
         } else if (end.demo_maze) {
             // Another maze's par line, in an episode of its own.

@@ -64,10 +64,9 @@ Res<void> MSync::run(Context& ctx) {
     if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy() &&
         !demo) {
         const std::string& player = ctx.system.folders().player;
-        const int32_t maze = ctx.state.i_mazeslot;
         std::optional<Attempt> attempt;
         if (ctx.session != nullptr)
-            attempt = Attempt{maze, ctx.session->progress.moves(maze)};
+            attempt = attempt_of(ctx.state, ctx.session->progress);
         m_saver.start(ctx.state, autosave_path(player), attempt, attempt_path(player));
         record.last_saved_play = ctx.state.playtime;
     }

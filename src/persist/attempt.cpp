@@ -5,8 +5,14 @@
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/replace_file.h"
+#include "persist/progress.h"
+#include "persist/state.h"
 #include "json/reader.h"
 #include "json/writer.h"
+
+Attempt attempt_of(const State& state, const Progress& progress) {
+    return {state.i_mazeslot, progress.moves(state.i_mazeslot)};
+}
 
 std::string attempt_path(std::string_view folder) {
     return in_folder(folder, "attempt.json");

@@ -12,12 +12,18 @@
 
 #include "base/error.h"
 
+class Progress;
+struct State;
+
 struct Attempt {
     int32_t maze = 0;
     uint64_t moves = 0;
 
     bool operator==(const Attempt&) const = default;
 };
+
+// The attempt `state` holds, counted by `progress`.
+Attempt attempt_of(const State& state, const Progress& progress);
 
 // The attempt file in the player's folder.
 std::string attempt_path(std::string_view folder);

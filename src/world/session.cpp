@@ -199,17 +199,18 @@ void end_demo(Session& session, State& state, Ether& ether) {
         ether.reload = true;
         return;
     }
-    // The player's own state comes back whole; the play time went on, and
-    // the view settings changed meanwhile stay.
-    State own = std::move(demo.stash);
-    own.playtime = state.playtime;
-    own.show_player_distrib = state.show_player_distrib;
-    own.lb_opacity = state.lb_opacity;
-    own.lb_opacity_scale = state.lb_opacity_scale;
-    own.player_sprite = state.player_sprite;
-    state = std::move(own);
+    state = back_to_own(std::move(demo.stash), state);
     ether.step = 0;
     ether.moving = false;
+}
+
+State back_to_own(State own, const State& shown) {
+    own.playtime = shown.playtime;
+    own.show_player_distrib = shown.show_player_distrib;
+    own.lb_opacity = shown.lb_opacity;
+    own.lb_opacity_scale = shown.lb_opacity_scale;
+    own.player_sprite = shown.player_sprite;
+    return own;
 }
 
 const State& saved_state(const Session& session, const State& state) {

@@ -132,6 +132,9 @@ bool demo_frame(Session& session, Ether& ether, State& state, i128 now,
 // Ends a demonstration that runs: the player's own state comes back (or,
 // for another maze's, the episode ends). Nothing when none runs.
 void end_demo(Session& session, State& state, Ether& ether);
+// The player's own state `own` back after a demonstration shown on `shown`:
+// the play time went on, and the view settings changed meanwhile stay.
+State back_to_own(State own, const State& shown);
 // The state the autosave must hold: the player's own, also during a
 // demonstration.
 const State& saved_state(const Session& session, const State& state);
