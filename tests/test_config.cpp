@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "sys/config.h"
 #include "temp_folder.h"
@@ -184,3 +186,70 @@ TEST_F(ConfigLoad, ErrorChains) {
 }
 
 } // namespace
+
+// The settings page writes its changes back into the player's own file:
+// only the changed values' text is replaced; every other key, its value,
+// the order and the spacing stay, in either form of the file.
+TEST_F(ConfigLoad, WriteBackChangesOnlyTheEditedValues) {
+    const std::string object = R"({
+  "lang": "en",   "comment": {"lang": "xx", "width": [1e2, "}"]},
+  "window_mode": {"Windowed": null},
+  "width": 1280, "height": 720,
+  "vsync": true, "frame_rate": 60, "parallel": false,
+  "cpu_count_mode": "Physical", "mute": true,
+  "vol_ambient": 40, "vol_music": 7, "note": "say \"hi\""
+})";
+    const std::string array =
+        R"([ "Windowed", 1280, 720, true, 60, false, "Logical", true, 40, 7, "en" ])";
+    struct Case {
+        const char* name;
+        std::string before;
+        std::vector<json::Edit> edits;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"object, scalars",
+         object,
+         {{"vol_music", "30"}, {"lang", "\"de\""}, {"mute", "false"}},
+         replaced(replaced(replaced(object, "\"vol_music\": 7", "\"vol_music\": 30"),
+                           "\"lang\": \"en\"", "\"lang\": \"de\""),
+                  "\"mute\": true", "\"mute\": false")},
+        {"object, an enum in its object form",
+         object,
+         {{"window_mode", "\"FullscreenDesktop\""}},
+         replaced(object, R"({"Windowed": null})", "\"FullscreenDesktop\"")},
+        {"array",
+         array,
+         {{"width", "1920"}, {"height", "1080"}, {"lang", "\"de\""}},
+         R"([ "Windowed", 1920, 1080, true, 60, false, "Logical", true, 40, 7, "de" ])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.before);
+        const Res<void> written = Config::write_back(m_dir.str(), c.edits);
+        ASSERT_TRUE(written) << written.error();
+        std::ifstream in(m_dir / "config.json");
+        const std::string after((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(after, c.after);
+        EXPECT_TRUE(load()) << "the file still starts the game";
+    }
+}
+
+TEST_F(ConfigLoad, WriteBackNeverLeavesAFileTheGameRefuses) {
+    write(kSettings);
+    const std::vector<json::Edit> refused[] = {
+        {{"frame_rate", "0"}},       // the game would not start with it
+        {{"no_such_key", "1"}},      // nothing to change
+        {{"vol_music", "\"loud\""}}, // not a number
+    };
+    for (const auto& edits : refused) {
+        EXPECT_FALSE(Config::write_back(m_dir.str(), edits)) << edits[0].first;
+        std::ifstream in(m_dir / "config.json");
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), kSettings);
+    }
+    // Nothing was left beside it: the file is replaced whole or not at all.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(m_dir.path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}

@@ -81,7 +81,9 @@ TEST_F(LinguaTest, ReadAndParseFailuresCarryThePath) {
     write("states", R"({"a": "b"})");
     Lingua german = table("de");
     EXPECT_EQ(error_of(german.load({"states"})),
-              "cannot read " + file("de", "states") + ": No such file or directory");
+              "cannot read " + file("de", "states") +
+                  ": No such file or directory (there is no language 'de'; the languages "
+                  "present are: en)");
 
     // The reader's own description follows the context; a syntax error
     // after a top-level array is still a parse error, not "content is not a

@@ -56,6 +56,7 @@ const char* kMetaJson = R"({
   "meta menu help": "Help",
   "meta menu credits": "Credits",
   "meta menu about": "About",
+  "meta menu settings": "Settings",
   "meta menu quit": "Quit",
   "meta help title": "Help",
   "meta help 01": "Arrows move",
@@ -198,7 +199,8 @@ TEST_F(MetaScreens, MenuCellByCell) {
     want[12] = line(80, {{38, "Help"}});
     want[14] = line(80, {{36, "Credits"}});
     want[16] = line(80, {{37, "About"}});
-    want[18] = line(80, {{38, "Quit"}});
+    want[18] = line(80, {{36, "Settings"}});
+    want[20] = line(80, {{38, "Quit"}});
     want[24] = line(80, {{0, "v1.0.2"}, {73, "1:02:05"}});
     EXPECT_EQ(rows(), want);
 }
@@ -227,7 +229,7 @@ TEST_F(MetaScreens, MenuClockAtTheEndsOfTheRange) {
 }
 
 TEST_F(MetaScreens, MenuBoxFollowsTheSelectedItem) {
-    for (int32_t i = 0; i < 7; ++i) {
+    for (int32_t i = 0; i < static_cast<int32_t>(meta::kMenuItems.size()); ++i) {
         const std::string item(meta::kMenuItems[static_cast<size_t>(i)]);
         SCOPED_TRACE(item);
         rec.menu_item = item;
@@ -243,13 +245,13 @@ TEST_F(MetaScreens, MissingLabelsShowTheirIdsAndCountInTheWidth) {
     write("_/lingua/xx/meta.json", R"({"meta menu resume": "Go"})");
     lingua = loaded("xx");
     rec.menu_width = meta::menu_width(*lingua);
-    // "{meta menu restart}" is the longest: 19 characters.
-    EXPECT_EQ(rec.menu_width, 19);
+    // "{meta menu settings}" is the longest: 20 characters.
+    EXPECT_EQ(rec.menu_width, 20);
     rec.menu_item = "quit";
     frame();
     EXPECT_EQ(row(6), line(80, {{39, "Go"}}));
-    // (80 - 16) >> 1 = 32; the box is 19 >> 1 = 9 wide on each side.
-    EXPECT_EQ(row(18), line(80, {{28, "│"}, {32, "{meta menu quit}"}, {52, "│"}}));
+    // (80 - 16) >> 1 = 32; the box is 20 >> 1 = 10 wide on each side.
+    EXPECT_EQ(row(20), line(80, {{27, "│"}, {32, "{meta menu quit}"}, {53, "│"}}));
 }
 
 TEST_F(MetaScreens, SelectionMovesAreClamped) {
@@ -688,7 +690,7 @@ TEST_F(MetaMaster, StartFillsTheRecord) {
 TEST_F(MetaMaster, StartCountsMissingLabelsByTheirIds) {
     write("_/lingua/en/meta.json", R"({"meta menu resume": "Resume", "meta menu restart": "R",
         "meta menu mazes": "M", "meta menu help": "H", "meta menu credits": "C",
-        "meta menu about": "A"})");
+        "meta menu about": "A", "meta menu settings": "S"})");
     Context c = ctx();
     ASSERT_TRUE(master.start(c));
     EXPECT_EQ(master.record()->menu_width, 16);

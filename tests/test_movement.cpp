@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -504,4 +505,99 @@ TEST(Dynamics, HugeMassesStayFiniteAndTheStateReadsBack) {
         Res<State> back = state_from_json(*state_to_json(state));
         EXPECT_TRUE(back) << c.name << ": " << back.error();
     }
+}
+
+// With the option that keeps them, turns and steps pressed during a move
+// play after it, in order, at the usual pace; undo, redo and the menu drop
+// them. Without it they are lost (the test above).
+class QueuedMoves : public Movement {
+  protected:
+    void keep(bool on) {
+        Options options;
+        options.queue_moves = on;
+        m_bench->system().set_options(options);
+    }
+    // The frames of the move under way, up to the frame after it absorbed.
+    void finish_move() {
+        advance(MMovement::kMoveMicros + 1);
+        run();
+        advance(MMovement::kSplitMicros + 1);
+        run();
+        run();
+    }
+};
+
+TEST_F(QueuedMoves, KeptInOrderAndPlayedOneAfterAnother) {
+    keep(true);
+    set_up({"...", "...", "..."}, {{2, 1, 1, 1.0}});
+    press(Key::Up);
+    run();
+    ASSERT_TRUE(ether().moving);
+    // A turn and a step during the first step, then a turn during the split.
+    press(Key::Left);
+    press(Key::W);
+    advance(MMovement::kMoveMicros + 1);
+    run();
+    press(Key::Right);
+    advance(MMovement::kSplitMicros + 1);
+    run();
+    EXPECT_EQ(m_movement->pending(), (std::vector<Move>{Move::Left, Move::Up, Move::Right}));
+    // The absorbing frame ends the first step; the next frame turns left and
+    // starts the second step, which keeps the right turn waiting.
+    run();
+    ASSERT_FALSE(ether().moving);
+    run();
+    ASSERT_TRUE(ether().moving);
+    EXPECT_EQ(m_movement->pending(), std::vector<Move>{Move::Right});
+    finish_move();
+    // Facing west after the left turn, the step went west; then the right
+    // turn, played in the frame after, faces north again.
+    run();
+    EXPECT_FALSE(ether().moving);
+    EXPECT_TRUE(m_movement->pending().empty());
+    EXPECT_DOUBLE_EQ(state().player_distrib.at(1, 0, 1), 1.0);
+}
+
+TEST_F(QueuedMoves, DroppedByUndoRedoAndTheMenuAndNeverKeptWhenOff) {
+    struct Case {
+        const char* name;
+        bool on;
+        std::function<void(Movement&, stage::Bench&)> drop; // during the move
+        size_t left;
+    };
+    const Case cases[] = {
+        {"kept", true, [](Movement&, stage::Bench&) {}, 2},
+        {"undo", true, [](Movement&, stage::Bench& b) { b.system().input().give(Command::Undo); },
+         0},
+        {"redo", true, [](Movement&, stage::Bench& b) { b.system().input().give(Command::Redo); },
+         0},
+        {"menu", true, [](Movement&, stage::Bench& b) { b.ether.paused = true; }, 0},
+        {"off", false, [](Movement&, stage::Bench&) {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keep(c.on);
+        set_up({"...", "...", "..."}, {{2, 1, 1, 1.0}});
+        press(Key::Up);
+        run();
+        press(Key::Left);
+        press(Key::Up);
+        run();
+        c.drop(*this, *m_bench);
+        run();
+        EXPECT_EQ(m_movement->pending().size(), c.left);
+        m_bench->ether.paused = false;
+    }
+}
+
+TEST_F(QueuedMoves, HoldsAtMostSixteen) {
+    keep(true);
+    set_up({"...", "...", "..."}, {{2, 1, 1, 1.0}});
+    press(Key::Up);
+    run();
+    for (int i = 0; i < 20; ++i) {
+        press(Key::Left);
+        run();
+    }
+    EXPECT_EQ(m_movement->pending().size(), MMovement::kMaxPending);
 }

@@ -129,7 +129,7 @@ class SessionPlay : public ::testing::Test {
     // One frame with `keys` pressed; a step is run through all its phases.
     void play(std::initializer_list<Key> keys) {
         for (Key key : keys)
-            m_bench->system().input().press(key);
+            m_bench->system().input().type(key);
         run();
         if (!ether().moving)
             return;
@@ -216,10 +216,10 @@ TEST_F(SessionPlay, ANewMoveClearsWhatCouldBeRedone) {
     play({Key::U, Key::Y});
     EXPECT_EQ(moves(), 1u);
     // Keys during a step are lost, undo keys too.
-    m_bench->system().input().press(Key::Up);
+    m_bench->system().input().type(Key::Up);
     run();
     ASSERT_TRUE(ether().moving);
-    m_bench->system().input().press(Key::Backspace);
+    m_bench->system().input().type(Key::Backspace);
     run();
     EXPECT_EQ(moves(), 2u);
 }
@@ -306,7 +306,7 @@ class WayOn : public SessionPlay {
     }
     void hud_frame(std::initializer_list<Key> keys) {
         for (Key key : keys)
-            m_bench->system().input().press(key);
+            m_bench->system().input().type(key);
         Context c = ctx();
         take_session_keys(c);
     }
@@ -453,7 +453,7 @@ TEST_F(ParPlay, TheDemonstrationGivesThePlayersOwnStateBack) {
     bool freed_all = false;
     for (int frame = 0; frame < 1000 && (m_session->demo.pending || m_session->demo.active);
          ++frame) {
-        m_bench->system().input().press(Key::Down);
+        m_bench->system().input().type(Key::Down);
         m_bench->system().time().advance(50000);
         run();
         freed_all = freed_all || state().free_prob == 1.0;

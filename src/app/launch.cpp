@@ -73,25 +73,35 @@ start, as if it had been chosen in the menu's maze chooser.
 Where it reads and writes:
   Started in a game folder (one holding config.json, _ and mazes), the game
   plays that folder: the settings config.json, the content in _ and mazes,
-  the saved game in autosave.jzn, the best per maze in progress.json. An
+  the saved game in autosave.jzn, the best per maze in progress.json, the
+  options the settings page adds in options.json. An
   installed game started anywhere else reads its content from where it was
   installed beside its bin folder and keeps those files in
   $XDG_DATA_HOME/velthorn (~/.local/share/velthorn), where the first start
   copies the shipped settings. One copy plays in a folder at a time.
 
-Keys:
+Keys (W A S D go by their place on the keyboard, so they are Z Q S D on a
+French one; U, Z and Y go by the letter on the key, except where that key
+is one of the four):
   arrows, W A S D, keypad 8 2 4 6   turn (left, right) and step (up, down)
   Backspace, U, Z                   take the last step or turn back
   Y                                 do it again
   Enter                             offer the next maze; again: go there
-                                    (a maze not done asks first)
+                                    (a maze not done asks first); in the
+                                    menu: confirm
   H                                 a hint: the best line's next move
   B                                 the best line, shown from the start
   L  [  ]  P                        how the player is drawn
   N                                 the numbers in every cell
   T                                 the telemetry
   Escape                            the menu: resume, restart, mazes, help,
-                                    credits, about, quit
+                                    credits, about, settings, quit
+  Up, Down, Home, End, PgUp, PgDn   in the menu: choose
+  Left, Right                       on the settings page: change
+
+A game controller plays too, plugged in at any time: the d-pad or the left
+stick turn and step, A confirms, B goes back, X undoes, Y redoes, Start
+opens the menu.
 
 Exit codes: 0 when the game ends normally; 1 on any failure, told by one
 "Error: " line on standard error; 2 on a bad command line, told by one line

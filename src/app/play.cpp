@@ -87,6 +87,8 @@ class DisplayLossSave {
 struct EpisodeEnd {
     bool quit = false;
     std::optional<int32_t> demo_maze;
+    // The settings page changed what needs a new episode; it opens again on this item.
+    std::optional<int32_t> settings_item;
 };
 
 // One episode: a new language table and world from the state, played until
@@ -94,7 +96,7 @@ struct EpisodeEnd {
 // only shows another maze's par line (`run.outer` holds the player's state)
 // changes neither the progress nor the autosave.
 Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos,
-                        State& state, Run& run) {
+                        State& state, Run& run, std::optional<int32_t> settings_item) {
     const bool showing = run.outer.has_value();
     Lingua lingua(system.lang(), system.folders().data);
     Ether ether =
@@ -114,6 +116,12 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
         session.demo.pending = true;
         session.demo.ends_episode = true;
     }
+    // Built afresh for the settings page: it opens again where it was.
+    if (settings_item) {
+        ether.meta = true;
+        session.ask = Session::Ask::Settings;
+        session.settings_item = settings_item;
+    }
     run.session = &session;
     Context ctx{system, fontset, lingua, cosmos, state, ether, &session};
     Res<void> played = maze::play(ctx);
@@ -123,7 +131,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     TRY_VOID_CTX(std::move(played), "cannot play maze");
     if (!showing)
         TRY_VOID(save_game(system.folders().player, state, run.progress));
-    return EpisodeEnd{ether.quit, session.demo_maze};
+    return EpisodeEnd{ether.quit, session.demo_maze, session.settings_item};
 }
 
 } // namespace
@@ -131,8 +139,9 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
 Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
     // The text engine stays up for as long as the fonts exist.
     const sys::video::FontContextHandle font_context = system.font_context_rclone();
-    const Fontset fontset =
-        TRY_CTX(Fontset::load_fonts(font_context, system.folders().data), "cannot load fonts");
+    int32_t text_scale = text_scale_for(system.options().text_scale, system.height());
+    Fontset fontset = TRY_CTX(Fontset::load_fonts(font_context, system.folders().data, text_scale),
+                              "cannot load fonts");
     const Cosmos cosmos = Cosmos::new_load(system.folders().data);
     const std::string autosave = autosave_path(system.folders().player);
     // A save cut short by a kill leaves its temporary file; it is of no use.
@@ -163,8 +172,21 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
     Run run{progress, catalogue ? &*catalogue : nullptr, &pars, nullptr, std::nullopt};
     // A lost display saves the last pass's state and the progress first.
     const DisplayLossSave on_loss(state, run, player);
+    std::optional<int32_t> settings_item;
     for (;;) {
-        const EpisodeEnd end = TRY(episode(system, fontset, cosmos, state, run));
+        const EpisodeEnd end = TRY(episode(system, fontset, cosmos, state, run, settings_item));
+        settings_item = end.settings_item;
+        // The settings page asked for a new window, sound or text size: the
+        // facade takes the settings up, and the fonts follow the frame.
+        if (settings_item && !end.quit) {
+            TRY_VOID_CTX(system.apply_settings(), "cannot apply settings");
+            const int32_t scale = text_scale_for(system.options().text_scale, system.height());
+            if (scale != text_scale) {
+                fontset = TRY_CTX(Fontset::load_fonts(font_context, system.folders().data, scale),
+                                  "cannot load fonts");
+                text_scale = scale;
+            }
+        }
         if (end.quit) {
             // Quitting while another maze's line is shown: the player's own
             // game is what is saved.

@@ -14,10 +14,11 @@ enum class FontSlot { System, Meta, MazeTitle, StatesDistribution, PlayerDistrib
 class Fontset {
   public:
     // Reads the description in the data folder `data` and opens the five
-    // fonts. On a failure the fonts already opened are closed again before
-    // the error is returned.
+    // fonts at `scale_percent` of their described sizes. On a failure the
+    // fonts already opened are closed again before the error is returned.
     [[nodiscard]] static Res<Fontset> load_fonts(const sys::video::FontContextHandle& context,
-                                                 std::string_view data);
+                                                 std::string_view data,
+                                                 int32_t scale_percent = 100);
     const sys::video::Font& get(FontSlot slot) const { return m_fonts[static_cast<size_t>(slot)]; }
 
     explicit Fontset(std::array<sys::video::Font, 5> fonts) : m_fonts(std::move(fonts)) {}

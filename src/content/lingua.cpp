@@ -1,6 +1,9 @@
 #include "content/lingua.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "base/files.h"
 #include "base/folders.h"
@@ -8,7 +11,7 @@
 
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     return out.append("'").append(text).append("'");
@@ -29,12 +32,44 @@ Res<std::optional<json::Members>> read_table(std::string_view json) {
 
 } // namespace
 
+namespace {
+
+// Said after a file of the table cannot be read because the language is
+// not there at all: the languages that are, so that a wrong `lang` in the
+// settings names what it could be.
+std::string unknown_language(std::string_view data, const std::string& lang) {
+    std::error_code error;
+    if (std::filesystem::is_directory(in_folder(data, "_/lingua/" + lang), error))
+        return {};
+    std::string list;
+    for (const std::string& name : Lingua::languages(data))
+        list.append(list.empty() ? "" : ", ").append(name);
+    return " (there is no language " + in_quotes(lang) +
+           "; the languages present are: " + (list.empty() ? "none" : list) + ")";
+}
+
+} // namespace
+
+std::vector<std::string> Lingua::languages(std::string_view data) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(in_folder(data, "_/lingua"), error))
+        if (std::error_code is_dir; entry.is_directory(is_dir))
+            found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 Res<void> Lingua::load(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
         std::string name_in_data = "_/lingua/";
         name_in_data.append(m_lang).append("/").append(name).append(".json");
         const std::string path = in_folder(m_data, name_in_data);
-        const std::string text = TRY_CTX(read_file(path), "cannot read " + quoted(path));
+        Res<std::string> read = pre_err(read_file(path), "cannot read " + in_quotes(path));
+        if (!read)
+            return err(read.error() + unknown_language(m_data, m_lang));
+        const std::string& text = *read;
         TRY_VOID(load_text(path, text));
     }
     return {};
@@ -42,19 +77,19 @@ Res<void> Lingua::load(std::initializer_list<std::string_view> names) {
 
 Res<void> Lingua::load_text(std::string_view path, std::string_view json) {
     const std::optional<json::Members> members =
-        TRY_CTX(read_table(json), "cannot parse " + quoted(path));
-    const std::string context = "cannot load " + quoted(path);
+        TRY_CTX(read_table(json), "cannot parse " + in_quotes(path));
+    const std::string context = "cannot load " + in_quotes(path);
     if (!members)
         return pre_err(err("content is not a json object"), context);
     // Sorted by name, so of several bad members the first by name is named.
     for (const auto& [id, value] : *members) {
         if (value.kind != json::Kind::String)
-            return pre_err(err("value for " + quoted(id) + " key is not a string"), context);
+            return pre_err(err("value for " + in_quotes(id) + " key is not a string"), context);
         const auto [stored, inserted] = m_map.try_emplace(id, value.text);
         if (!inserted)
-            return pre_err(err("cannot add (id " + quoted(id) + " -> text " + quoted(value.text) +
-                               "), because (id " + quoted(id) + " -> text " +
-                               quoted(stored->second) + ") already exists"),
+            return pre_err(err("cannot add (id " + in_quotes(id) + " -> text " +
+                               in_quotes(value.text) + "), because (id " + in_quotes(id) +
+                               " -> text " + in_quotes(stored->second) + ") already exists"),
                            context);
     }
     return {};

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/error.h"
 
@@ -21,6 +22,9 @@ class Lingua {
     // order, stopping at the first error. An id may come from only one file
     // per table.
     [[nodiscard]] Res<void> load(std::initializer_list<std::string_view> names);
+    // The languages the data folder `data` has: the folders under
+    // "_/lingua/", sorted.
+    static std::vector<std::string> languages(std::string_view data);
     // Loads the text of a language file as if read from `path`, which only
     // names the file in errors.
     [[nodiscard]] Res<void> load_text(std::string_view path, std::string_view json);

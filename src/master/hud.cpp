@@ -10,6 +10,7 @@
 #include "base/saturate.h"
 #include "content/fontset.h"
 #include "content/lingua.h"
+#include "master/palette.h"
 #include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
@@ -24,14 +25,6 @@ namespace {
 // above the double nearest to 0.028: 20 rows at 720, 30 at 1080).
 constexpr double kBarHeightShare = 0.028000000000000004;
 
-// Rectangle colours: blue, green, red, opacity from the top byte down.
-constexpr uint32_t kDeadRect = 0x1010e0ff;
-constexpr uint32_t kMazeRect = 0x10b010ff;
-constexpr uint32_t kFreeRect = 0xe01010ff;
-// Text colours: red in the low byte, then green, then blue.
-constexpr uint32_t kDeadText = 0x1010e0;
-constexpr uint32_t kMazeText = 0x10b010;
-constexpr uint32_t kFreeText = 0xe01010;
 constexpr uint32_t kCellText = 0xf0f0f0;
 
 // Cell number tiles in one generation: four per cell, so a whole frame fits
@@ -45,7 +38,8 @@ constexpr size_t kMaxTileGeneration = 16384;
 // 1 - dead - free. The widths are clamped to the frame: the clipped pixels
 // are the same, and the corner sums below cannot overflow. Worked out from
 // the frame's centre.
-void draw_bar(const FrameView& frame, const State& state, int32_t bar_height) {
+void draw_bar(const FrameView& frame, const State& state, int32_t bar_height,
+              const BarColours& colours) {
     const int32_t w = frame.width(), h = frame.height();
     const int32_t dead_w = std::clamp(trunc_sat_i32(state.dead_prob * w), 0, std::max(w, 0));
     const int32_t free_w = std::clamp(trunc_sat_i32(w * state.free_prob), 0, std::max(w, 0));
@@ -53,11 +47,11 @@ void draw_bar(const FrameView& frame, const State& state, int32_t bar_height) {
     const int32_t top = -(h >> 1), bottom = bar_height - (h >> 1);
     const FrameView centre = frame.centred();
     if (dead_w > 0)
-        centre.rect(left, top, left - 1 + dead_w, bottom, kDeadRect);
+        centre.rect(left, top, left - 1 + dead_w, bottom, colours.dead_rect);
     if (free_w > 0)
-        centre.rect(right, top, right + 1 - free_w, bottom, kFreeRect);
+        centre.rect(right, top, right + 1 - free_w, bottom, colours.free_rect);
     if (int64_t{dead_w} + free_w + 1 <= w)
-        centre.rect(left + dead_w, top, right - free_w, bottom, kMazeRect);
+        centre.rect(left + dead_w, top, right - free_w, bottom, colours.maze_rect);
 }
 
 // Where a share's text stands on the bar's lower edge.
@@ -74,11 +68,12 @@ struct Share {
 // A text the engine cannot render is left out for this frame.
 void draw_shares(Context& ctx, const FrameView& frame, HudRecord& record) {
     const State& state = ctx.state;
+    const BarColours& colours = bar_colours(ctx.system.options().palette);
     const std::array<Share, 3> shares{{
-        {state.dead_prob * 100.0, "states dead", kDeadText, Align::Left},
-        {((1.0 - state.dead_prob) - state.free_prob) * 100.0, "states maze", kMazeText,
+        {state.dead_prob * 100.0, "states dead", colours.dead_text, Align::Left},
+        {((1.0 - state.dead_prob) - state.free_prob) * 100.0, "states maze", colours.maze_text,
          Align::Centre},
-        {state.free_prob * 100.0, "states free", kFreeText, Align::Right},
+        {state.free_prob * 100.0, "states free", colours.free_text, Align::Right},
     }};
     const Font& font = ctx.fontset.get(FontSlot::StatesDistribution);
     const int32_t w = frame.width();
@@ -223,7 +218,8 @@ Res<void> MHUD::run(Context& ctx) {
     // waits for its present.
     if (const std::optional<FrameView> frame = ctx.system.frame()) {
         // The dead / maze / free bar across the top.
-        draw_bar(*frame, ctx.state, m_record->bar_height);
+        draw_bar(*frame, ctx.state, m_record->bar_height,
+                 bar_colours(ctx.system.options().palette));
         // The three shares as percentages under the bar.
         draw_shares(ctx, *frame, *m_record);
         // The per-facing probabilities in every cell, when the player asked for them.

@@ -6,6 +6,7 @@
 #include "content/fontset.h"
 #include "content/lingua.h"
 #include "master/context.h"
+#include "master/key_text.h"
 #include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
@@ -149,8 +150,14 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states demo"));
         return;
     }
-    if (session.hint)
+    if (session.hint) {
         draw_strip_note(ctx, frame, texts, hint_text(ctx, texts, *session.hint));
+    } else if (session::first_start(session)) {
+        // A newcomer is told the keys until the first move.
+        if (texts.first_text.empty())
+            texts.first_text = with_key_labels(ctx.lingua.get_or_echo("states first keys"));
+        draw_strip_note(ctx, frame, texts, texts.first_text);
+    }
     if (session.all_lost)
         draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states all lost"));
     else if (session.way_on && session.ending)

@@ -35,6 +35,8 @@ struct HudSessionTexts {
     std::string note_text;
     std::string hint_text;
     std::optional<Hint> hint_for;
+    // The keys told on the first start, composed once.
+    std::string first_text;
 };
 
 // Draws the counter and, when offered, the next maze's line into `frame`

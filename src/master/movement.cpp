@@ -12,9 +12,11 @@ Res<void> MMovement::start(Context& ctx) {
     if (m_record)
         return err(already_set());
     // `next` is allocated once here; each phase copies into it.
-    m_record = Record{
-        Phase::Move,
-        Distrib{ether.rows, ether.cols, std::vector<double>(ether.rows * ether.cols * 4)}, 0};
+    m_record =
+        Record{Phase::Move,
+               Distrib{ether.rows, ether.cols, std::vector<double>(ether.rows * ether.cols * 4)},
+               0,
+               {}};
     return {};
 }
 
@@ -29,48 +31,92 @@ Res<void> MMovement::run(Context& ctx) {
     // resets such a distribution before play, so this only guards misuse.
     if (!ether.distrib_fits(state))
         return {};
-    if (!ether.moving)
+    // Play comes back from the menu: what was pending before `Escape` is dropped.
+    if (ether.paused)
+        m_record->pending = {};
+    if (!ether.moving) {
         idle(ctx);
-    else
-        run_phase(ctx);
+        return {};
+    }
+    // Moves pressed during a move wait for it when the player keeps them;
+    // an undo or redo pressed meanwhile drops them.
+    if (ctx.system.options().queue_moves) {
+        if (ctx.system.poll_command(Command::Undo) || ctx.system.poll_command(Command::Redo))
+            m_record->pending = {};
+        const Pending moves = frame_moves(ctx.system);
+        for (uint8_t i = 0; i < moves.count; ++i)
+            m_record->pending.push(moves.moves[i]);
+    }
+    run_phase(ctx);
     return {};
 }
 
-// Turns apply at once; a step key starts the move. Both turns in one frame
-// cancel out, and backward wins over forward. An undo or redo is the frame's
-// whole move. Each turn and step is one move of the session's history.
+std::vector<Move> MMovement::pending() const {
+    if (!m_record)
+        return {};
+    const Pending& p = m_record->pending;
+    return {p.moves.begin(), p.moves.begin() + p.count};
+}
+
+MMovement::Pending MMovement::frame_moves(sys::System& system) {
+    Pending moves;
+    if (system.poll_keys({Key::Left, Key::Kp4, Key::A}))
+        moves.push(Move::Left);
+    if (system.poll_keys({Key::Right, Key::Kp6, Key::D}))
+        moves.push(Move::Right);
+    const bool forward = system.poll_keys({Key::Up, Key::Kp8, Key::W});
+    if (system.poll_keys({Key::Down, Key::Kp2, Key::S}))
+        moves.push(Move::Down);
+    else if (forward)
+        moves.push(Move::Up);
+    return moves;
+}
+
+// Turns apply at once; a step key starts the move. An undo or redo is the
+// frame's whole move. Each turn and step is one move of the session's
+// history. With the option that keeps them, the moves pressed during a move
+// wait in `pending` and are played here, oldest first; an undo or redo drops
+// them.
 void MMovement::idle(Context& ctx) {
     sys::System& system = ctx.system;
     State& state = ctx.state;
-    Ether& ether = ctx.ether;
-    // `Backspace`, `U` or `Z` undo, `Y` redoes; the keys are taken either way.
-    const bool undo = system.poll_keys({Key::Backspace, Key::U, Key::Z});
-    const bool redo = system.poll_key(Key::Y);
+    Pending& pending = m_record->pending;
+    // `Backspace` and the keys labelled `U` or `Z` undo, `Y` redoes (a
+    // pad's X and Y likewise); taken either way.
+    const bool undo = system.poll_command(Command::Undo);
+    const bool redo = system.poll_command(Command::Redo);
+    if (undo || redo)
+        pending = {};
     // A demonstration of the par line plays its own moves; the player's keys
     // do nothing meanwhile.
-    if (ctx.session != nullptr && demo_idle(ctx))
+    if (ctx.session != nullptr && demo_idle(ctx)) {
+        pending = {};
         return;
+    }
     if (session::history_keys(ctx.session, state, undo, redo))
         return;
-    Distrib& distrib = state.player_distrib;
-    if (system.poll_keys({Key::Left, Key::Kp4, Key::A})) {
+    Pending moves = frame_moves(system);
+    if (!system.options().queue_moves)
+        return play(ctx, moves);
+    for (uint8_t i = 0; i < moves.count; ++i)
+        pending.push(moves.moves[i]);
+    play(ctx, pending);
+}
+
+void MMovement::play(Context& ctx, Pending& moves) {
+    State& state = ctx.state;
+    while (moves.count > 0) {
+        const Move move = moves.pop();
         session::move_started(ctx.session, state);
-        dynamics::turn_left(distrib);
-        session::move_ended(ctx.session, state);
-    }
-    if (system.poll_keys({Key::Right, Key::Kp6, Key::D})) {
-        session::move_started(ctx.session, state);
-        dynamics::turn_right(distrib);
-        session::move_ended(ctx.session, state);
-    }
-    if (system.poll_keys({Key::Up, Key::Kp8, Key::W}))
-        ether.step = 1;
-    if (system.poll_keys({Key::Down, Key::Kp2, Key::S}))
-        ether.step = -1;
-    if (ether.step == 0)
+        if (move == Move::Left || move == Move::Right) {
+            (move == Move::Left ? dynamics::turn_left : dynamics::turn_right)(state.player_distrib);
+            session::move_ended(ctx.session, state);
+            continue;
+        }
+        ctx.ether.step = move == Move::Up ? 1 : -1;
+        begin_step(ctx);
         return;
-    session::move_started(ctx.session, state);
-    begin_step(ctx);
+    }
 }
 
 void MMovement::begin_step(Context& ctx) {

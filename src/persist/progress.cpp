@@ -9,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/folders.h"
+#include "base/keep_aside.h"
 #include "base/os_error.h"
 #include "base/replace_file.h"
 #include "json/reader.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr std::string_view kFileName = "progress.json";
-// Set-aside copies tried before giving up on keeping one more.
-constexpr int kMaxAside = 1000;
 
 Res<void> read_maze(json::Value& value, MazeProgress& out) {
     static constexpr std::array<json::Field<MazeProgress>, 4> fields{{
@@ -110,52 +109,6 @@ Res<ProgressTable> read_progress(const std::string& path) {
 
 } // namespace
 
-namespace {
-
-// Renames `from` to `to` unless `to` exists; errno says why not. File
-// systems without the no-replace rename (some network ones) get a hard link
-// and an unlink, which refuse to replace as well.
-bool move_without_replacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
-}
-
-// Damaged or unreadable: kept aside under another name, never lost: the
-// first as "progress.json.bad", later ones as ".bad.2", ".bad.3" and so on,
-// never over an earlier one. False when it could not be moved, so it must
-// not be written over.
-bool keep_aside(const std::string& path, const std::string& why) {
-    std::string aside;
-    int cause = 0;
-    for (int n = 1; n <= kMaxAside; ++n) {
-        aside = path + ".bad";
-        if (n > 1)
-            aside.append(".").append(std::to_string(n));
-        if (move_without_replacing(path, aside)) {
-            std::fprintf(stderr,
-                         "Warning: cannot load progress from '%s': %s; kept aside as '%s'\n",
-                         path.c_str(), why.c_str(), aside.c_str());
-            return true;
-        }
-        cause = errno;
-        if (cause != EEXIST)
-            break;
-    }
-    std::fprintf(stderr,
-                 "Warning: cannot load progress from '%s': %s; cannot keep it aside: %s; "
-                 "progress is not saved in this run\n",
-                 path.c_str(), why.c_str(), os_error(cause).c_str());
-    return false;
-}
-
-} // namespace
-
 Progress Progress::open(std::string path) {
     std::error_code missing;
     if (!std::filesystem::exists(path, missing) && !missing)
@@ -165,14 +118,15 @@ Progress Progress::open(std::string path) {
     std::error_code unsized;
     const auto size = std::filesystem::file_size(path, unsized);
     if (!unsized && size > kMaxProgressBytes) {
-        const bool writable = keep_aside(path, "larger than " + std::to_string(kMaxProgressBytes) +
-                                                   " bytes, not read");
+        const bool writable =
+            keep_aside(path, "progress",
+                       "larger than " + std::to_string(kMaxProgressBytes) + " bytes, not read");
         return Progress(std::move(path), {}, writable);
     }
     Res<ProgressTable> table = read_progress(path);
     if (table)
         return Progress(std::move(path), std::move(*table));
-    const bool writable = keep_aside(path, table.error());
+    const bool writable = keep_aside(path, "progress", table.error());
     return Progress(std::move(path), {}, writable);
 }
 
@@ -264,7 +218,7 @@ Res<void> Progress::write_merged(const std::string& path, const ProgressTable& t
                       err("larger than " + std::to_string(kMaxProgressBytes) + " bytes, not read"));
         if (on_disk)
             whole = merged(std::move(whole), *on_disk);
-        else if (!keep_aside(path, on_disk.error()))
+        else if (!keep_aside(path, "progress", on_disk.error()))
             return err("cannot keep the unreadable file aside");
     }
     const std::string json = TRY(progress_to_json(whole));

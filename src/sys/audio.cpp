@@ -121,6 +121,11 @@ void System::halt() const {
     Mix_HaltChannel(-1);
 }
 
+void System::set_music_volume(int32_t percent) const {
+    if (!m_mute)
+        Mix_VolumeMusic(mixer_volume(percent));
+}
+
 Res<void> System::shut() {
     if (!m_mute)
         Mix_CloseAudio();

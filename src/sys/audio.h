@@ -66,6 +66,8 @@ class System {
     void pause() const;
     void resume() const;
     void halt() const;
+    // The music's volume in percent, from now on.
+    void set_music_volume(int32_t percent) const;
     // Closes the mixer unless muted.
     [[nodiscard]] Res<void> shut();
 

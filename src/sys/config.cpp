@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "base/folders.h"
+#include "base/replace_file.h"
 #include "json/reader.h"
 
 namespace {
@@ -65,6 +66,22 @@ Res<Config> Config::parse(std::string_view json) {
     return json::read_document<Config>(json, [](json::Value& v, Config& c) {
         return json::read_record(v, kFields, json::strict, c);
     });
+}
+
+std::string_view window_mode_name(WindowMode mode) {
+    return kWindowModes[static_cast<size_t>(mode)];
+}
+
+Res<void> Config::write_back(std::string_view folder, std::span<const json::Edit> edits) {
+    const std::string path = in_folder(folder, "config.json");
+    const std::string text = TRY_CTX(read_file(path), "cannot read config file");
+    std::array<std::string_view, kFields.size()> names;
+    for (size_t i = 0; i < kFields.size(); ++i)
+        names[i] = kFields[i].name;
+    const std::string changed = TRY_CTX(json::splice(text, edits, names), "cannot change config");
+    // What is written must start the game next time.
+    TRY_VOID_CTX(parse(changed), "cannot change config");
+    return pre_err(replace_file(path, changed), "cannot write config file");
 }
 
 Res<Config> Config::load(std::string_view folder) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "json/splice.h"
 
 // The highest `frame_rate` accepted: a frame period of one millisecond. The
 // frame-rate meter keeps one sample per frame of a second, so this also
@@ -17,12 +19,21 @@ inline constexpr int32_t kMaxFrameRate = 1000;
 enum class WindowMode { Windowed, Fullscreen, FullscreenDesktop };
 enum class CpuCountMode { Logical, Physical };
 
+// A window mode's name in the settings file.
+std::string_view window_mode_name(WindowMode mode);
+
 class Config {
   public:
     // Reads and parses "config.json" in the player's folder `folder`.
     [[nodiscard]] static Res<Config> load(std::string_view folder);
     // Parses the text of a settings file (no file-system context added).
     [[nodiscard]] static Res<Config> parse(std::string_view json);
+    // Writes changed values back into "config.json" in `folder`: each edited
+    // key's value is replaced in the file's own text, every other key, value
+    // and space is kept, the result must still load, and the file is
+    // replaced atomically.
+    [[nodiscard]] static Res<void> write_back(std::string_view folder,
+                                              std::span<const json::Edit> edits);
 
     WindowMode window_mode() const { return m_window_mode; }
     bool vsync() const { return m_vsync; }

@@ -65,7 +65,48 @@ constexpr auto kByScancode = [] {
     return map;
 }();
 
+// The letters that step and turn by position; a label on one of them moves.
+bool is_movement_letter(Key key) {
+    return key == Key::W || key == Key::A || key == Key::S || key == Key::D;
+}
+
+// Past this the stick counts as held, under the lower one as let go again:
+// the gap keeps a stick resting near the threshold from pressing twice.
+constexpr int16_t kStickHeld = 16000;
+constexpr int16_t kStickFree = 8000;
+
 } // namespace
+
+std::optional<Command> command_of(SDL_Scancode scancode, int32_t keycode) {
+    if (scancode == SDL_SCANCODE_BACKSPACE)
+        return Command::Undo;
+    if (const std::optional<Key> at = from_sdl(scancode); at && is_movement_letter(*at))
+        return std::nullopt;
+    switch (keycode) {
+    case SDLK_z:
+    case SDLK_u:
+        return Command::Undo;
+    case SDLK_y:
+        return Command::Redo;
+    default:
+        return std::nullopt;
+    }
+}
+
+SDL_Scancode scancode_of(Key key) {
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+        if (from_sdl(static_cast<SDL_Scancode>(s)) == key)
+            return static_cast<SDL_Scancode>(s);
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+std::string key_label(Key key) {
+    return SDL_GetKeyName(SDL_GetKeyFromScancode(scancode_of(key)));
+}
+
+void System::PadCloser::operator()(SDL_GameController* pad) const {
+    SDL_GameControllerClose(pad);
+}
 
 std::optional<Key> from_sdl(SDL_Scancode scancode) {
     if (scancode < 0 || scancode >= SDL_NUM_SCANCODES || kByScancode[scancode] < 0)
@@ -76,22 +117,98 @@ std::optional<Key> from_sdl(SDL_Scancode scancode) {
 Res<System> System::init(SdlHandle sdl) {
     // Keyboard only: the pointer has no use over the window.
     SDL_ShowCursor(SDL_DISABLE);
-    auto events = TRY(SdlSubsystem::init(std::move(sdl), SDL_INIT_EVENTS));
-    return System(std::move(events));
+    auto events = TRY(SdlSubsystem::init(sdl, SDL_INIT_EVENTS));
+    // A pad is a comfort: without controller support the keyboard plays.
+    // Pads already plugged in arrive as events of their own, like later ones.
+    Res<SdlSubsystem> pads = SdlSubsystem::init(std::move(sdl), SDL_INIT_GAMECONTROLLER);
+    return System(std::move(events),
+                  pads ? std::optional<SdlSubsystem>(std::move(*pads)) : std::nullopt);
 }
 
 Res<void> System::sync() {
     m_pressed.reset();
+    m_commands.reset();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        // Only key-downs count, auto-repeats included; everything else,
-        // the window's close button among it, is dropped.
-        if (event.type != SDL_KEYDOWN)
+        // Key-downs count, auto-repeats included, and the pads' events;
+        // everything else, the window's close button among it, is dropped.
+        if (event.type != SDL_KEYDOWN) {
+            pad_event(event);
             continue;
-        if (auto key = from_sdl(event.key.keysym.scancode))
-            press(*key);
+        }
+        key_down(event.key.keysym.scancode, event.key.keysym.sym);
     }
     return {};
+}
+
+void System::key_down(SDL_Scancode scancode, int32_t keycode) {
+    if (auto key = from_sdl(scancode))
+        press(*key);
+    if (auto command = command_of(scancode, keycode))
+        give(*command);
+}
+
+void System::type(Key key) {
+    const SDL_Scancode scancode = scancode_of(key);
+    key_down(scancode, SDL_GetKeyFromScancode(scancode));
+}
+
+void System::pad_event(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+            m_pads.emplace_back(pad);
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(m_pads, [&](const PadPtr& pad) {
+            return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.get())) ==
+                   event.cdevice.which;
+        });
+        return;
+    case SDL_CONTROLLERAXISMOTION:
+        stick(event.caxis.axis, event.caxis.value);
+        return;
+    case SDL_CONTROLLERBUTTONDOWN:
+        break;
+    default:
+        return;
+    }
+    switch (event.cbutton.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return press(Key::Up);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return press(Key::Down);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return press(Key::Left);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return press(Key::Right);
+    case SDL_CONTROLLER_BUTTON_A:
+        return press(Key::Enter);
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_START:
+        return press(Key::Escape);
+    case SDL_CONTROLLER_BUTTON_X:
+        return give(Command::Undo);
+    case SDL_CONTROLLER_BUTTON_Y:
+        return give(Command::Redo);
+    default:
+        return;
+    }
+}
+
+void System::stick(int axis, int16_t value) {
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return;
+    const bool x = axis == SDL_CONTROLLER_AXIS_LEFTX;
+    int& held = x ? m_stick_x : m_stick_y;
+    const int towards = value >= kStickHeld ? 1 : value <= -kStickHeld ? -1 : 0;
+    if (towards != 0 && towards != held) {
+        held = towards;
+        // The stick's y axis grows downward.
+        press(x ? (towards > 0 ? Key::Right : Key::Left) : (towards > 0 ? Key::Down : Key::Up));
+    } else if (value > -kStickFree && value < kStickFree) {
+        held = 0;
+    }
 }
 
 bool System::wait(int millis) const {
@@ -101,6 +218,12 @@ bool System::wait(int millis) const {
 bool System::poll_key(Key key) {
     const bool was = is_pressed(key);
     m_pressed.reset(static_cast<size_t>(key));
+    return was;
+}
+
+bool System::poll_command(Command command) {
+    const bool was = m_commands.test(static_cast<size_t>(command));
+    m_commands.reset(static_cast<size_t>(command));
     return was;
 }
 

@@ -1,12 +1,21 @@
 // Input subsystem: SDL's key-down events become single presses that the frame
 // stages take. Keys are physical positions (scancodes), so the movement keys
-// sit in the same place on every layout. Nothing but key-downs has an effect.
+// sit in the same place on every layout. Undo and redo are commands instead:
+// they follow the letter on the key (Z, U and Y as the keyboard labels
+// them), since the letter is their mnemonic. A game controller, plugged in
+// at any time, presses the same keys and commands. Nothing else has an
+// effect.
 #pragma once
 
+#include <SDL_events.h>
+#include <SDL_gamecontroller.h>
 #include <SDL_scancode.h>
 #include <bitset>
 #include <initializer_list>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "sys/sdl.h"
@@ -110,10 +119,23 @@ enum class Key {
 };
 inline constexpr int kKeyCount = static_cast<int>(Key::Slash) + 1;
 
+// What a key's label or a pad's button asks for, beside the keys by position.
+enum class Command { Undo, Redo };
+inline constexpr int kCommandCount = 2;
+
 namespace sys::input {
 
 // The key at a scancode, or nothing for keys the game does not know.
 std::optional<Key> from_sdl(SDL_Scancode scancode);
+// The first scancode that gives `key` (the main one: Return for `Enter`).
+SDL_Scancode scancode_of(Key key);
+// The command a key-down gives: Backspace and the keys labelled Z or U undo,
+// the key labelled Y redoes, unless the key sits where a movement key is
+// (on a French keyboard the Z is where W steps forward, and moves).
+std::optional<Command> command_of(SDL_Scancode scancode, int32_t keycode);
+// The name the player's keyboard gives the key at `key`'s position
+// ("Z" for `Key::W` on a French keyboard); the US name without a keymap.
+std::string key_label(Key key);
 
 class System {
   public:
@@ -128,16 +150,43 @@ class System {
     bool poll_key(Key key);
     // True when any of `keys` was pressed; every listed press is taken.
     bool poll_keys(std::initializer_list<Key> keys);
+    // True when `command` was given; it is taken.
+    bool poll_command(Command command);
+    // True while a game controller is plugged in.
+    bool pad_connected() const { return !m_pads.empty(); }
     [[nodiscard]] Res<void> shut() { return {}; }
 
-    // Test seam: records a press as a sync would.
+    // A key-down at `scancode` whose label is `keycode`: the key at that
+    // position and the command of its label, if any.
+    void key_down(SDL_Scancode scancode, int32_t keycode);
+    // Test seams: a key-down of the key at `key`'s position with the label
+    // the keymap gives it; a press alone; a command alone.
+    void type(Key key);
     void press(Key key) { m_pressed.set(static_cast<size_t>(key)); }
+    void give(Command command) { m_commands.set(static_cast<size_t>(command)); }
     bool is_pressed(Key key) const { return m_pressed.test(static_cast<size_t>(key)); }
 
   private:
-    explicit System(SdlSubsystem events) : m_events(std::move(events)) {}
+    struct PadCloser {
+        void operator()(SDL_GameController* pad) const;
+    };
+    using PadPtr = std::unique_ptr<SDL_GameController, PadCloser>;
+
+    System(SdlSubsystem events, std::optional<SdlSubsystem> pads)
+        : m_events(std::move(events)), m_pad_subsystem(std::move(pads)) {}
+    // A pad's event: buttons and the stick press keys or give commands;
+    // plugging in opens the pad, unplugging closes it.
+    void pad_event(const SDL_Event& event);
+    // The left stick held past its threshold presses its direction once.
+    void stick(int axis, int16_t value);
+
     std::bitset<kKeyCount> m_pressed;
+    std::bitset<kCommandCount> m_commands;
     SdlSubsystem m_events;
+    std::optional<SdlSubsystem> m_pad_subsystem; // none where SDL has no controller support
+    std::vector<PadPtr> m_pads;
+    int m_stick_x = 0; // -1, 0 or +1: the direction the stick is held in
+    int m_stick_y = 0;
 };
 
 } // namespace sys::input

@@ -16,7 +16,10 @@ Res<System> System::init(Folders folders) {
     Config config = TRY_CTX(Config::load(folders.player), "cannot load config");
     // From here on Ctrl+C, SIGTERM and SIGHUP save the game and quit.
     signals::install();
-    return init_with(std::move(config), time::System::init(), std::move(folders));
+    const Options options = Options::load(folders.player);
+    System system = TRY(init_with(std::move(config), time::System::init(), std::move(folders)));
+    system.m_options = options;
+    return system;
 }
 
 Res<System> System::init_with(Config config, time::System time, Folders folders) {
@@ -50,6 +53,34 @@ Res<System> System::init_with(Config config, time::System time, Folders folders)
     system.m_samples.assign(ring, 0.0);
     system.m_last_present = last_present;
     return system;
+}
+
+void System::request_settings(const Config& config) {
+    if (config.vol_music() != m_config.vol_music())
+        m_audio.set_music_volume(config.vol_music());
+    m_config.m_vol_music = config.vol_music();
+    m_requested = config;
+}
+
+Res<void> System::apply_settings() {
+    if (!m_requested)
+        return {};
+    Config next = std::move(*m_requested);
+    m_requested.reset();
+    if (next.window_mode() != m_config.window_mode() || next.width != m_config.width ||
+        next.height != m_config.height)
+        TRY_VOID_CTX(m_video.reshape(next.window_mode(), next.width, next.height),
+                     "cannot change video");
+    next.set_width(m_video.width());
+    next.set_height(m_video.height());
+    if (next.mute() != m_config.mute() || next.vol_ambient() != m_config.vol_ambient()) {
+        m_audio.halt();
+        TRY_VOID_CTX(m_audio.shut(), "cannot shut audio subsys");
+        m_audio = TRY_CTX(audio::System::init(next.mute(), next.vol_ambient(), next.vol_music()),
+                          "cannot init audio subsys");
+    }
+    m_config = std::move(next);
+    return {};
 }
 
 Res<void> System::shut() {

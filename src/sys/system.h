@@ -19,6 +19,7 @@
 #include "sys/audio.h"
 #include "sys/config.h"
 #include "sys/input.h"
+#include "sys/options.h"
 #include "sys/random.h"
 #include "sys/time.h"
 #include "sys/video/font_context.h"
@@ -107,8 +108,19 @@ class System {
     // Input: each press is taken by the first poll that names it.
     bool poll_key(Key key) { return m_input.poll_key(key); }
     bool poll_keys(std::initializer_list<Key> keys) { return m_input.poll_keys(keys); }
+    bool poll_command(Command command) { return m_input.poll_command(command); }
 
     const Config& config() const { return m_config; }
+    // Settings the player changed in the game, taken up between episodes by
+    // `apply_settings`; the music's volume changes at once.
+    void request_settings(const Config& config);
+    // Takes up the requested settings: the window changes mode or size in
+    // place, the audio opens or closes and takes the ambient volume, the
+    // language serves the next episode. Nothing when none were requested.
+    [[nodiscard]] Res<void> apply_settings();
+    // The player's options beyond the settings file.
+    const Options& options() const { return m_options; }
+    void set_options(const Options& options) { m_options = options; }
     int32_t width() const { return m_config.width; }
     int32_t height() const { return m_config.height; }
     uint32_t cpu_count() const { return m_cpu_count; }
@@ -142,6 +154,8 @@ class System {
     random::System m_random;
     time::System m_time;
     Config m_config;
+    Options m_options;
+    std::optional<Config> m_requested;
     Folders m_folders;
 
     i128 m_last_present = 0;

@@ -1,5 +1,6 @@
 #include "world/session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "persist/state.h"
@@ -19,6 +20,13 @@ void count_move(Session& session, const State& state, bool up) {
 }
 
 } // namespace
+
+bool first_start(const Session& session) {
+    return std::ranges::all_of(session.progress.table(), [](const auto& entry) {
+        const MazeProgress& p = entry.second;
+        return p.moves == 0 && p.best_moves == 0 && p.best_free == 0.0 && !p.par;
+    });
+}
 
 bool done(const State& state) {
     double left = 0.0;

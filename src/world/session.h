@@ -50,8 +50,12 @@ struct Session {
     bool line_known = false;
 
     // What the menu opens on when play asks for it.
-    enum class Ask : uint8_t { None, ConfirmNext, Ending };
+    enum class Ask : uint8_t { None, ConfirmNext, Ending, Settings };
     Ask ask = Ask::None;
+    // The settings page's item: the page asks for the episode to be built
+    // afresh (a new window size, language or text scale) and opens again on
+    // it in the next one.
+    std::optional<int32_t> settings_item;
 
     // The demonstration of the par line: it plays from the maze's start on
     // the player's state while the player's own state waits in `stash`, and
@@ -86,6 +90,9 @@ inline constexpr size_t kHintBytes = size_t{64} << 20;
 // True when less than 0.01 % of the mass is still in the maze, the rest dead
 // or free. A maze with no mass at all is never done.
 bool done(const State& state);
+// True until the player's first move anywhere: no maze in the progress has a
+// move, a best or its par.
+bool first_start(const Session& session);
 
 // The idle frame's history keys, taken by the movement stage: `undo` takes
 // the last move back, else `redo` plays it again. True when one of them did

@@ -88,7 +88,8 @@ cp -r "$src/game/_" "$work/game/_"
 cp "$src/game/mazes/0000/"* "$work/game/mazes/0000/"
 config 640 360 60 'x\r\u0000y'
 run_game
-[[ "$got" == "Error: "*"lingua/x\\r\\x00y/"*": No such file or directory" ]]
-verdict "escaped error line" $? "Error: ...lingua/x\\r\\x00y/...: No such file or directory"
+# The error names the languages there are.
+[[ "$got" == "Error: "*"lingua/x\\r\\x00y/"*": No such file or directory (there is no language 'x\\r\\x00y'; the languages present are: de, en)" ]]
+verdict "escaped error line" $? "Error: ...lingua/x\\r\\x00y/...: No such file or directory (there is no language 'x\\r\\x00y'; the languages present are: de, en)"
 
 [ "$failures" -eq 0 ]

@@ -53,6 +53,8 @@ void act(MetaRecord& rec, ScreenIo io) {
         rec.screen = Screen::Credits;
     } else if (item == "about") {
         rec.screen = Screen::About;
+    } else if (item == "settings") {
+        open_settings(rec, io, 0);
     } else if (item == "quit") {
         io.ether.quit = true;
     }

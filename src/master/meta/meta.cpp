@@ -1,6 +1,7 @@
 #include "master/meta/meta.h"
 
 #include "base/folders.h"
+#include "content/cosmos.h"
 #include "content/fontset.h"
 #include "content/lingua.h"
 #include "master/meta/screens.h"
@@ -11,6 +12,17 @@
 #include "world/session.h"
 
 using meta::MetaRecord;
+
+namespace {
+
+// What the screens see of the frame's world.
+meta::ScreenIo screen_io(Context& ctx) {
+    const Progress* progress = ctx.session ? &ctx.session->progress : nullptr;
+    return {ctx.lingua, ctx.state,   ctx.ether,   ctx.system.input(),
+            progress,   ctx.session, &ctx.system, ctx.cosmos.players.size()};
+}
+
+} // namespace
 
 Res<void> MMeta::start(Context& ctx) {
     if (m_record)
@@ -64,6 +76,9 @@ Res<void> MMeta::run(Context& ctx) {
             rec.screen = meta::Screen::StateLoss;
             rec.return_screen = meta::Screen::NextMaze;
             rec.answer = meta::Answer::No;
+        } else if (ctx.session->ask == Session::Ask::Settings) {
+            meta::open_settings(rec, screen_io(ctx), ctx.session->settings_item.value_or(0));
+            ctx.session->settings_item.reset();
         } else {
             rec.screen = meta::Screen::Ending;
         }
@@ -72,9 +87,7 @@ Res<void> MMeta::run(Context& ctx) {
     // Clear: every screen draws its picture afresh.
     rec.terminal.clear();
     // Screen: the current screen fills the grid, then reacts to this frame's keys.
-    const Progress* progress = ctx.session ? &ctx.session->progress : nullptr;
-    meta::show_screen(
-        rec, {ctx.lingua, ctx.state, ctx.ether, ctx.system.input(), progress, ctx.session});
+    meta::show_screen(rec, screen_io(ctx));
     // Render: the grid goes into the frame unless a finished frame awaits its present.
     rec.terminal.render(ctx.system, ctx.fontset.get(FontSlot::Meta));
     // Sync: present when due and collect the next frame's keys; play's own

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "content/lingua.h"
+#include "master/key_text.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "master/meta/text_id.h"
@@ -21,15 +22,17 @@ constexpr std::string_view kAttribution[2] = {
 // The lines "<page><infix>01", "<page><infix>02", ... from `first_row` on,
 // left aligned, up to the first id the table does not hold. Lines below the
 // grid are cut off.
-void print_lines(Terminal& term, const Lingua& lingua, std::string_view page,
-                 std::string_view infix, int32_t first_row) {
+// Yields the row after the last line. Keys are named as the player's
+// keyboard labels them.
+int32_t print_lines(Terminal& term, const Lingua& lingua, std::string_view page,
+                    std::string_view infix, int32_t first_row) {
     for (int32_t n = 1;; ++n) {
         char number[16];
         std::snprintf(number, sizeof number, "%02d", n);
         const std::optional<std::string_view> line = lingua.get(TextId{page, infix, number}.view());
         if (!line)
-            return;
-        term.print_align(*line, first_row + n - 1, Align::Left);
+            return first_row + n - 1;
+        term.print_align(with_key_labels(*line), first_row + n - 1, Align::Left);
     }
 }
 
@@ -48,9 +51,12 @@ void page_screen(MetaRecord& rec, ScreenIo io) {
         term.print_align(kAttribution[1], 5, Align::Centre);
         // A box one row high is a rule across the grid.
         term.print_frame(0, 7, term.cols - 1, 7);
-        print_lines(term, io.lingua, page, " gpl ", 9);
+        static_cast<void>(print_lines(term, io.lingua, page, " gpl ", 9));
     } else {
-        print_lines(term, io.lingua, page, " ", 2);
+        const int32_t end = print_lines(term, io.lingua, page, " ", 2);
+        // With a game controller plugged in, help names its buttons too.
+        if (rec.screen == Screen::Help && io.keys.pad_connected())
+            static_cast<void>(print_lines(term, io.lingua, "meta help pad", " ", end));
     }
 
     if (keys::back(io.keys))

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "master/meta/terminal.h"
 #include "world/catalogue.h"
@@ -16,9 +18,12 @@ class Progress;
 struct Session;
 struct State;
 struct Ether;
-namespace sys::input {
+namespace sys {
+class System;
+namespace input {
 class System;
 }
+} // namespace sys
 
 namespace meta {
 
@@ -32,14 +37,15 @@ enum class Screen : uint8_t {
     StateLoss = 6,
     NextMaze = 7, // the dialog's answer to `Enter` in a maze not done
     Ending = 8,   // after the campaign's last maze
+    Settings = 9, // the player's settings and options
 };
 
 // The confirmation dialog's choice, and the result the screen that opened it reads.
 enum class Answer : uint8_t { No = 0, Yes = 1, None = 2 };
 
 // The menu items in display order; each name ends its language id "meta menu <name>".
-inline constexpr std::array<std::string_view, 7> kMenuItems = {
-    "resume", "restart", "mazes", "help", "credits", "about", "quit"};
+inline constexpr std::array<std::string_view, 8> kMenuItems = {
+    "resume", "restart", "mazes", "help", "credits", "about", "settings", "quit"};
 
 inline constexpr std::string_view kProductTitle = "vElThOrN";
 inline constexpr std::string_view kVersion = VELTHORN_VERSION; // the project's, from the build
@@ -56,6 +62,16 @@ struct MetaRecord {
     std::string menu_item{kMenuItems[0]};
     Terminal terminal;
     MazeTitles maze_titles;
+
+    // The settings page: the item under the cursor, what its lists offer
+    // (found when the page opens) and a line about a change that failed.
+    struct Settings {
+        int32_t item = 0;
+        std::vector<std::pair<int32_t, int32_t>> sizes; // windows that fit on the screen
+        std::vector<std::string> languages;             // the folders under "_/lingua/"
+        std::string note;
+    };
+    Settings settings;
 };
 
 // What a screen reads and changes outside its record: the texts, the
@@ -71,6 +87,10 @@ struct ScreenIo {
     // The session around play (pars, the next maze, demonstrations); none
     // without one.
     Session* session = nullptr;
+    // The facade, whose settings the settings page changes, and how many
+    // player figures there are to choose from; none in screens without it.
+    sys::System* system = nullptr;
+    size_t figures = 0;
 };
 
 } // namespace meta

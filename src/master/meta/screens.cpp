@@ -22,6 +22,8 @@ void show_screen(MetaRecord& rec, ScreenIo io) {
         return next_maze_screen(rec, io);
     case Screen::Ending:
         return ending_screen(rec, io);
+    case Screen::Settings:
+        return settings_screen(rec, io);
     }
 }
 

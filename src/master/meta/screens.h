@@ -17,7 +17,7 @@ namespace meta {
 // The screen that `rec.screen` names.
 void show_screen(MetaRecord& rec, ScreenIo io);
 
-// The main menu: the seven items, the selected one boxed, the title, the
+// The main menu: the eight items, the selected one boxed, the title, the
 // version and the time spent in the current maze.
 void menu_screen(MetaRecord& rec, ScreenIo io);
 // Help, credits and about: a title and numbered lines up to the first missing one.
@@ -32,6 +32,13 @@ void next_maze_screen(MetaRecord& rec, ScreenIo io);
 // The end of the campaign: mazes at par, mazes played, moves and play time;
 // `Enter` or `Escape` goes to the menu.
 void ending_screen(MetaRecord& rec, ScreenIo io);
+
+// The settings page: window, sound, language, the player's figure and the
+// options beyond the settings file; arrows choose and change, `Escape` goes
+// back to the menu.
+void settings_screen(MetaRecord& rec, ScreenIo io);
+// Opens the settings page on `item`: finds what its lists offer.
+void open_settings(MetaRecord& rec, ScreenIo io, int32_t item);
 
 // The number of characters of a text, for layout.
 int32_t chars(std::string_view text);

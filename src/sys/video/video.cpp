@@ -1,5 +1,6 @@
 #include "sys/video/video.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -35,24 +36,9 @@ Res<void> check_display() {
                "' driver, which draws nowhere)");
 }
 
-} // namespace
-
-Res<System> System::init(SdlHandle sdl, WindowMode window_mode, int32_t width, int32_t height,
-                         bool vsync, bool parallel) {
-    System video;
-    video.m_video_subsystem =
-        TRY_CTX(SdlSubsystem::init(std::move(sdl), SDL_INIT_VIDEO), "cannot init sdl video");
-    TRY_VOID_CTX(check_display(), "cannot init sdl video");
-    // A game is watched, not typed at: keep the screen awake while it runs.
-    SDL_DisableScreenSaver();
-
-    if (window_mode == WindowMode::FullscreenDesktop) {
-        SDL_DisplayMode mode;
-        if (SDL_GetCurrentDisplayMode(0, &mode) != 0)
-            return err(sdl_error());
-        width = mode.w;
-        height = mode.h;
-    }
+// A size the framebuffer can take: even, and within the longest side, refused
+// before its memory is asked for.
+Res<void> check_size(int32_t width, int32_t height) {
     if (width % 2 != 0)
         return err("screen width " + std::to_string(width) + " is not even");
     if (height % 2 != 0)
@@ -66,17 +52,50 @@ Res<System> System::init(SdlHandle sdl, WindowMode window_mode, int32_t width, i
         return err("screen height " + std::to_string(height) + " is not between 2 and " +
                    std::to_string(kMaxSide));
 
+    return {};
+}
+
+// The desktop's size, for the full-screen mode that takes it.
+Res<void> desktop_size(int32_t& width, int32_t& height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) != 0)
+        return err(sdl_error());
+    width = mode.w;
+    height = mode.h;
+    return {};
+}
+
+uint32_t window_flags_of(WindowMode mode) {
+    switch (mode) {
+    case WindowMode::Fullscreen:
+        return SDL_WINDOW_FULLSCREEN;
+    case WindowMode::FullscreenDesktop:
+        return SDL_WINDOW_FULLSCREEN_DESKTOP;
+    case WindowMode::Windowed:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+Res<System> System::init(SdlHandle sdl, WindowMode window_mode, int32_t width, int32_t height,
+                         bool vsync, bool parallel) {
+    System video;
+    video.m_video_subsystem =
+        TRY_CTX(SdlSubsystem::init(std::move(sdl), SDL_INIT_VIDEO), "cannot init sdl video");
+    TRY_VOID_CTX(check_display(), "cannot init sdl video");
+    // A game is watched, not typed at: keep the screen awake while it runs.
+    SDL_DisableScreenSaver();
+
+    if (window_mode == WindowMode::FullscreenDesktop)
+        TRY_VOID(desktop_size(width, height));
+    TRY_VOID(check_size(width, height));
     video.m_buffer = Framebuffer::make(width, height, parallel);
 
-    uint32_t window_flags = 0;
-    int position = SDL_WINDOWPOS_CENTERED;
-    if (window_mode == WindowMode::Fullscreen) {
-        window_flags = SDL_WINDOW_FULLSCREEN;
-        position = SDL_WINDOWPOS_UNDEFINED;
-    } else if (window_mode == WindowMode::FullscreenDesktop) {
-        window_flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
-        position = SDL_WINDOWPOS_UNDEFINED;
-    }
+    const uint32_t window_flags = window_flags_of(window_mode);
+    const int position =
+        window_mode == WindowMode::Windowed ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
     video.m_window.reset(
         SDL_CreateWindow("vElThOrN", position, position, width, height, window_flags));
     if (!video.m_window)
@@ -91,15 +110,57 @@ Res<System> System::init(SdlHandle sdl, WindowMode window_mode, int32_t width, i
     SDL_RenderClear(video.m_renderer.get());
     SDL_RenderPresent(video.m_renderer.get());
 
-    video.m_texture.reset(SDL_CreateTexture(video.m_renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STREAMING, width, height));
-    if (!video.m_texture)
-        return pre_err(err(sdl_error()), "cannot create sdl texture");
-    // The fourth byte of the framebuffer must never show: copy without blending.
-    SDL_SetTextureBlendMode(video.m_texture.get(), SDL_BLENDMODE_NONE);
+    TRY_VOID(video.make_texture(width, height));
 
     video.m_font_context = TRY_CTX(FontContext::init(), "cannot init sdl font context");
     return video;
+}
+
+Res<void> System::make_texture(int32_t width, int32_t height) {
+    m_texture.reset(SDL_CreateTexture(m_renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (!m_texture)
+        return pre_err(err(sdl_error()), "cannot create sdl texture");
+    // The fourth byte of the framebuffer must never show: copy without blending.
+    SDL_SetTextureBlendMode(m_texture.get(), SDL_BLENDMODE_NONE);
+    return {};
+}
+
+Res<void> System::reshape(WindowMode window_mode, int32_t width, int32_t height) {
+    if (window_mode == WindowMode::FullscreenDesktop)
+        TRY_VOID(desktop_size(width, height));
+    TRY_VOID(check_size(width, height));
+    SDL_Window* window = m_window.get();
+    if (SDL_SetWindowFullscreen(window, window_flags_of(window_mode)) != 0)
+        return pre_err(err(sdl_error()), "cannot change the window's mode");
+    if (window_mode == WindowMode::Windowed) {
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    TRY_VOID(make_texture(width, height));
+    m_buffer = Framebuffer::make(width, height, m_buffer.parallel);
+    return {};
+}
+
+std::vector<std::pair<int32_t, int32_t>> System::window_sizes() const {
+    static constexpr std::pair<int32_t, int32_t> kCommon[] = {
+        {1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    std::vector<std::pair<int32_t, int32_t>> sizes{{width(), height()}};
+    SDL_Rect usable{0, 0, width(), height()};
+    if (SDL_Rect bounds; SDL_GetDisplayUsableBounds(0, &bounds) == 0)
+        usable = bounds;
+    const auto offer = [&](int32_t w, int32_t h) {
+        if (w % 2 == 0 && h % 2 == 0 && w >= 2 && h >= 2 && w <= usable.w && h <= usable.h)
+            sizes.emplace_back(w, h);
+    };
+    for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i)
+        if (SDL_DisplayMode mode; SDL_GetDisplayMode(0, i, &mode) == 0)
+            offer(mode.w, mode.h);
+    for (const auto& [w, h] : kCommon)
+        offer(w, h);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
 }
 
 bool System::hidden() const {

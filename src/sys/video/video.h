@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "sys/config.h"
@@ -24,6 +26,16 @@ class System {
     [[nodiscard]] static Res<System> init(SdlHandle sdl, WindowMode window_mode, int32_t width,
                                           int32_t height, bool vsync, bool parallel);
 
+    // The window in another mode or size, in place: the same window and
+    // renderer, a new texture and framebuffer of the new size (the desktop's
+    // in the full-screen mode that takes it). The framebuffer starts black.
+    [[nodiscard]] Res<void> reshape(WindowMode window_mode, int32_t width, int32_t height);
+
+    // The window sizes to offer: the display's modes and the common 16:9
+    // sizes, each even and inside the screen's usable area, and the
+    // window's own size; smallest first.
+    std::vector<std::pair<int32_t, int32_t>> window_sizes() const;
+
     // Shows `icon` as the window's icon where the desktop draws one.
     void set_icon(const Image& icon);
     // Uploads the framebuffer into the texture and presents it.
@@ -41,6 +53,7 @@ class System {
 
   private:
     System() = default;
+    [[nodiscard]] Res<void> make_texture(int32_t width, int32_t height);
 
     // Members go in reverse order: the framebuffer, the texture, the
     // renderer, the window, the font-context handle, then SDL's video

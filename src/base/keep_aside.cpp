@@ -1,0 +1,52 @@
+#include "base/keep_aside.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "base/os_error.h"
+
+namespace {
+
+// Set-aside copies tried before giving up on keeping one more.
+constexpr int kMaxAside = 1000;
+
+// Renames `from` to `to` unless `to` exists; errno says why not. File
+// systems without the no-replace rename (some network ones) get a hard link
+// and an unlink, which refuse to replace as well.
+bool move_without_replacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+} // namespace
+
+bool keep_aside(const std::string& path, const std::string& what, const std::string& why) {
+    std::string aside;
+    int cause = 0;
+    for (int n = 1; n <= kMaxAside; ++n) {
+        aside = path + ".bad";
+        if (n > 1)
+            aside.append(".").append(std::to_string(n));
+        if (move_without_replacing(path, aside)) {
+            std::fprintf(stderr, "Warning: cannot load %s from '%s': %s; kept aside as '%s'\n",
+                         what.c_str(), path.c_str(), why.c_str(), aside.c_str());
+            return true;
+        }
+        cause = errno;
+        if (cause != EEXIST)
+            break;
+    }
+    std::fprintf(stderr,
+                 "Warning: cannot load %s from '%s': %s; cannot keep it aside: %s; "
+                 "%s is not saved in this run\n",
+                 what.c_str(), path.c_str(), why.c_str(), os_error(cause).c_str(), what.c_str());
+    return false;
+}

@@ -1,0 +1,12 @@
+// A damaged file of the player's is never lost nor written over: it is
+// renamed aside and the game goes on without it.
+#pragma once
+
+#include <string>
+
+// Renames the damaged file at `path` to "<path>.bad" (later ones ".bad.2",
+// ".bad.3" and so on, never over an earlier one) and says so in one
+// "Warning:" line on standard error, naming `what` the file holds and `why`
+// it could not be loaded. False when it could not be moved, so it must not
+// be written over in this run.
+bool keep_aside(const std::string& path, const std::string& what, const std::string& why);

@@ -1,0 +1,43 @@
+// The player's options beyond the settings file: kept in "options.json"
+// beside "config.json", every key optional, each off or standard when
+// absent, so that without the file the game is exactly the one the settings
+// describe. The settings page writes it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+enum class Palette { Standard, HighContrast };
+
+// The text scale chosen by frame height.
+inline constexpr int32_t kTextScaleAuto = 0;
+inline constexpr int32_t kTextScaleMin = 100;
+inline constexpr int32_t kTextScaleMax = 200;
+
+struct Options {
+    // Turns and steps pressed during a move are played after it, in order.
+    bool queue_moves = false;
+    Palette palette = Palette::Standard;
+    // Percent of the fonts' own sizes, or `kTextScaleAuto`.
+    int32_t text_scale = kTextScaleMin;
+
+    bool operator==(const Options&) const = default;
+
+    // "options.json" in the player's folder: the defaults when there is no
+    // such file; a damaged one is kept aside with a warning and the
+    // defaults are used.
+    static Options load(std::string_view folder);
+    [[nodiscard]] static Res<Options> parse(std::string_view json);
+    [[nodiscard]] Res<std::string> to_json() const;
+    // Writes them atomically to "options.json" in `folder`.
+    [[nodiscard]] Res<void> save(std::string_view folder) const;
+};
+
+// The text scale in percent for a frame `height` pixels high: the chosen one,
+// or by hand, or, for `kTextScaleAuto`, the frame's height against 1080
+// rows, within 100 to 200 (so 3840 x 2160 shows text as tall on the screen
+// as 1920 x 1080 does).
+int32_t text_scale_for(int32_t option, int32_t height);

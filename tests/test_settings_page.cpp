@@ -1,0 +1,180 @@
+// The settings page: its items in both languages, and what a change does:
+// options at once and into their own file, the settings file's values
+// written back with every other byte kept, the episode built afresh where
+// the window, the language or the text size change.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "content/lingua.h"
+#include "facade_fixture.h"
+#include "master/meta/record.h"
+#include "master/meta/screens.h"
+#include "persist/progress.h"
+#include "persist/state.h"
+#include "temp_folder.h"
+#include "world/ether.h"
+#include "world/session.h"
+
+namespace fs = std::filesystem;
+using meta::Screen;
+
+namespace {
+
+// The shipped settings, written as a player might: spaced, with a comment.
+const std::string kConfig = R"({
+  "comment": "my settings",
+  "window_mode": "Windowed", "width": 640, "height": 360,
+  "vsync": false, "frame_rate": 60, "parallel": false,
+  "cpu_count_mode": "Logical", "mute": true,
+  "vol_ambient": 50, "vol_music": 50, "lang": "en"
+})";
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The item names in the page's order, as their rows show them.
+constexpr int32_t kItems = 11;
+
+class SettingsPage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::create_directories(m_dir / "_");
+        fs::copy(fs::path(VELTHORN_SOURCE_DIR) / "game/_/lingua", m_dir / "_/lingua",
+                 fs::copy_options::recursive);
+        m_dir.write("config.json", kConfig);
+        system.emplace(make_system(test_config(640, 360), {m_dir.str(), m_dir.str()}));
+        use_language("en");
+        Res<meta::Terminal> term = meta::Terminal::with_cell(1, 1, 100, 30);
+        ASSERT_TRUE(term) << term.error();
+        rec.terminal = std::move(*term);
+        meta::open_settings(rec, io(), 0);
+    }
+    void use_language(const std::string& lang) {
+        lingua.emplace(lang, m_dir.str());
+        ASSERT_TRUE(lingua->load({"meta"}));
+    }
+    meta::ScreenIo io() {
+        return {*lingua, state, ether, system->input(), nullptr, &session, &*system, 4};
+    }
+    void frame(std::initializer_list<Key> keys = {}) {
+        for (Key key : keys)
+            system->input().press(key);
+        rec.terminal.clear();
+        meta::show_screen(rec, io());
+    }
+    // Moves the cursor to item `n` and presses `key` there.
+    void change(int32_t n, Key key) {
+        rec.settings.item = n;
+        frame({key});
+    }
+    std::string row(int32_t y) const { return rec.terminal.row_text(y); }
+
+    TempFolder m_dir{"settings"};
+    std::optional<System> system;
+    std::optional<Lingua> lingua;
+    Progress progress = Progress::open("");
+    Session session{progress, nullptr};
+    State state;
+    Ether ether;
+    meta::MetaRecord rec;
+};
+
+} // namespace
+
+TEST_F(SettingsPage, TheMenuOpensItAndEveryItemShowsInBothLanguages) {
+    rec.screen = Screen::Menu;
+    rec.menu_item = "about";
+    frame({Key::Down, Key::Enter});
+    ASSERT_EQ(rec.screen, Screen::Settings);
+    for (const std::string lang : {"en", "de"}) {
+        SCOPED_TRACE(lang);
+        use_language(lang);
+        frame();
+        EXPECT_NE(row(0).find(std::string(*lingua->get("meta settings title"))), std::string::npos);
+        const char* names[kItems] = {"window mode", "window size", "music",     "ambient",
+                                     "mute",        "language",    "figure",    "opacity",
+                                     "queue",       "palette",     "text scale"};
+        for (int32_t i = 0; i < kItems; ++i) {
+            const std::string label(*lingua->get(std::string("meta settings ") + names[i]));
+            EXPECT_NE(row(2 + 2 * i).find(label), std::string::npos) << row(2 + 2 * i);
+        }
+        EXPECT_NE(row(2).find("< "), std::string::npos) << "the chosen item";
+        EXPECT_NE(row(4).find("640 x 360"), std::string::npos) << row(4);
+    }
+    frame({Key::Escape});
+    EXPECT_EQ(rec.screen, Screen::Menu);
+}
+
+TEST_F(SettingsPage, OptionsChangeAtOnceAndGoToTheirOwnFile) {
+    change(9, Key::Right); // the palette
+    EXPECT_EQ(system->options().palette, Palette::HighContrast);
+    change(8, Key::Enter); // keeping the keys typed during a move
+    EXPECT_TRUE(system->options().queue_moves);
+    EXPECT_EQ(Options::load(m_dir.str()), system->options());
+    EXPECT_FALSE(ether.reload) << "no new episode for these";
+    // The text size goes round its list: automatic, then 100 % to 200 %.
+    change(10, Key::Left);
+    EXPECT_EQ(system->options().text_scale, kTextScaleAuto);
+    change(10, Key::Left);
+    EXPECT_EQ(system->options().text_scale, 200);
+    EXPECT_TRUE(ether.reload) << "the fonts are loaded anew";
+    EXPECT_EQ(session.settings_item, 10);
+    EXPECT_EQ(read(m_dir / "config.json"), kConfig) << "the settings file is not touched";
+}
+
+TEST_F(SettingsPage, SettingsAreWrittenBackKeepingEverythingElse) {
+    change(2, Key::Right); // music, 50 to 60 %, heard at once
+    EXPECT_EQ(system->config().vol_music(), 60);
+    EXPECT_FALSE(ether.reload);
+    std::string want = kConfig;
+    want.replace(want.find("\"vol_music\": 50"), 15, "\"vol_music\": 60");
+    EXPECT_EQ(read(m_dir / "config.json"), want);
+
+    change(5, Key::Right); // the language: the next one present
+    want.replace(want.find("\"lang\": \"en\""), 12, "\"lang\": \"de\"");
+    EXPECT_EQ(read(m_dir / "config.json"), want);
+    EXPECT_TRUE(ether.reload);
+    EXPECT_EQ(session.settings_item, 5);
+    EXPECT_EQ(system->lang(), "en") << "until the episode ends";
+    ASSERT_TRUE(system->apply_settings());
+    EXPECT_EQ(system->lang(), "de");
+}
+
+TEST_F(SettingsPage, TheWindowChangesSizeInPlace) {
+    const auto sizes = system->video().window_sizes();
+    ASSERT_FALSE(sizes.empty());
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    for (const auto& [w, h] : sizes) {
+        EXPECT_TRUE(w % 2 == 0 && h % 2 == 0) << w << " x " << h;
+        EXPECT_TRUE((w == 640 && h == 360) || (w <= usable.w && h <= usable.h))
+            << w << " x " << h << " on a screen of " << usable.w << " x " << usable.h;
+    }
+    change(1, Key::Right);
+    ASSERT_TRUE(ether.reload);
+    ASSERT_TRUE(system->apply_settings());
+    const std::pair<int32_t, int32_t> now{system->width(), system->height()};
+    EXPECT_NE(now, std::make_pair(640, 360));
+    EXPECT_EQ(system->video().framebuffer().width, now.first);
+    const Res<Config> written = Config::load(m_dir.str());
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(std::make_pair(written->width, written->height), now);
+}
+
+TEST_F(SettingsPage, TheFigureAndItsOpacityChangeTheState) {
+    state.player_sprite = 3;
+    change(6, Key::Right);
+    EXPECT_EQ(state.player_sprite, 0u);
+    change(6, Key::Left);
+    EXPECT_EQ(state.player_sprite, 3u);
+    change(7, Key::Enter);
+    EXPECT_TRUE(state.lb_opacity);
+    EXPECT_FALSE(ether.reload);
+}
