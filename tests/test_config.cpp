@@ -238,9 +238,10 @@ TEST_F(ConfigLoad, WriteBackChangesOnlyTheEditedValues) {
 TEST_F(ConfigLoad, WriteBackNeverLeavesAFileTheGameRefuses) {
     write(kSettings);
     const std::vector<json::Edit> refused[] = {
-        {{"frame_rate", "0"}},       // the game would not start with it
-        {{"no_such_key", "1"}},      // nothing to change
-        {{"vol_music", "\"loud\""}}, // not a number
+        {{"frame_rate", "0"}},                    // the game would not start with it
+        {{"no_such_key", "1"}},                   // nothing to change
+        {{"vol_music", "\"loud\""}},              // not a number
+        {{"vol_music", "1"}, {"vol_music", "2"}}, // one value, two changes
     };
     for (const auto& edits : refused) {
         EXPECT_FALSE(Config::write_back(m_dir.str(), edits)) << edits[0].first;

@@ -153,10 +153,8 @@ TEST_F(Pad, ButtonsPressTheKeysAndGiveTheCommands) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
         button(c.button, true);
         sync();
-        if (c.key)
-            EXPECT_TRUE(input().poll_key(*c.key));
-        if (c.command)
-            EXPECT_TRUE(input().poll_command(*c.command));
+        EXPECT_TRUE(!c.key || input().poll_key(*c.key));
+        EXPECT_TRUE(!c.command || input().poll_command(*c.command));
         // Held, it presses nothing more; let go, nothing either.
         sync();
         EXPECT_FALSE(c.key && input().poll_key(*c.key));

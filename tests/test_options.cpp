@@ -18,6 +18,13 @@ std::string read(const std::filesystem::path& path) {
     return text.str();
 }
 
+Options loaded(const TempFolder& folder) {
+    bool writable = true;
+    const Options options = Options::load(folder.str(), writable);
+    EXPECT_TRUE(writable);
+    return options;
+}
+
 } // namespace
 
 TEST(OptionsFile, ParsesEachKeyAndRefusesWhatItCannotMean) {
@@ -57,12 +64,12 @@ TEST(OptionsFile, ParsesEachKeyAndRefusesWhatItCannotMean) {
 
 TEST(OptionsFile, SavedOptionsLoadBackAndNoFileMeansTheDefaults) {
     TempFolder folder("options");
-    EXPECT_EQ(Options::load(folder.str()), Options{});
+    EXPECT_EQ(loaded(folder), Options{});
     const Options chosen{true, Palette::HighContrast, kTextScaleAuto};
     ASSERT_TRUE(chosen.save(folder.str()));
     EXPECT_EQ(read(folder / "options.json"),
               R"({"queue_moves":true,"palette":"high-contrast","text_scale":"auto"})");
-    EXPECT_EQ(Options::load(folder.str()), chosen);
+    EXPECT_EQ(loaded(folder), chosen);
 }
 
 TEST(OptionsFile, ADamagedFileIsKeptAsideWithOneWarning) {
@@ -70,9 +77,9 @@ TEST(OptionsFile, ADamagedFileIsKeptAsideWithOneWarning) {
     const std::string damaged = R"({"queue_moves": tru)";
     folder.write("options.json", damaged);
     ::testing::internal::CaptureStderr();
-    const Options loaded = Options::load(folder.str());
+    const Options got = loaded(folder);
     const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(loaded, Options{});
+    EXPECT_EQ(got, Options{});
     EXPECT_EQ(read(folder / "options.json.bad"), damaged);
     EXPECT_FALSE(std::filesystem::exists(folder / "options.json"));
     const std::string path = (folder / "options.json").string();
@@ -82,18 +89,23 @@ TEST(OptionsFile, ADamagedFileIsKeptAsideWithOneWarning) {
                         path + ".bad'\n");
 }
 
-TEST(TextScale, AutomaticFollowsTheFrameHeightWithinItsBounds) {
+TEST(TextScale, FollowsTheFrameHeightWithinItsBounds) {
     struct Case {
         int32_t option, height, percent;
     };
+    // By hand the text grows no further than the frame's height allows
+    // against 720 rows, so that the menu always fits.
     const Case cases[] = {
         {kTextScaleAuto, 720, 100},
         {kTextScaleAuto, 1080, 100},
         {kTextScaleAuto, 1440, 133},
         {kTextScaleAuto, 2160, 200},
         {kTextScaleAuto, 4320, 200},
-        {150, 720, 150},
-        {150, 2160, 150},
+        {150, 360, 100},
+        {150, 720, 100},
+        {150, 1080, 150},
+        {200, 1080, 150},
+        {200, 2160, 200},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text_scale_for(c.option, c.height), c.percent) << c.option << " at " << c.height;

@@ -117,7 +117,8 @@ TEST_F(SettingsPage, OptionsChangeAtOnceAndGoToTheirOwnFile) {
     EXPECT_EQ(system->options().palette, Palette::HighContrast);
     change(8, Key::Enter); // keeping the keys typed during a move
     EXPECT_TRUE(system->options().queue_moves);
-    EXPECT_EQ(Options::load(m_dir.str()), system->options());
+    bool writable = true;
+    EXPECT_EQ(Options::load(m_dir.str(), writable), system->options());
     EXPECT_FALSE(ether.reload) << "no new episode for these";
     // The text size goes round its list: automatic, then 100 % to 200 %.
     change(10, Key::Left);
@@ -177,4 +178,67 @@ TEST_F(SettingsPage, TheFigureAndItsOpacityChangeTheState) {
     change(7, Key::Enter);
     EXPECT_TRUE(state.lb_opacity);
     EXPECT_FALSE(ether.reload);
+}
+
+TEST_F(SettingsPage, VolumesStepByTenAndStopAtTheEnds) {
+    struct Case {
+        int32_t from;
+        Key key;
+        int32_t to;
+    };
+    // Left at silence stays silent rather than going round to full volume.
+    const Case cases[] = {{0, Key::Left, 0},
+                          {100, Key::Right, 100},
+                          {75, Key::Left, 70},
+                          {75, Key::Right, 80},
+                          {50, Key::Left, 40}};
+    for (const Case& c : cases) {
+        Config config = system->config();
+        config.m_vol_music = c.from;
+        system->request_settings(config, kConfig);
+        change(2, c.key);
+        EXPECT_EQ(system->config().vol_music(), c.to) << c.from;
+    }
+}
+
+TEST_F(SettingsPage, WhatCannotBeTakenUpLeavesTheFileAsItWas) {
+    // An odd width: the frame cannot have it.
+    Config odd = system->config();
+    odd.width = 641;
+    const std::string before = read(m_dir / "config.json");
+    ASSERT_TRUE(Config::write_back(m_dir.str(), std::vector<json::Edit>{{"width", "641"}}));
+    system->request_settings(odd, before);
+    const Res<void> applied = system->apply_settings();
+    ASSERT_FALSE(applied);
+    EXPECT_EQ(applied.error(), "cannot change video: screen width 641 is not even");
+    EXPECT_EQ(read(m_dir / "config.json"), before);
+    EXPECT_EQ(system->width(), 640);
+    EXPECT_EQ(system->config().width, 640);
+}
+
+TEST_F(SettingsPage, ALanguageWhoseTablesDoNotLoadIsNotTaken) {
+    fs::create_directories(m_dir / "_/lingua/xx"); // after "en", with no tables
+    meta::open_settings(rec, io(), 5);
+    change(5, Key::Right);
+    EXPECT_EQ(system->config().lang(), "en");
+    EXPECT_FALSE(ether.reload);
+    EXPECT_NE(rec.settings.note.find("xx/meta.json"), std::string::npos) << rec.settings.note;
+    EXPECT_EQ(read(m_dir / "config.json"), kConfig);
+}
+
+TEST_F(SettingsPage, InFullScreenTheSizeIsTheScreensAndTheWindowsSizeIsKept) {
+    change(0, Key::Right); // to full screen: only the mode is written
+    std::string want = kConfig;
+    want.replace(want.find("\"Windowed\""), 10, "\"FullscreenDesktop\"");
+    EXPECT_EQ(read(m_dir / "config.json"), want);
+    ASSERT_TRUE(system->apply_settings());
+    EXPECT_EQ(system->config().window_mode(), WindowMode::FullscreenDesktop);
+    ether.reload = false;
+    change(1, Key::Right); // the size waits for a window
+    EXPECT_FALSE(ether.reload);
+    EXPECT_EQ(read(m_dir / "config.json"), want);
+    change(0, Key::Right); // back to the window the file keeps
+    ASSERT_TRUE(system->apply_settings());
+    EXPECT_EQ(read(m_dir / "config.json"), kConfig);
+    EXPECT_EQ(std::make_pair(system->width(), system->height()), std::make_pair(640, 360));
 }

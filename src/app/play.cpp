@@ -96,7 +96,8 @@ struct EpisodeEnd {
 // only shows another maze's par line (`run.outer` holds the player's state)
 // changes neither the progress nor the autosave.
 Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos,
-                        State& state, Run& run, std::optional<int32_t> settings_item) {
+                        State& state, Run& run, std::optional<int32_t> settings_item,
+                        const std::string& settings_note) {
     const bool showing = run.outer.has_value();
     Lingua lingua(system.lang(), system.folders().data);
     Ether ether =
@@ -121,6 +122,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
         ether.meta = true;
         session.ask = Session::Ask::Settings;
         session.settings_item = settings_item;
+        session.settings_note = settings_note;
     }
     run.session = &session;
     Context ctx{system, fontset, lingua, cosmos, state, ether, &session};
@@ -173,13 +175,17 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
     // A lost display saves the last pass's state and the progress first.
     const DisplayLossSave on_loss(state, run, player);
     std::optional<int32_t> settings_item;
+    std::string settings_note;
     for (;;) {
-        const EpisodeEnd end = TRY(episode(system, fontset, cosmos, state, run, settings_item));
+        const EpisodeEnd end =
+            TRY(episode(system, fontset, cosmos, state, run, settings_item, settings_note));
         settings_item = end.settings_item;
         // The settings page asked for a new window, sound or text size: the
-        // facade takes the settings up, and the fonts follow the frame.
+        // facade takes the settings up (or tells the page why not), and the
+        // fonts follow the frame.
         if (settings_item && !end.quit) {
-            TRY_VOID_CTX(system.apply_settings(), "cannot apply settings");
+            const Res<void> applied = system.apply_settings();
+            settings_note = applied ? std::string() : applied.error();
             const int32_t scale = text_scale_for(system.options().text_scale, system.height());
             if (scale != text_scale) {
                 fontset = TRY_CTX(Fontset::load_fonts(font_context, system.folders().data, scale),

@@ -55,7 +55,8 @@ std::vector<std::string> Lingua::languages(std::string_view data) {
     std::error_code error;
     for (const auto& entry :
          std::filesystem::directory_iterator(in_folder(data, "_/lingua"), error))
-        if (std::error_code is_dir; entry.is_directory(is_dir))
+        if (std::error_code is_dir;
+            entry.is_directory(is_dir) && !entry.path().filename().string().starts_with('.'))
             found.push_back(entry.path().filename().string());
     std::sort(found.begin(), found.end());
     return found;

@@ -143,6 +143,9 @@ Res<std::string> splice(std::string_view text, std::span<const Edit> edits,
         }
         if (found == nullptr)
             return err("no member `" + std::string(edit.first) + "` to change");
+        for (const auto& change : changes)
+            if (change.first == found)
+                return err("member `" + std::string(edit.first) + "` changed twice");
         changes.emplace_back(found, &edit.second);
     }
     std::sort(changes.begin(), changes.end(),

@@ -20,7 +20,7 @@ using Edit = std::pair<std::string_view, std::string>;
 // `text` with the value of each edited top-level member replaced. An array
 // document is read as a record whose fields are `names` in order: the value
 // at an edited name's index is replaced. Fails on a document that does not
-// parse, or that lacks a member an edit names.
+// parse, that lacks a member an edit names, or that an edit names twice.
 [[nodiscard]] Res<std::string> splice(std::string_view text, std::span<const Edit> edits,
                                       std::span<const std::string_view> names);
 

@@ -66,7 +66,7 @@ Res<std::string> Options::to_json() const {
     return std::move(w).finish();
 }
 
-Options Options::load(std::string_view folder) {
+Options Options::load(std::string_view folder, bool& writable) {
     const std::string path = in_folder(folder, kFileName);
     std::error_code missing;
     if (!std::filesystem::exists(path, missing) && !missing)
@@ -76,7 +76,7 @@ Options Options::load(std::string_view folder) {
                 "cannot parse options json");
     if (options)
         return *options;
-    static_cast<void>(keep_aside(path, "options", options.error()));
+    writable = keep_aside(path, "options", options.error());
     return {};
 }
 
@@ -86,8 +86,9 @@ Res<void> Options::save(std::string_view folder) const {
 }
 
 int32_t text_scale_for(int32_t option, int32_t height) {
-    if (option != kTextScaleAuto)
-        return std::clamp(option, kTextScaleMin, kTextScaleMax);
-    const int64_t by_height = static_cast<int64_t>(height) * 100 / 1080;
-    return static_cast<int32_t>(std::clamp<int64_t>(by_height, kTextScaleMin, kTextScaleMax));
+    const int64_t wanted =
+        option != kTextScaleAuto ? option : static_cast<int64_t>(height) * 100 / 1080;
+    const int64_t room = std::max<int64_t>(static_cast<int64_t>(height) * 100 / 720, kTextScaleMin);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(std::min(wanted, room), kTextScaleMin, kTextScaleMax));
 }

@@ -28,16 +28,18 @@ struct Options {
 
     // "options.json" in the player's folder: the defaults when there is no
     // such file; a damaged one is kept aside with a warning and the
-    // defaults are used.
-    static Options load(std::string_view folder);
+    // defaults are used (`writable` turns false when it could not be moved,
+    // so that it is not written over).
+    static Options load(std::string_view folder, bool& writable);
     [[nodiscard]] static Res<Options> parse(std::string_view json);
     [[nodiscard]] Res<std::string> to_json() const;
     // Writes them atomically to "options.json" in `folder`.
     [[nodiscard]] Res<void> save(std::string_view folder) const;
 };
 
-// The text scale in percent for a frame `height` pixels high: the chosen one,
-// or by hand, or, for `kTextScaleAuto`, the frame's height against 1080
-// rows, within 100 to 200 (so 3840 x 2160 shows text as tall on the screen
-// as 1920 x 1080 does).
+// The text scale in percent for a frame `height` pixels high: the one chosen
+// by hand or, for `kTextScaleAuto`, the frame's height against 1080 rows
+// (so 3840 x 2160 shows text as tall on the screen as 1920 x 1080 does);
+// within 100 to 200, and never above the frame's height against 720 rows,
+// so that the menu keeps the room it has at 1280 x 720.
 int32_t text_scale_for(int32_t option, int32_t height);

@@ -1,5 +1,6 @@
 #include "sys/system.h"
 
+#include "base/replace_file.h"
 #include "sys/cpu.h"
 #include "sys/display_loss.h"
 #include "sys/sdl.h"
@@ -16,9 +17,11 @@ Res<System> System::init(Folders folders) {
     Config config = TRY_CTX(Config::load(folders.player), "cannot load config");
     // From here on Ctrl+C, SIGTERM and SIGHUP save the game and quit.
     signals::install();
-    const Options options = Options::load(folders.player);
+    bool options_writable = true;
+    const Options options = Options::load(folders.player, options_writable);
     System system = TRY(init_with(std::move(config), time::System::init(), std::move(folders)));
     system.m_options = options;
+    system.m_options_writable = options_writable;
     return system;
 }
 
@@ -55,11 +58,41 @@ Res<System> System::init_with(Config config, time::System time, Folders folders)
     return system;
 }
 
-void System::request_settings(const Config& config) {
+void System::request_settings(const Config& config, std::string file_before) {
     if (config.vol_music() != m_config.vol_music())
         m_audio.set_music_volume(config.vol_music());
     m_config.m_vol_music = config.vol_music();
+    // The text before the first of several requests is the one to go back to.
+    if (!m_requested)
+        m_file_before = std::move(file_before);
     m_requested = config;
+}
+
+Res<void> System::take_up(Config& next) {
+    if (next.mute() != m_config.mute() || next.vol_ambient() != m_config.vol_ambient()) {
+        m_audio.halt();
+        static_cast<void>(m_audio.shut());
+        Res<audio::System> audio =
+            audio::System::init(next.mute(), next.vol_ambient(), next.vol_music());
+        if (!audio) {
+            // Without the device the game goes on silent, as muted.
+            m_audio = *audio::System::init(true, 0, 0);
+            m_config.m_mute = true;
+            return pre_err(err(audio.error()), "cannot init audio subsys");
+        }
+        m_audio = std::move(*audio);
+    }
+    if (next.window_mode() != m_config.window_mode() || next.width != m_config.width ||
+        next.height != m_config.height)
+        if (Res<void> reshaped = m_video.reshape(next.window_mode(), next.width, next.height);
+            !reshaped) {
+            static_cast<void>(
+                m_video.reshape(m_config.window_mode(), m_config.width, m_config.height));
+            return pre_err(std::move(reshaped), "cannot change video");
+        }
+    next.set_width(m_video.width());
+    next.set_height(m_video.height());
+    return {};
 }
 
 Res<void> System::apply_settings() {
@@ -67,17 +100,14 @@ Res<void> System::apply_settings() {
         return {};
     Config next = std::move(*m_requested);
     m_requested.reset();
-    if (next.window_mode() != m_config.window_mode() || next.width != m_config.width ||
-        next.height != m_config.height)
-        TRY_VOID_CTX(m_video.reshape(next.window_mode(), next.width, next.height),
-                     "cannot change video");
-    next.set_width(m_video.width());
-    next.set_height(m_video.height());
-    if (next.mute() != m_config.mute() || next.vol_ambient() != m_config.vol_ambient()) {
-        m_audio.halt();
-        TRY_VOID_CTX(m_audio.shut(), "cannot shut audio subsys");
-        m_audio = TRY_CTX(audio::System::init(next.mute(), next.vol_ambient(), next.vol_music()),
-                          "cannot init audio subsys");
+    const std::string before = std::move(m_file_before);
+    if (Res<void> taken = take_up(next); !taken) {
+        // The file goes back to what it said, so that the next start is
+        // the one that worked.
+        if (Res<void> restored = replace_file(in_folder(m_folders.player, "config.json"), before);
+            !restored)
+            return err(taken.error() + "; " + restored.error());
+        return taken;
     }
     m_config = std::move(next);
     return {};

@@ -111,13 +111,20 @@ class System {
     bool poll_command(Command command) { return m_input.poll_command(command); }
 
     const Config& config() const { return m_config; }
-    // Settings the player changed in the game, taken up between episodes by
-    // `apply_settings`; the music's volume changes at once.
-    void request_settings(const Config& config);
-    // Takes up the requested settings: the window changes mode or size in
-    // place, the audio opens or closes and takes the ambient volume, the
+    // Settings the player changed in the game and wrote into the settings
+    // file (whose text before is `file_before`), taken up between episodes
+    // by `apply_settings`; the music's volume changes at once.
+    void request_settings(const Config& config, std::string file_before);
+    // Takes up the requested settings: the audio opens or closes and takes
+    // the ambient volume, the window changes mode or size in place, the
     // language serves the next episode. Nothing when none were requested.
+    // What cannot be taken up (no sound device, a size the frame cannot
+    // have) leaves the settings as they were, in memory and in the file, and
+    // is told in the error.
     [[nodiscard]] Res<void> apply_settings();
+    // False when a damaged options file could not be kept aside: it must
+    // not be written over in this run.
+    bool options_writable() const { return m_options_writable; }
     // The player's options beyond the settings file.
     const Options& options() const { return m_options; }
     void set_options(const Options& options) { m_options = options; }
@@ -136,6 +143,10 @@ class System {
   private:
     System(Config config, uint32_t cpu_count, time::System time, random::System random,
            video::System video, audio::System audio, input::System input);
+
+    // The audio and the window of `next`, in that order; its size becomes
+    // the frame's real one. What fails is put back as it was.
+    [[nodiscard]] Res<void> take_up(Config& next);
 
     // Waits until the clock reaches `deadline` or input arrives, whichever
     // comes first.
@@ -156,6 +167,8 @@ class System {
     Config m_config;
     Options m_options;
     std::optional<Config> m_requested;
+    std::string m_file_before; // the settings file's text before the request
+    bool m_options_writable = true;
     Folders m_folders;
 
     i128 m_last_present = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "persist/progress.h"
@@ -56,6 +57,9 @@ struct Session {
     // afresh (a new window size, language or text scale) and opens again on
     // it in the next one.
     std::optional<int32_t> settings_item;
+    // Why the settings asked for last could not be taken up, shown on the
+    // page when it opens again.
+    std::string settings_note;
 
     // The demonstration of the par line: it plays from the maze's start on
     // the player's state while the player's own state waits in `stash`, and

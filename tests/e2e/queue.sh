@@ -23,8 +23,13 @@ typed() { # options.json's text: `counted`, the moves after eight steps typed 80
     [ -n "$1" ] && printf '%s' "$1" >"$game/options.json"
     start_game "$game" "$bin"
     xdotool key --window "$window" --delay 80 Down Up Down Up Down Up Down Up
-    # Eight steps of 160 ms and more each play out, then the game is left.
-    sleep 2.5
+    # Eight steps of 160 ms and more each play out (the progress file,
+    # written after the moves, shows them), then the game is left; without
+    # the option the lost steps never come, and the wait ends at its bound.
+    for _ in $(seq 50); do
+        [ "$(moves)" == "8" ] && break
+        sleep 0.2
+    done
     keys Escape End Return
     wait_exit 0
     counted="$(moves)"

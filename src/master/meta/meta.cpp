@@ -78,6 +78,7 @@ Res<void> MMeta::run(Context& ctx) {
             rec.answer = meta::Answer::No;
         } else if (ctx.session->ask == Session::Ask::Settings) {
             meta::open_settings(rec, screen_io(ctx), ctx.session->settings_item.value_or(0));
+            rec.settings.note = ctx.session->settings_note;
             ctx.session->settings_item.reset();
         } else {
             rec.screen = meta::Screen::Ending;

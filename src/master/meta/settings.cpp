@@ -11,6 +11,7 @@
 #include <span>
 #include <tuple>
 
+#include "base/files.h"
 #include "base/folders.h"
 #include "content/lingua.h"
 #include "master/meta/keys.h"
@@ -120,39 +121,59 @@ void rebuild(ScreenIo io, int32_t item) {
 }
 
 // Writes `edits` into the settings file and asks the facade to take up
-// `config`; a failure is shown on the page and changes nothing.
+// `config` (which puts the file back should that fail); a failure to write
+// is shown on the page and changes nothing.
 bool change_config(MetaRecord& rec, ScreenIo io, const Config& config,
                    std::initializer_list<json::Edit> edits) {
-    const Res<void> written =
-        Config::write_back(io.system->folders().player, std::span(edits.begin(), edits.size()));
+    const std::string& player = io.system->folders().player;
+    Res<std::string> before = read_file(in_folder(player, "config.json"));
+    Res<void> written = before ? Config::write_back(player, std::span(edits.begin(), edits.size()))
+                               : pre_err(Res<void>(err(before.error())), "cannot read config file");
     if (!written) {
         rec.settings.note = written.error();
         return false;
     }
-    io.system->request_settings(config);
+    rec.settings.note.clear();
+    io.system->request_settings(config, std::move(*before));
     return true;
 }
 
+// The options serve from the next frame; they are saved unless a damaged
+// file that could not be kept aside stands in their place.
 bool change_options(MetaRecord& rec, ScreenIo io, const Options& options) {
-    const Res<void> written = options.save(io.system->folders().player);
-    if (!written) {
-        rec.settings.note = written.error();
-        return false;
-    }
     io.system->set_options(options);
+    if (!io.system->options_writable()) {
+        rec.settings.note = "options.json is damaged and could not be kept aside: not saved";
+        return true;
+    }
+    const Res<void> written = options.save(io.system->folders().player);
+    rec.settings.note = written ? std::string() : written.error();
     return true;
 }
 
-// The size a window takes when it leaves full screen: the largest offered
-// that is smaller than the screen both ways, so that the desktop's panels
-// keep their place; the size it has when none is.
+// A window size leaving full screen: the one the settings file asks for
+// when it is smaller than the screen both ways, else the largest offered
+// that is, so that the desktop's panels keep their place; the size the
+// frame has when none is.
 std::pair<int32_t, int32_t> windowed_size(const MetaRecord& rec, ScreenIo io) {
     const int32_t w = io.system->width(), h = io.system->height();
-    const auto& sizes = rec.settings.sizes; // smallest first
-    for (const auto& size : std::views::reverse(sizes))
-        if (size.first < w && size.second < h)
+    const auto below = [&](std::pair<int32_t, int32_t> size) {
+        return size.first < w && size.second < h;
+    };
+    if (const Res<Config> file = Config::load(io.system->folders().player);
+        file && below({file->width, file->height}))
+        return {file->width, file->height};
+    for (const auto& size : std::views::reverse(rec.settings.sizes)) // largest first
+        if (below(size))
             return size;
     return {w, h};
+}
+
+// A volume in steps of ten, held within 0 to 100 rather than going round:
+// Left at silence must not jump to full volume.
+int32_t stepped(int32_t volume, int step) {
+    const int32_t next = step > 0 ? (volume / 10 + 1) * 10 : ((volume + 9) / 10 - 1) * 10;
+    return std::clamp(next, 0, 100);
 }
 
 void change(MetaRecord& rec, ScreenIo io, Item item, int step) {
@@ -163,19 +184,28 @@ void change(MetaRecord& rec, ScreenIo io, Item item, int step) {
     const auto toggle = [](bool value) { return std::string(value ? "true" : "false"); };
     switch (item) {
     case Item::WindowMode: {
-        const bool windowed = config.window_mode() != WindowMode::Windowed;
-        config.m_window_mode = windowed ? WindowMode::Windowed : WindowMode::FullscreenDesktop;
-        std::tie(config.width, config.height) =
-            windowed ? windowed_size(rec, io) : std::pair{config.width, config.height};
+        const bool to_window = config.window_mode() != WindowMode::Windowed;
+        config.m_window_mode = to_window ? WindowMode::Windowed : WindowMode::FullscreenDesktop;
         const std::string mode = json::quoted(window_mode_name(config.window_mode()));
-        if (change_config(rec, io, config,
-                          {{"window_mode", mode},
-                           {"width", number(config.width)},
-                           {"height", number(config.height)}}))
+        // Full screen keeps the window's size in the file for the way back.
+        bool done = false;
+        if (to_window) {
+            std::tie(config.width, config.height) = windowed_size(rec, io);
+            done = change_config(rec, io, config,
+                                 {{"window_mode", mode},
+                                  {"width", number(config.width)},
+                                  {"height", number(config.height)}});
+        } else {
+            done = change_config(rec, io, config, {{"window_mode", mode}});
+        }
+        if (done)
             rebuild(io, index);
         return;
     }
     case Item::WindowSize: {
+        // Full screen has the screen's size: the window's size changes in a window.
+        if (config.window_mode() != WindowMode::Windowed)
+            return;
         const auto& sizes = rec.settings.sizes;
         const std::pair<int32_t, int32_t> now{config.width, config.height};
         const auto at =
@@ -192,7 +222,7 @@ void change(MetaRecord& rec, ScreenIo io, Item item, int step) {
     case Item::Music:
     case Item::Ambient: {
         int32_t& volume = item == Item::Music ? config.m_vol_music : config.m_vol_ambient;
-        volume = static_cast<int32_t>(cycled(static_cast<size_t>(volume / 10), step, 11)) * 10;
+        volume = stepped(volume, step);
         const bool done = change_config(
             rec, io, config, {{item == Item::Music ? "vol_music" : "vol_ambient", number(volume)}});
         // Sounds take their volume when they are loaded: the episode loads them anew.
@@ -212,6 +242,13 @@ void change(MetaRecord& rec, ScreenIo io, Item item, int step) {
         if (langs.empty())
             return;
         config.m_lang = langs[at == langs.size() ? 0 : cycled(at, step, langs.size())];
+        // A language whose tables do not load is not taken: the next
+        // episode could not start with it.
+        Lingua trial(config.lang(), io.system->folders().data);
+        if (const Res<void> loads = trial.load({"meta", "states"}); !loads) {
+            rec.settings.note = loads.error();
+            return;
+        }
         if (change_config(rec, io, config, {{"lang", json::quoted(config.lang())}}))
             rebuild(io, index);
         return;
