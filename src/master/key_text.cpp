@@ -26,7 +26,10 @@ std::string replacement(std::string_view token) {
         return command_letters({SDLK_y});
     if (token.size() == 5 && token.starts_with("key ") && token[4] >= 'A' && token[4] <= 'Z')
         return sys::input::key_label(static_cast<Key>(static_cast<int>(Key::A) + token[4] - 'A'));
-    return "{" + std::string(token) + "}";
+    // Not a key: the braces and what they hold, as written.
+    std::string as_written(1, '{');
+    as_written.append(token).push_back('}');
+    return as_written;
 }
 
 } // namespace
