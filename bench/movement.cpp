@@ -35,6 +35,45 @@ void BM_WholeStep(benchmark::State& bench) {
 }
 BENCHMARK(BM_WholeStep)->Unit(benchmark::kMillisecond);
 
+// The phases one at a time, each in the frame it runs in: the move when the
+// key is pressed, the split 100 ms later, the absorbing in the frame after.
+// The maze has a splitter on every fourth cell, so the split has work.
+World splitter_world() {
+    MazeGrid grid = open_grid();
+    for (size_t i = 0; i < grid.cells.size(); i += 4)
+        grid.cells[i].kind = CellKind::Splitter;
+    return spread_world(std::move(grid));
+}
+
+void BM_Phase(benchmark::State& bench) {
+    World world = splitter_world();
+    Distrib next = world.state.player_distrib;
+    world.ether.step = 1;
+    for (auto _ : bench) {
+        switch (bench.range(0)) {
+        case 0:
+            dynamics::begin_move(world.ether, world.state.player_distrib, next);
+            break;
+        case 1:
+            bench.PauseTiming();
+            dynamics::begin_move(world.ether, world.state.player_distrib, next);
+            bench.ResumeTiming();
+            dynamics::begin_split(world.ether, world.state.player_distrib, next);
+            break;
+        default:
+            dynamics::absorb(world.ether, world.state.player_distrib, world.state.dead_prob,
+                             world.state.free_prob);
+            break;
+        }
+        benchmark::DoNotOptimize(next.mass.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Phase)
+    ->ArgName("move0_split1_absorb2")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_Turn(benchmark::State& bench) {
     World world = open_world();
     for (auto _ : bench) {

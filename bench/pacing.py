@@ -20,7 +20,13 @@ development files.
    between presents while `H` asks for a hint every 0.3 s, against a stretch
    as long without it.
 
-Usage: bench/pacing.py BUILD/velthorn [--seconds N] [--skip-save | --hint]
+4. With --large (that alone): at 1920 x 1080, 60 frames/s, vsync off, on
+   mazes of floor with a splitter every fourth cell from 64 x 64 to
+   1024 x 1024 (and 512 x 512 with the mass on every cell): presents per
+   second while idle, and the longest gap between presents while stepping,
+   beside the present-only program at that size.
+
+Usage: bench/pacing.py BUILD/velthorn [--seconds N] [--skip-save | --hint | --large]
 """
 import argparse
 import json
@@ -212,6 +218,75 @@ def write_big_maze(folder, side):
         f.write(packer.compress(text) + packer.flush())
 
 
+def write_splitter_maze(folder, side, spread):
+    """A side x side maze of floor, walled round, with a splitter on every
+    fourth inner cell, an exit in a corner and the player in the middle;
+    with `spread` a save puts the mass on every floor cell instead."""
+    maze = os.path.join(folder, "mazes", "0000")
+    shutil.rmtree(os.path.join(folder, "mazes"))
+    os.makedirs(maze)
+    rows = []
+    for r in range(side):
+        if r in (0, side - 1):
+            rows.append("X" * side)
+            continue
+        inner = ["S" if (r * side + c) % 4 == 0 else "." for c in range(1, side - 1)]
+        if r == side // 2:
+            inner[side // 2 - 1] = "P"
+        if r == 1:
+            inner[0] = "E"
+        rows.append("X" + "".join(inner) + "X")
+    zeros = "\n".join("0" * side for _ in range(side)) + "\n"
+    files = {"objects.map": "\n".join(rows) + "\n", "sprites_floors.map": zeros,
+             "sprites_objects.map": zeros, "title": "Splitters", "music": "none.ogg",
+             "ambient": "none.ogg"}
+    for name, text in files.items():
+        with open(os.path.join(maze, name), "w") as f:
+            f.write(text)
+    if not spread:
+        return
+    floor = [[rows[r][c] in ".P" for c in range(side)] for r in range(side)]
+    count = sum(sum(row) for row in floor) * 4
+    distrib = [[[1.0 / count if floor[r][c] else 0.0] * 4 for c in range(side)]
+               for r in range(side)]
+    state = {"i_mazeslot": 0, "player_distrib": distrib, "free_prob": 0.0, "dead_prob": 0.0,
+             "maze_start_instant": 0, "need_reset_player": False, "show_player_distrib": False,
+             "lb_opacity": True, "lb_opacity_scale": 16, "player_sprite": 0, "playtime": 0}
+    text = json.dumps(state, separators=(",", ":")).encode()
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    with open(os.path.join(folder, "autosave.jzn"), "wb") as f:
+        f.write(packer.compress(text) + packer.flush())
+
+
+def large_mazes(binary, shim, yardstick, work, seconds):
+    settings = {"mute": True, "width": 1920, "height": 1080, "frame_rate": 60, "vsync": False,
+                "window_mode": "Windowed"}
+    log = os.path.join(work, "yardstick.presents")
+    only = spawn([yardstick, "1920", "1080", "60", "0", str(int(seconds + 4))], work, shim, log)
+    time.sleep(1.5)
+    alone = measure(only.pid, log, seconds)
+    only.wait()
+    print(f"1920 x 1080, 60 frames/s, vsync off; present-only program: {alone[1]:.1f} presents/s")
+    print(f"{'maze':28}{'presents/s idle':>16}{'longest gap moving':>20}")
+    for side, spread in ((64, False), (256, False), (512, False), (1024, False), (512, True)):
+        folder, _ = game_folder(work, f"large-{side}-{spread}", settings)
+        write_splitter_maze(folder, side, spread)
+        log = os.path.join(work, f"large-{side}-{spread}.presents")
+        game = spawn([binary], folder, shim, log)
+        window = window_of("vElThOrN")
+        time.sleep(2)
+        _, idle = measure(game.pid, log, seconds)
+        moving_from = monotonic()
+        for key in ("Up", "Down", "Left", "Up", "Down", "Right", "Up", "Down"):
+            keys(window, key)
+            time.sleep(0.3)
+        moving_to = monotonic()
+        stop(game)
+        gap = longest_gap(log, moving_from, moving_to)
+        name = f"{side} x {side}" + (", mass on every cell" if spread else "")
+        print(f"{name:28}{idle:16.1f}{gap:17.1f} ms")
+
+
 def threads(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -291,6 +366,8 @@ def main():
                         help="leave out the 512 x 512 autosave run (it takes over a minute)")
     parser.add_argument("--hint", action="store_true",
                         help="only the gaps while hints are asked for on the largest shipped maze")
+    parser.add_argument("--large", action="store_true",
+                        help="only the rates and gaps on mazes of 64 x 64 to 1024 x 1024")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     work = tempfile.mkdtemp(prefix="velthorn-pacing-")
@@ -299,6 +376,9 @@ def main():
         shim, yardstick = build_helpers(work)
         if args.hint:
             hint_gaps(binary, shim, work, args.seconds)
+            return
+        if args.large:
+            large_mazes(binary, shim, yardstick, work, args.seconds)
             return
         shipped_settings(binary, shim, yardstick, work, args.seconds)
         if not args.skip_save:

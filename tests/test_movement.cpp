@@ -4,8 +4,11 @@
 // conservation of the total mass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -600,4 +603,67 @@ TEST_F(QueuedMoves, HoldsAtMostSixteen) {
         run();
     }
     EXPECT_EQ(m_movement->pending().size(), MMovement::kMaxPending);
+}
+
+namespace {
+
+// The move as the rules describe it, one cell after another in reading
+// order: what leaves a component is taken off it, what arrives is added to
+// its target. The stage works it out per component (and large mazes on the
+// work pool); both must give the same bits.
+void scatter_move(Ether& ether, const Distrib& distrib, Distrib& next) {
+    ether.moved.assign(ether.rows * ether.cols * 4, false);
+    next = distrib;
+    static constexpr double kMax = std::numeric_limits<double>::max();
+    const auto saturated = [](double v) { return std::clamp(v, -kMax, kMax); };
+    for (size_t r = 0; r < ether.rows; ++r)
+        for (size_t c = 0; c < ether.cols; ++c)
+            for (size_t f = 0; f < 4; ++f) {
+                const int64_t tr = static_cast<int64_t>(r) + ether.step * kFacingDr[f];
+                const int64_t tc = static_cast<int64_t>(c) + ether.step * kFacingDc[f];
+                if (tr < 0 || tc < 0 || tr >= static_cast<int64_t>(ether.rows) ||
+                    tc >= static_cast<int64_t>(ether.cols))
+                    continue;
+                const size_t target =
+                    static_cast<size_t>(tr) * ether.cols + static_cast<size_t>(tc);
+                if (ether.cells[target].kind == CellKind::Wall)
+                    continue;
+                const size_t cell = r * ether.cols + c;
+                const double mass = distrib.mass[cell * 4 + f];
+                ether.moved[cell * 4 + f] = true;
+                next.mass[cell * 4 + f] = saturated(next.mass[cell * 4 + f] - mass);
+                next.mass[target * 4 + f] = saturated(next.mass[target * 4 + f] + mass);
+            }
+}
+
+} // namespace
+
+TEST(Dynamics, TheMoveIsTheSameBitsAsCellAfterCellOnThePoolToo) {
+    std::mt19937 rng(11);
+    // Below and above the size from which the move runs on the work pool.
+    for (const auto& [rows, cols] : std::vector<std::pair<size_t, size_t>>{
+             {1, 1}, {2, 7}, {17, 13}, {300, 301}, {257, 1024}}) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+        std::vector<std::string> objects(rows, std::string(cols, '.'));
+        for (std::string& row : objects)
+            for (char& ch : row)
+                ch = ".....XXCES"[rng() % 10];
+        Ether ether = maze_of(objects);
+        Distrib distrib{rows, cols, std::vector<double>(rows * cols * 4)};
+        // Ordinary masses, and now and then one near the largest double,
+        // where the order of a saturated sum shows.
+        std::uniform_real_distribution<double> mass(0.0, 1.0);
+        for (double& m : distrib.mass)
+            m = rng() % 50 == 0 ? std::numeric_limits<double>::max() * mass(rng) : mass(rng);
+        for (int64_t step : {1, -1}) {
+            ether.step = step;
+            Distrib want, got;
+            Ether reference = ether;
+            scatter_move(reference, distrib, want);
+            dynamics::begin_move(ether, distrib, got);
+            ASSERT_EQ(got.mass.size(), want.mass.size());
+            EXPECT_EQ(std::memcmp(got.mass.data(), want.mass.data(), got.mass.size() * 8), 0);
+            EXPECT_EQ(ether.moved, reference.moved);
+        }
+    }
 }

@@ -71,23 +71,48 @@ Object object_of(const Cell& cell, const MazeSprites& sprites, const sys::System
     return {};
 }
 
-// Every cell in reading order, its floor first and its object blended over
-// it; cells beyond the frame's edges are clipped by the image drawing.
-void draw_cells(const FrameView& frame, const sys::System& system, const Ether& ether,
-                const MazeSprites& sprites) {
+// Exits and splitters change every frame; the rest of the maze stands still.
+bool live(CellKind kind) {
+    return kind == CellKind::Exit || kind == CellKind::Splitter;
+}
+
+// The still part of every cell in reading order, over black: its floor and,
+// for a wall or a chasm, the object blended over it. Cells beyond the
+// frame's edges are clipped by the drawing.
+void compose_layer(const FrameView& layer, const Ether& ether, const MazeSprites& sprites,
+                   const sys::System& system, sys::video::DrawList& list) {
     assert(ether.cells.size() == ether.rows * ether.cols &&
            "the maze grid holds rows x cols cells");
+    list.clear();
     for (size_t r = 0; r < ether.rows; ++r) {
-        const int32_t y = ether.layout.cell_top(frame.height(), r);
+        const int32_t y = ether.layout.cell_top(layer.height(), r);
         for (size_t c = 0; c < ether.cols; ++c) {
-            const int32_t x = ether.layout.cell_left(frame.width(), c);
+            const int32_t x = ether.layout.cell_left(layer.width(), c);
             const Cell& cell = ether.cell(r, c);
             if (const Image* floor = sprite(sprites.floors, cell.floor_sprite))
-                frame.image(*floor, x, y);
+                list.add(*floor, x, y);
+            if (live(cell.kind))
+                continue;
             if (const Object object = object_of(cell, sprites, system); object.image)
-                frame.image(*object.image, x, y, object.adjustment);
+                list.add(*object.image, x, y, object.adjustment);
         }
     }
+    layer.clear();
+    layer.images(list);
+}
+
+// The exits and splitters over the floors the layer holds.
+void draw_live(const FrameView& frame, const Ether& ether, const MazeSprites& sprites,
+               const sys::System& system, const std::vector<size_t>& cells,
+               sys::video::DrawList& list) {
+    list.clear();
+    for (const size_t at : cells) {
+        const size_t r = at / ether.cols, c = at % ether.cols;
+        if (const Object object = object_of(ether.cells[at], sprites, system); object.image)
+            list.add(*object.image, ether.layout.cell_left(frame.width(), c),
+                     ether.layout.cell_top(frame.height(), r), object.adjustment);
+    }
+    frame.images(list);
 }
 
 } // namespace
@@ -96,6 +121,11 @@ Res<void> MRenderMaze::start(Context& ctx) {
     if (m_sprites)
         return err(already_set());
     const int32_t side = ctx.ether.layout.cell_size;
+    m_live_cells.clear();
+    for (size_t at = 0; at < ctx.ether.cells.size(); ++at)
+        if (live(ctx.ether.cells[at].kind))
+            m_live_cells.push_back(at);
+    m_layer_built = false;
     m_sprites = MazeSprites{
         .floors = at_cell_size(ctx.cosmos.floors, side),
         .walls = at_cell_size(ctx.cosmos.walls, side),
@@ -114,9 +144,15 @@ Res<void> MRenderMaze::run(Context& ctx) {
     const std::optional<FrameView> frame = ctx.system.frame();
     if (!frame)
         return {};
-    // Black background, so nothing of the previous frame shows around the maze.
-    frame->clear();
-    // The maze itself, cell by cell.
-    draw_cells(*frame, ctx.system, ctx.ether, *m_sprites);
+    // The still maze over black, composed on the first frame of its size.
+    if (!m_layer_built || m_layer.width != frame->width() || m_layer.height != frame->height()) {
+        m_layer = sys::video::Framebuffer::make(frame->width(), frame->height(),
+                                                ctx.system.video().framebuffer().parallel);
+        compose_layer(FrameView(m_layer), ctx.ether, *m_sprites, ctx.system, m_list);
+        m_layer_built = true;
+    }
+    frame->assign(m_layer);
+    // The exits and splitters, which change every frame.
+    draw_live(*frame, ctx.ether, *m_sprites, ctx.system, m_live_cells, m_list);
     return {};
 }

@@ -2,6 +2,12 @@
 // framebuffer and draws every cell, its floor and over it the wall, chasm,
 // exit or splitter standing there. Exits pulse in brightness and splitters
 // shimmer, so the maze is alive even while the player stands still.
+//
+// What does not change from frame to frame (the black, the floors, walls
+// and chasms) is composed once into a layer of the frame's size and copied
+// into each frame; only exits and splitters are drawn per frame, over their
+// own floors. Cells never overlap, so the bytes are those of drawing every
+// cell in reading order.
 #pragma once
 
 #include <optional>
@@ -9,6 +15,8 @@
 #include <vector>
 
 #include "master/master.h"
+#include "sys/video/draw_list.h"
+#include "sys/video/framebuffer.h"
 #include "sys/video/image.h"
 
 // The sprite sets at cell size: element k is sprite k of the set, so the
@@ -31,4 +39,10 @@ class MRenderMaze final : public Master {
 
   private:
     std::optional<MazeSprites> m_sprites;
+    // The still part of the maze, composed for a frame of its size.
+    sys::video::Framebuffer m_layer;
+    bool m_layer_built = false;
+    // The cells whose objects change every frame, in reading order.
+    std::vector<size_t> m_live_cells;
+    sys::video::DrawList m_list;
 };

@@ -21,7 +21,8 @@ constexpr uint64_t kMaxScale = 64;
 // Draws every visible component of the distribution with the sprite set
 // `set`. Callers make sure the distribution has the maze's shape.
 void draw_components(const sys::video::FrameView& frame, const Ether& ether, const State& state,
-                     const PlayerSprites& set) {
+                     const PlayerSprites& set, sys::video::DrawList& list) {
+    list.clear();
     const Distrib& distrib = state.player_distrib;
     // The travel flags are the movement stage's; without the maze's shape
     // nothing is read from them and every component stands on its cell.
@@ -32,6 +33,10 @@ void draw_components(const sys::video::FrameView& frame, const Ether& ether, con
     const int32_t w = frame.width(), h = frame.height();
     for (size_t r = 0; r < ether.rows; ++r) {
         for (size_t c = 0; c < ether.cols; ++c) {
+            // A cell without mass draws nothing: one look at its four facings.
+            const double* m = &distrib.mass[(r * ether.cols + c) * 4];
+            if (!(m[0] > 0.0) && !(m[1] > 0.0) && !(m[2] > 0.0) && !(m[3] > 0.0))
+                continue;
             for (size_t f = 0; f < 4; ++f) {
                 const uint8_t k =
                     player_opacity(distrib.at(r, c, f), state.lb_opacity, state.lb_opacity_scale);
@@ -41,12 +46,13 @@ void draw_components(const sys::video::FrameView& frame, const Ether& ether, con
                 const bool travels = has_moved && ether.moved[(r * ether.cols + c) * 4 + f];
                 const double d = travels ? glide : 0.0;
                 // A travelling component glides along its facing's grid step.
-                frame.image(set[f], layout.glide_left(w, c, kFacingDc[f], d),
-                            layout.glide_top(h, r, kFacingDr[f], d),
-                            sys::video::Adjustment::Alpha(k));
+                list.add(set[f], layout.glide_left(w, c, kFacingDc[f], d),
+                         layout.glide_top(h, r, kFacingDr[f], d), sys::video::Adjustment::Alpha(k));
             }
         }
     }
+    // One pass over the frame for every component, in the order above.
+    frame.images(list);
 }
 
 // The view keys, each taken whether or not the frame was drawn.
@@ -105,7 +111,7 @@ Res<void> MRenderPlayer::run(Context& ctx) {
     const bool has_set = ctx.state.player_sprite < m_sets->size();
     const bool fits = ctx.state.player_distrib.has_shape(ctx.ether.rows, ctx.ether.cols);
     if (const auto frame = ctx.system.frame(); frame && has_set && fits)
-        draw_components(*frame, ctx.ether, ctx.state, (*m_sets)[ctx.state.player_sprite]);
+        draw_components(*frame, ctx.ether, ctx.state, (*m_sets)[ctx.state.player_sprite], m_list);
     // The view keys, taken even while drawing is locked.
     take_view_keys(ctx.system, ctx.state, m_sets->size());
     return {};

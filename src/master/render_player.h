@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "master/master.h"
+#include "sys/video/draw_list.h"
 #include "sys/video/image.h"
 
 // One player sprite set at cell size, in facing order: east, north, west, south.
@@ -28,6 +29,8 @@ class MRenderPlayer final : public Master {
 
   private:
     std::optional<std::vector<PlayerSprites>> m_sets;
+    // The frame's visible components, kept from frame to frame.
+    sys::video::DrawList m_list;
 };
 
 // The opacity (0..255) of a component of probability `p`: linear, or

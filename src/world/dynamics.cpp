@@ -6,9 +6,16 @@
 #include <optional>
 #include <utility>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 namespace dynamics {
 
 namespace {
+
+// Below this many cells a move runs on the calling thread: handing it to
+// the pool costs more than it saves.
+constexpr size_t kParallelCells = 64 * 1024;
 
 // The cell that facing `f` reaches from (r, c) in the step's direction
 // (`ether.step`), or nothing past the border. Both the move and the split
@@ -49,6 +56,44 @@ double cell_total(const Distrib& distrib, size_t base) {
                      distrib.mass[base + 3]);
 }
 
+// One row of a move, worked out component by component. A component meets at
+// most two changes: its mass leaves (toward a cell that is not a wall, inside
+// the grid) and the mass of the same facing comes in from the cell behind
+// it (unless this cell is a wall). Moving every cell in reading order, as
+// the rules describe it, applies them in the order of the two cells in
+// reading order; so does this, and each saturated sum is the same to the
+// last bit, whichever thread works out which row.
+void move_row(Ether& ether, const double* from, double* to, size_t r) {
+    for (size_t c = 0; c < ether.cols; ++c) {
+        const size_t cell = r * ether.cols + c;
+        const bool is_wall = ether.cells[cell].kind == CellKind::Wall;
+        for (size_t f = 0; f < 4; ++f) {
+            const size_t at = cell * 4 + f;
+            const double own = from[at];
+            const std::optional<size_t> target = neighbour(ether, r, c, f);
+            const bool leaves = target && ether.cells[*target].kind != CellKind::Wall;
+            // The cell behind, whose mass of this facing steps onto this one.
+            const int64_t sr = static_cast<int64_t>(r) - ether.step * kFacingDr[f];
+            const int64_t sc = static_cast<int64_t>(c) - ether.step * kFacingDc[f];
+            const bool enters = !is_wall && sr >= 0 && sc >= 0 &&
+                                static_cast<size_t>(sr) < ether.rows &&
+                                static_cast<size_t>(sc) < ether.cols;
+            const size_t source =
+                enters ? static_cast<size_t>(sr) * ether.cols + static_cast<size_t>(sc) : 0;
+            double v = own;
+            if (enters && source < cell)
+                v = saturated(v + from[source * 4 + f]);
+            if (leaves) {
+                v = saturated(v - own);
+                ether.moved[at] = true;
+            }
+            if (enters && source > cell)
+                v = saturated(v + from[source * 4 + f]);
+            to[at] = v;
+        }
+    }
+}
+
 } // namespace
 
 void turn_left(Distrib& distrib) {
@@ -77,25 +122,25 @@ void begin_move(Ether& ether, const Distrib& distrib, Distrib& next) {
     assert(distrib.has_shape(ether.rows, ether.cols) && "the distribution must fit the maze");
     assert((ether.step == 1 || ether.step == -1) && "a move goes one cell forward or backward");
     clear_moved(ether);
-    next = distrib;
+    next.rows = distrib.rows;
+    next.cols = distrib.cols;
+    next.mass.resize(distrib.mass.size());
     const double* from = distrib.mass.data();
     double* to = next.mass.data();
-    for (size_t r = 0; r < ether.rows; ++r) {
-        for (size_t c = 0; c < ether.cols; ++c) {
-            const size_t cell = r * ether.cols + c;
-            for (size_t f = 0; f < 4; ++f) {
-                const std::optional<size_t> target = neighbour(ether, r, c, f);
-                if (!target)
-                    continue; // facing the border: the mass stays
-                if (ether.cells[*target].kind == CellKind::Wall)
-                    continue; // facing a wall: the mass stays
-                const double mass = from[cell * 4 + f];
-                ether.moved[cell * 4 + f] = true;
-                to[cell * 4 + f] = saturated(to[cell * 4 + f] - mass);
-                to[*target * 4 + f] = saturated(to[*target * 4 + f] + mass);
-            }
-        }
+    // Rows in groups of 16: a group's `moved` flags fill whole 64-bit words
+    // (16 rows of 4 flags a cell), so no two tasks write one word.
+    constexpr size_t kGroup = 16;
+    const size_t groups = (ether.rows + kGroup - 1) / kGroup;
+    const auto rows_of = [&](size_t g0, size_t g1) {
+        for (size_t r = g0 * kGroup; r < std::min(g1 * kGroup, ether.rows); ++r)
+            move_row(ether, from, to, r);
+    };
+    if (ether.rows * ether.cols < kParallelCells) {
+        rows_of(0, groups);
+        return;
     }
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, groups),
+                      [&](const tbb::blocked_range<size_t>& g) { rows_of(g.begin(), g.end()); });
 }
 
 void begin_split(Ether& ether, Distrib& distrib, Distrib& next) {

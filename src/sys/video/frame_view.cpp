@@ -41,6 +41,16 @@ void FrameView::image(const Image& image, int64_t x, int64_t y, Adjustment adjus
     draw_image_adjusted(*m_fb, image, fb_x(x), fb_y(y), adjustment);
 }
 
+void FrameView::images(const DrawList& list) const {
+    list.draw(*m_fb, m_origin_x, m_origin_y);
+}
+
+void FrameView::assign(const Framebuffer& layer) const {
+    if (layer.width != m_fb->width || layer.height != m_fb->height)
+        return;
+    std::copy(layer.pixels.begin(), layer.pixels.end(), m_fb->pixels.begin());
+}
+
 void FrameView::text_image(const Image& image, uint8_t box_alpha, int32_t margin, int64_t x,
                            int64_t y) const {
     draw_text_image(*m_fb, image, box_alpha, margin, fb_x(x), fb_y(y));

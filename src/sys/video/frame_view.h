@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "sys/video/draw_list.h"
 #include "sys/video/framebuffer.h"
 #include "sys/video/image.h"
 #include "sys/video/text.h"
@@ -45,6 +46,12 @@ class FrameView {
     // as pictures and drawn with `text_image` instead.
     void text(const Font& font, std::string_view text, int32_t wrap_width, uint32_t colour,
               uint8_t box_alpha, int32_t margin, int64_t x, int64_t y) const;
+    // Every item of a draw list, blended in its order as `image` would each
+    // (`DrawList::draw`); the items' positions are in this view's coordinates.
+    void images(const DrawList& list) const;
+    // The whole frame from a layer of its size composed before (every byte
+    // copied, the fourth included); nothing when the sizes differ.
+    void assign(const Framebuffer& layer) const;
     // Writes the colour bytes of a picture of `width` x `height` pixels
     // (rows top first, 4 bytes a pixel, no padding) with its top-left at
     // (x, y), keeping every pixel's fourth byte. No blend: for pictures
