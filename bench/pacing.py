@@ -180,10 +180,34 @@ def shipped_settings(binary, shim, yardstick, work, seconds):
     print(f"game minus present-only: {margin:.1f} points (target: at most 10)")
 
 
-def write_big_maze(folder, side):
+def write_maze(folder, rows, title):
+    """Maze 0000 of the game folder, the only one, from its object rows
+    (every sprite 0, no sound)."""
     maze = os.path.join(folder, "mazes", "0000")
     shutil.rmtree(os.path.join(folder, "mazes"))
     os.makedirs(maze)
+    zeros = "\n".join("0" * len(rows[0]) for _ in rows) + "\n"
+    files = {"objects.map": "\n".join(rows) + "\n", "sprites_floors.map": zeros,
+             "sprites_objects.map": zeros, "title": title, "music": "none.ogg",
+             "ambient": "none.ogg"}
+    for name, text in files.items():
+        with open(os.path.join(maze, name), "w") as f:
+            f.write(text)
+
+
+def write_save(folder, distrib):
+    """An autosave on maze 0000 with the mass `distrib` (rows of cells of
+    four facings)."""
+    state = {"i_mazeslot": 0, "player_distrib": distrib, "free_prob": 0.0, "dead_prob": 0.0,
+             "maze_start_instant": 0, "need_reset_player": False, "show_player_distrib": False,
+             "lb_opacity": True, "lb_opacity_scale": 16, "player_sprite": 0, "playtime": 0}
+    text = json.dumps(state, separators=(",", ":")).encode()
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    with open(os.path.join(folder, "autosave.jzn"), "wb") as f:
+        f.write(packer.compress(text) + packer.flush())
+
+
+def write_big_maze(folder, side):
     rows = []
     for r in range(side):
         if r in (0, side - 1):
@@ -195,36 +219,20 @@ def write_big_maze(folder, side):
             if r == 1:
                 inner[0] = "E"
             rows.append("X" + "".join(inner) + "X")
-    zeros = "\n".join("0" * side for _ in range(side)) + "\n"
-    files = {"objects.map": "\n".join(rows) + "\n", "sprites_floors.map": zeros,
-             "sprites_objects.map": zeros, "title": "Wide", "music": "none.ogg",
-             "ambient": "none.ogg"}
-    for name, text in files.items():
-        with open(os.path.join(maze, name), "w") as f:
-            f.write(text)
+    write_maze(folder, rows, "Wide")
     # The mass spread over every inner cell and facing, in a few distinct
     # amounts (as play spreads it), so the save is large but compresses.
     weights = [[[0.0] * 4 if r in (0, side - 1) or c in (0, side - 1)
                 else [float(1 + (r * 7 + c * 3 + f) % 5) for f in range(4)]
                 for c in range(side)] for r in range(side)]
     total = sum(sum(sum(cell) for cell in row) for row in weights)
-    distrib = [[[m / total for m in cell] for cell in row] for row in weights]
-    state = {"i_mazeslot": 0, "player_distrib": distrib, "free_prob": 0.0, "dead_prob": 0.0,
-             "maze_start_instant": 0, "need_reset_player": False, "show_player_distrib": False,
-             "lb_opacity": True, "lb_opacity_scale": 16, "player_sprite": 0, "playtime": 0}
-    text = json.dumps(state, separators=(",", ":")).encode()
-    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
-    with open(os.path.join(folder, "autosave.jzn"), "wb") as f:
-        f.write(packer.compress(text) + packer.flush())
+    write_save(folder, [[[m / total for m in cell] for cell in row] for row in weights])
 
 
 def write_splitter_maze(folder, side, spread):
     """A side x side maze of floor, walled round, with a splitter on every
     fourth inner cell, an exit in a corner and the player in the middle;
     with `spread` a save puts the mass on every floor cell instead."""
-    maze = os.path.join(folder, "mazes", "0000")
-    shutil.rmtree(os.path.join(folder, "mazes"))
-    os.makedirs(maze)
     rows = []
     for r in range(side):
         if r in (0, side - 1):
@@ -236,26 +244,13 @@ def write_splitter_maze(folder, side, spread):
         if r == 1:
             inner[0] = "E"
         rows.append("X" + "".join(inner) + "X")
-    zeros = "\n".join("0" * side for _ in range(side)) + "\n"
-    files = {"objects.map": "\n".join(rows) + "\n", "sprites_floors.map": zeros,
-             "sprites_objects.map": zeros, "title": "Splitters", "music": "none.ogg",
-             "ambient": "none.ogg"}
-    for name, text in files.items():
-        with open(os.path.join(maze, name), "w") as f:
-            f.write(text)
+    write_maze(folder, rows, "Splitters")
     if not spread:
         return
     floor = [[rows[r][c] in ".P" for c in range(side)] for r in range(side)]
     count = sum(sum(row) for row in floor) * 4
-    distrib = [[[1.0 / count if floor[r][c] else 0.0] * 4 for c in range(side)]
-               for r in range(side)]
-    state = {"i_mazeslot": 0, "player_distrib": distrib, "free_prob": 0.0, "dead_prob": 0.0,
-             "maze_start_instant": 0, "need_reset_player": False, "show_player_distrib": False,
-             "lb_opacity": True, "lb_opacity_scale": 16, "player_sprite": 0, "playtime": 0}
-    text = json.dumps(state, separators=(",", ":")).encode()
-    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
-    with open(os.path.join(folder, "autosave.jzn"), "wb") as f:
-        f.write(packer.compress(text) + packer.flush())
+    write_save(folder, [[[1.0 / count if floor[r][c] else 0.0] * 4 for c in range(side)]
+                        for r in range(side)])
 
 
 def large_mazes(binary, shim, yardstick, work, seconds):
