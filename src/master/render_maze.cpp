@@ -101,18 +101,23 @@ void compose_layer(const FrameView& layer, const Ether& ether, const MazeSprites
     layer.images(list);
 }
 
-// The exits and splitters over the floors the layer holds.
-void draw_live(const FrameView& frame, const Ether& ether, const MazeSprites& sprites,
+// The exits and splitters over the floors the layer holds, listed once for
+// the frame's size; `exits` are their items whose brightness follows the clock.
+void list_live(const FrameView& frame, const Ether& ether, const MazeSprites& sprites,
                const sys::System& system, const std::vector<size_t>& cells,
-               sys::video::DrawList& list) {
+               sys::video::DrawList& list, std::vector<size_t>& exits) {
     list.clear();
+    exits.clear();
     for (const size_t at : cells) {
         const size_t r = at / ether.cols, c = at % ether.cols;
-        if (const Object object = object_of(ether.cells[at], sprites, system); object.image)
-            list.add(*object.image, ether.layout.cell_left(frame.width(), c),
-                     ether.layout.cell_top(frame.height(), r), object.adjustment);
+        const Object object = object_of(ether.cells[at], sprites, system);
+        if (!object.image)
+            continue;
+        if (ether.cells[at].kind == CellKind::Exit)
+            exits.push_back(list.items().size());
+        list.add(*object.image, ether.layout.cell_left(frame.width(), c),
+                 ether.layout.cell_top(frame.height(), r), object.adjustment);
     }
-    frame.images(list);
 }
 
 } // namespace
@@ -148,11 +153,17 @@ Res<void> MRenderMaze::run(Context& ctx) {
     if (!m_layer_built || m_layer.width != frame->width() || m_layer.height != frame->height()) {
         m_layer = sys::video::Framebuffer::make(frame->width(), frame->height(),
                                                 ctx.system.video().framebuffer().parallel);
-        compose_layer(FrameView(m_layer), ctx.ether, *m_sprites, ctx.system, m_list);
+        sys::video::DrawList still;
+        compose_layer(FrameView(m_layer), ctx.ether, *m_sprites, ctx.system, still);
+        list_live(*frame, ctx.ether, *m_sprites, ctx.system, m_live_cells, m_live, m_exits);
         m_layer_built = true;
     }
     frame->assign(m_layer);
-    // The exits and splitters, which change every frame.
-    draw_live(*frame, ctx.ether, *m_sprites, ctx.system, m_live_cells, m_list);
+    // The exits and splitters, which change every frame: the exits' brightness
+    // read from the clock for each, the splitters' shimmer drawn anew.
+    for (const size_t item : m_exits)
+        m_live.set_adjustment(item,
+                              sys::video::Adjustment::Luminance(exit_luminance(ctx.system.now())));
+    frame->images(m_live);
     return {};
 }

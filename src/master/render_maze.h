@@ -42,7 +42,9 @@ class MRenderMaze final : public Master {
     // The still part of the maze, composed for a frame of its size.
     sys::video::Framebuffer m_layer;
     bool m_layer_built = false;
-    // The cells whose objects change every frame, in reading order.
+    // The cells whose objects change every frame, in reading order, their
+    // pictures listed for the layer's frame size, and which of those are exits.
     std::vector<size_t> m_live_cells;
-    sys::video::DrawList m_list;
+    sys::video::DrawList m_live;
+    std::vector<size_t> m_exits;
 };

@@ -81,6 +81,12 @@ void draw_item(Framebuffer& fb, const DrawItem& item, int32_t ox, int32_t oy, in
     }
 }
 
+// The first row of band `b` of `bands` over a frame `height` rows high.
+int32_t band_edge(int32_t height, size_t bands, size_t b) {
+    return static_cast<int32_t>(int64_t{height} * static_cast<int64_t>(b) /
+                                static_cast<int64_t>(bands));
+}
+
 } // namespace
 
 void DrawList::draw(Framebuffer& fb, int32_t origin_x, int32_t origin_y) const {
@@ -94,19 +100,25 @@ void DrawList::draw(Framebuffer& fb, int32_t origin_x, int32_t origin_y) const {
             draw_item(fb, item, origin_x, origin_y, 0, fb.height);
         return;
     }
-    // Two bands for each thread of the pool. Each item is listed, in order,
-    // in every band its rows reach.
+    // Two bands for each thread of the pool.
     const auto bands =
         static_cast<size_t>(std::clamp(2 * tbb::this_task_arena::max_concurrency(), 1, fb.height));
-    const auto edge = [&](size_t b) {
-        return static_cast<int32_t>(int64_t{fb.height} * static_cast<int64_t>(b) /
-                                    static_cast<int64_t>(bands));
-    };
+    if (!m_banded || m_banded_height != fb.height || m_banded_y != origin_y ||
+        m_bands.size() != bands)
+        sort_into_bands(fb.height, origin_y, bands);
+    tbb::parallel_for(size_t{0}, bands, [&](size_t b) {
+        for (const uint32_t i : m_bands[b])
+            draw_item(fb, m_items[i], origin_x, origin_y, band_edge(fb.height, bands, b),
+                      band_edge(fb.height, bands, b + 1));
+    });
+}
+
+void DrawList::sort_into_bands(int32_t height, int32_t origin_y, size_t bands) const {
     const auto band_of = [&](int32_t row) {
-        auto b = static_cast<size_t>(int64_t{row} * static_cast<int64_t>(bands) / fb.height);
-        while (b + 1 < bands && edge(b + 1) <= row)
+        auto b = static_cast<size_t>(int64_t{row} * static_cast<int64_t>(bands) / height);
+        while (b + 1 < bands && band_edge(height, bands, b + 1) <= row)
             ++b;
-        while (b > 0 && edge(b) > row)
+        while (b > 0 && band_edge(height, bands, b) > row)
             --b;
         return b;
     };
@@ -117,17 +129,16 @@ void DrawList::draw(Framebuffer& fb, int32_t origin_x, int32_t origin_y) const {
         const DrawItem& item = m_items[i];
         const int32_t y = sat_i32(static_cast<i128>(item.y) + origin_y);
         const int64_t top = std::max<int64_t>(y, 0);
-        const int64_t bottom = std::min<int64_t>(int64_t{y} + item.image->height(), fb.height);
+        const int64_t bottom = std::min<int64_t>(int64_t{y} + item.image->height(), height);
         if (top >= bottom)
             continue;
         for (size_t b = band_of(static_cast<int32_t>(top));
              b <= band_of(static_cast<int32_t>(bottom - 1)); ++b)
             m_bands[b].push_back(static_cast<uint32_t>(i));
     }
-    tbb::parallel_for(size_t{0}, bands, [&](size_t b) {
-        for (const uint32_t i : m_bands[b])
-            draw_item(fb, m_items[i], origin_x, origin_y, edge(b), edge(b + 1));
-    });
+    m_banded = true;
+    m_banded_height = height;
+    m_banded_y = origin_y;
 }
 
 } // namespace sys::video

@@ -27,9 +27,18 @@ struct DrawItem {
 // frame that adds as many items as the last allocates nothing.
 class DrawList {
   public:
-    void clear() { m_items.clear(); }
+    void clear() {
+        m_items.clear();
+        m_banded = false;
+    }
     void add(const Image& image, int64_t x, int64_t y, Adjustment adjustment = Adjustment::None()) {
         m_items.push_back({&image, x, y, adjustment});
+        m_banded = false;
+    }
+    // A new adjustment for item `index`, which stays where it is: a list
+    // drawn frame after frame keeps its bands.
+    void set_adjustment(size_t index, Adjustment adjustment) {
+        m_items[index].adjustment = adjustment;
     }
     const std::vector<DrawItem>& items() const { return m_items; }
 
@@ -38,10 +47,17 @@ class DrawList {
     void draw(Framebuffer& fb, int32_t origin_x, int32_t origin_y) const;
 
   private:
+    // Lists each item, in order, in every band of rows it reaches.
+    void sort_into_bands(int32_t height, int32_t origin_y, size_t bands) const;
+
     std::vector<DrawItem> m_items;
     // Which items reach each band of rows, in their order; kept, like the
-    // items, from frame to frame.
+    // items, from frame to frame, and sorted again only when the items or
+    // the frame change.
     mutable std::vector<std::vector<uint32_t>> m_bands;
+    mutable bool m_banded = false;
+    mutable int32_t m_banded_height = 0;
+    mutable int32_t m_banded_y = 0;
 };
 
 } // namespace sys::video
