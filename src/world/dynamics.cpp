@@ -64,22 +64,36 @@ double cell_total(const Distrib& distrib, size_t base) {
 // reading order; so does this, and each saturated sum is the same to the
 // last bit, whichever thread works out which row.
 void move_row(Ether& ether, const double* from, double* to, size_t r) {
-    for (size_t c = 0; c < ether.cols; ++c) {
-        const size_t cell = r * ether.cols + c;
-        const bool is_wall = ether.cells[cell].kind == CellKind::Wall;
+    const size_t rows = ether.rows, cols = ether.cols;
+    const Cell* cells = ether.cells.data();
+    // Where each facing's step leads, as row and column offsets.
+    int64_t dr[4], dc[4];
+    for (size_t f = 0; f < 4; ++f) {
+        dr[f] = ether.step * kFacingDr[f];
+        dc[f] = ether.step * kFacingDc[f];
+    }
+    const auto inside = [&](int64_t rr, int64_t cc) {
+        return static_cast<uint64_t>(rr) < rows && static_cast<uint64_t>(cc) < cols;
+    };
+    const auto ri = static_cast<int64_t>(r);
+    for (size_t c = 0; c < cols; ++c) {
+        const size_t cell = r * cols + c;
+        const auto ci = static_cast<int64_t>(c);
+        const bool is_wall = cells[cell].kind == CellKind::Wall;
         for (size_t f = 0; f < 4; ++f) {
             const size_t at = cell * 4 + f;
             const double own = from[at];
-            const std::optional<size_t> target = neighbour(ether, r, c, f);
-            const bool leaves = target && ether.cells[*target].kind != CellKind::Wall;
-            // The cell behind, whose mass of this facing steps onto this one.
-            const int64_t sr = static_cast<int64_t>(r) - ether.step * kFacingDr[f];
-            const int64_t sc = static_cast<int64_t>(c) - ether.step * kFacingDc[f];
-            const bool enters = !is_wall && sr >= 0 && sc >= 0 &&
-                                static_cast<size_t>(sr) < ether.rows &&
-                                static_cast<size_t>(sc) < ether.cols;
+            // Ahead: the mass leaves unless the border or a wall stops it.
+            const int64_t tr = ri + dr[f], tc = ci + dc[f];
+            const bool leaves =
+                inside(tr, tc) &&
+                cells[static_cast<size_t>(tr) * cols + static_cast<size_t>(tc)].kind !=
+                    CellKind::Wall;
+            // Behind: the cell whose mass of this facing steps onto this one.
+            const int64_t sr = ri - dr[f], sc = ci - dc[f];
+            const bool enters = !is_wall && inside(sr, sc);
             const size_t source =
-                enters ? static_cast<size_t>(sr) * ether.cols + static_cast<size_t>(sc) : 0;
+                enters ? static_cast<size_t>(sr) * cols + static_cast<size_t>(sc) : 0;
             double v = own;
             if (enters && source < cell)
                 v = saturated(v + from[source * 4 + f]);
