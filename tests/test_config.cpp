@@ -226,8 +226,9 @@ TEST_F(ConfigLoad, WriteBackChangesOnlyTheEditedValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write(c.before);
-        const Res<void> written = Config::write_back(m_dir.str(), c.edits);
+        const Res<std::string> written = Config::write_back(m_dir.str(), c.edits);
         ASSERT_TRUE(written) << written.error();
+        EXPECT_EQ(*written, c.before) << "the text it replaced";
         std::ifstream in(m_dir / "config.json");
         const std::string after((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(after, c.after);

@@ -43,9 +43,7 @@ Res<void> MMovement::run(Context& ctx) {
     if (ctx.system.options().queue_moves) {
         if (ctx.system.poll_command(Command::Undo) || ctx.system.poll_command(Command::Redo))
             m_record->pending = {};
-        const Pending moves = frame_moves(ctx.system);
-        for (uint8_t i = 0; i < moves.count; ++i)
-            m_record->pending.push(moves.moves[i]);
+        m_record->pending.append(frame_moves(ctx.system));
     }
     run_phase(ctx);
     return {};
@@ -98,8 +96,7 @@ void MMovement::idle(Context& ctx) {
     Pending moves = frame_moves(system);
     if (!system.options().queue_moves)
         return play(ctx, moves);
-    for (uint8_t i = 0; i < moves.count; ++i)
-        pending.push(moves.moves[i]);
+    pending.append(moves);
     play(ctx, pending);
 }
 

@@ -54,6 +54,10 @@ class MMovement : public Master {
             if (count < kMaxPending)
                 moves[count++] = move;
         }
+        void append(const Pending& later) {
+            for (uint8_t i = 0; i < later.count; ++i)
+                push(later.moves[i]);
+        }
         Move pop() {
             const Move first = moves[0];
             for (uint8_t i = 1; i < count; ++i)

@@ -1,16 +1,12 @@
 #include "persist/progress.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/keep_aside.h"
-#include "base/os_error.h"
 #include "base/replace_file.h"
 #include "json/reader.h"
 #include "json/writer.h"

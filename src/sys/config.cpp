@@ -72,16 +72,17 @@ std::string_view window_mode_name(WindowMode mode) {
     return kWindowModes[static_cast<size_t>(mode)];
 }
 
-Res<void> Config::write_back(std::string_view folder, std::span<const json::Edit> edits) {
+Res<std::string> Config::write_back(std::string_view folder, std::span<const json::Edit> edits) {
     const std::string path = in_folder(folder, "config.json");
-    const std::string text = TRY_CTX(read_file(path), "cannot read config file");
+    std::string text = TRY_CTX(read_file(path), "cannot read config file");
     std::array<std::string_view, kFields.size()> names;
     for (size_t i = 0; i < kFields.size(); ++i)
         names[i] = kFields[i].name;
     const std::string changed = TRY_CTX(json::splice(text, edits, names), "cannot change config");
     // What is written must start the game next time.
     TRY_VOID_CTX(parse(changed), "cannot change config");
-    return pre_err(replace_file(path, changed), "cannot write config file");
+    TRY_VOID_CTX(replace_file(path, changed), "cannot write config file");
+    return text;
 }
 
 Res<Config> Config::load(std::string_view folder) {

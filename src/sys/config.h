@@ -31,9 +31,9 @@ class Config {
     // Writes changed values back into "config.json" in `folder`: each edited
     // key's value is replaced in the file's own text, every other key, value
     // and space is kept, the result must still load, and the file is
-    // replaced atomically.
-    [[nodiscard]] static Res<void> write_back(std::string_view folder,
-                                              std::span<const json::Edit> edits);
+    // replaced atomically. Yields the text the file held before.
+    [[nodiscard]] static Res<std::string> write_back(std::string_view folder,
+                                                     std::span<const json::Edit> edits);
 
     WindowMode window_mode() const { return m_window_mode; }
     bool vsync() const { return m_vsync; }

@@ -20,10 +20,9 @@ constexpr std::string_view kAttribution[2] = {
 };
 
 // The lines "<page><infix>01", "<page><infix>02", ... from `first_row` on,
-// left aligned, up to the first id the table does not hold. Lines below the
-// grid are cut off.
-// Yields the row after the last line. Keys are named as the player's
-// keyboard labels them.
+// left aligned, up to the first id the table does not hold; yields the row
+// after the last line. Lines below the grid are cut off. Keys are named as
+// the player's keyboard labels them.
 int32_t print_lines(Terminal& term, const Lingua& lingua, std::string_view page,
                     std::string_view infix, int32_t first_row) {
     for (int32_t n = 1;; ++n) {
@@ -32,7 +31,11 @@ int32_t print_lines(Terminal& term, const Lingua& lingua, std::string_view page,
         const std::optional<std::string_view> line = lingua.get(TextId{page, infix, number}.view());
         if (!line)
             return first_row + n - 1;
-        term.print_align(with_key_labels(*line), first_row + n - 1, Align::Left);
+        // Only lines that name keys are composed; the rest print as they are.
+        if (line->find('{') == std::string_view::npos)
+            term.print_align(*line, first_row + n - 1, Align::Left);
+        else
+            term.print_align(with_key_labels(*line), first_row + n - 1, Align::Left);
     }
 }
 

@@ -6,13 +6,10 @@
 // file holds is written back into it, the options into their own file.
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <ranges>
 #include <span>
 #include <tuple>
 
-#include "base/files.h"
-#include "base/folders.h"
 #include "content/lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
@@ -71,7 +68,7 @@ template <class T, size_t N> size_t index_of(const std::array<T, N>& list, const
 }
 
 // The value an item shows.
-std::string value_text(const MetaRecord& rec, ScreenIo io, Item item) {
+std::string value_text(ScreenIo io, Item item) {
     const Lingua& lingua = io.lingua;
     const Config& config = io.system->config();
     const Options& options = io.system->options();
@@ -107,7 +104,6 @@ std::string value_text(const MetaRecord& rec, ScreenIo io, Item item) {
                    percent(text_scale_for(kTextScaleAuto, io.system->height())) + ")";
         return percent(options.text_scale);
     }
-    static_cast<void>(rec);
     return {};
 }
 
@@ -125,12 +121,10 @@ void rebuild(ScreenIo io, int32_t item) {
 // is shown on the page and changes nothing.
 bool change_config(MetaRecord& rec, ScreenIo io, const Config& config,
                    std::initializer_list<json::Edit> edits) {
-    const std::string& player = io.system->folders().player;
-    Res<std::string> before = read_file(in_folder(player, "config.json"));
-    Res<void> written = before ? Config::write_back(player, std::span(edits.begin(), edits.size()))
-                               : pre_err(Res<void>(err(before.error())), "cannot read config file");
-    if (!written) {
-        rec.settings.note = written.error();
+    Res<std::string> before =
+        Config::write_back(io.system->folders().player, std::span(edits.begin(), edits.size()));
+    if (!before) {
+        rec.settings.note = before.error();
         return false;
     }
     rec.settings.note.clear();
@@ -139,16 +133,16 @@ bool change_config(MetaRecord& rec, ScreenIo io, const Config& config,
 }
 
 // The options serve from the next frame; they are saved unless a damaged
-// file that could not be kept aside stands in their place.
-bool change_options(MetaRecord& rec, ScreenIo io, const Options& options) {
+// file that could not be kept aside stands in their place. A failed save is
+// shown on the page; the options serve this run all the same.
+void change_options(MetaRecord& rec, ScreenIo io, const Options& options) {
     io.system->set_options(options);
     if (!io.system->options_writable()) {
         rec.settings.note = "options.json is damaged and could not be kept aside: not saved";
-        return true;
+        return;
     }
     const Res<void> written = options.save(io.system->folders().player);
     rec.settings.note = written ? std::string() : written.error();
-    return true;
 }
 
 // A window size leaving full screen: the one the settings file asks for
@@ -272,8 +266,8 @@ void change(MetaRecord& rec, ScreenIo io, Item item, int step) {
     case Item::TextScale:
         options.text_scale =
             kScales[cycled(index_of(kScales, options.text_scale), step, kScales.size())];
-        if (change_options(rec, io, options))
-            rebuild(io, index);
+        change_options(rec, io, options);
+        rebuild(io, index);
         return;
     }
 }
@@ -307,7 +301,7 @@ void settings_screen(MetaRecord& rec, ScreenIo io) {
         const std::string label = said(io.lingua, kItems[static_cast<size_t>(i)]);
         term.print(label, mid - 2 - chars(label), row);
         const bool chosen = i == rec.settings.item;
-        const std::string value = value_text(rec, io, static_cast<Item>(i));
+        const std::string value = value_text(io, static_cast<Item>(i));
         term.print(chosen ? "< " + value + " >" : "  " + value, mid + 1, row);
         if (chosen && gap == 2)
             term.print_frame(mid - 4 - chars(label), row - 1, mid + 4 + chars(value) + 2, row + 1);
