@@ -12,7 +12,7 @@ export DEBIAN_FRONTEND=noninteractive
 if [ "${SKIP_APT_UPDATE:-0}" != 1 ]; then $SUDO apt-get update; fi
 $SUDO apt-get install -y --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev \
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libx11-dev x11proto-dev \
   libsimdjson-dev rapidjson-dev libdeflate-dev zlib1g-dev libspng-dev libtbb-dev \
   libpcg-cpp-dev libhwloc-dev \
   libgtest-dev libbenchmark-dev \
