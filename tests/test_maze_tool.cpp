@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -149,8 +150,6 @@ struct CheckCase {
 TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
     const std::string missing = std::strerror(ENOENT);
     const std::string m = "mazes/0000/";
-    const std::string chooser =
-        "mazes: error: the maze chooser cannot open: cannot hashmap maze titles from 'mazes': ";
     const std::string one = "1 maze checked, ";
     const std::string width = ", the width of the first row of objects.map";
     const std::vector<CheckCase> cases = {
@@ -189,13 +188,14 @@ TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
         {"two starts",
          "mazes/0000",
          with(clean_maze(), {{"objects.map", "P..SX\nPC.E.\n"}}),
-         {m + "objects.map:2:1: error: start 2 of 2: every start gets the whole mass, so the "
-              "player has 200 % of it; keep one 'P'",
+         {m + "objects.map:2:1: error: start 2 of 2: the game gives every start the whole mass, "
+              "so the player starts as 200 %; keep one 'P'",
           one + "1 error, 0 warnings"}},
         {"neither start nor exit",
          "mazes/0000",
          with(clean_maze(), {{"objects.map", "...SX\n.C...\n"}}),
-         {m + "objects.map: error: no start cell 'P': the player has no mass to move",
+         {m + "objects.map: error: no start cell 'P': the game plays an empty board, 100.00 % in "
+              "the maze and nothing to move",
           m + "objects.map: error: no exit 'E': no mass can ever go free",
           one + "2 errors, 0 warnings"}},
         {"an exit no mass reaches",
@@ -215,7 +215,9 @@ TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
         {"texts ending in line breaks; the sound named with one is not found",
          "mazes/0000",
          with(clean_maze(), {{"title", "Two\nlines\n"}, {"music", "calm.ogg\r\n"}}),
-         {m + "title:2:6: error: the title ends with a line break: the game draws it as a box "
+         {m + "title:1:4: error: a line break inside the title: the game draws the title on one "
+              "line, with a box here",
+          m + "title:2:6: error: the title ends with a line break: the game draws it as a box "
               "in the chooser and under the maze",
           m + "music:1:9: error: the music's file name ends with a line break: the game looks "
               "for a file whose name ends in one",
@@ -223,7 +225,7 @@ TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
               "music: error: 'calm.ogg\\r\\n' names no readable file: cannot read "
               "'_/audio/musics/calm.ogg\\r\\n': " +
               missing,
-          one + "3 errors, 0 warnings"}},
+          one + "4 errors, 0 warnings"}},
         {"unknown objects and a short row, all of them",
          "mazes/0000",
          with(clean_maze(),
@@ -264,25 +266,58 @@ TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
         {"missing title: the maze cannot load and the chooser cannot open",
          "mazes/0000",
          with(clean_maze(), {{"title", kAbsent}}),
-         {chooser + "cannot read 'mazes/0000/title': " + missing,
-          "mazes/0000: error: cannot load maze 0: cannot read title from 'mazes/0000/title': " +
+         {"mazes/0000: error: cannot load maze 0: cannot read title from 'mazes/0000/title': " +
               missing,
-          one + "2 errors, 0 warnings"}},
+          one + "1 error, 0 warnings"}},
         {"a slot the game loads but the chooser fails on",
          "mazes/12345",
          clean_maze(),
-         {chooser + "'12345' does not consist of 4 chars",
-          "mazes/12345: error: the name '12345' is not four digits 0-9: the maze chooser fails "
+         {"mazes/12345: error: the name '12345' is not four digits 0-9: the maze chooser fails "
           "while it is there",
-          one + "2 errors, 0 warnings"}},
+          one + "1 error, 0 warnings"}},
         {"a name that is no slot",
          "mazes/12a4",
          clean_maze(),
-         {chooser + "char 3 of '12a4' is not a digit",
-          "mazes/12a4: error: the name '12a4' is not four digits 0-9: the maze chooser fails "
-          "while it is there",
-          "mazes/12a4: error: the name '12a4' is no maze number: the game cannot load it",
-          one + "3 errors, 0 warnings"}},
+         {"mazes/12a4: error: the name '12a4' is no maze number: the game cannot load it, and "
+          "the maze chooser fails while it is there",
+          one + "1 error, 0 warnings"}},
+        {"a copy of a maze beside it, told once",
+         "mazes/0004 copy",
+         clean_maze(),
+         {"mazes/0004 copy: error: the name '0004 copy' is no maze number: the game cannot load "
+          "it, and the maze chooser fails while it is there",
+          one + "1 error, 0 warnings"}},
+        {"a byte-order mark is one finding, not one a row",
+         "mazes/0000",
+         with(clean_maze(), {{"objects.map", "\xEF\xBB\xBFP..SX\n.C.E.\n"}}),
+         {m + "objects.map:1:1: error: the file starts with a byte-order mark (U+FEFF): the game "
+              "reads it as a character of the first row and refuses the maze; save the file "
+              "without it",
+          one + "1 error, 0 warnings"}},
+        {"a two-byte character in the first row is one character",
+         "mazes/0000",
+         with(clean_maze(), {{"objects.map", "P..S\xC3\xA9\n.C.E.\n"},
+                             {"sprites_floors.map", "0123\xC3\xA9\n50000\n"}}),
+         {m + "sprites_floors.map:1:5: error: '\xC3\xA9' takes more than one byte: the game "
+              "measures the first row in bytes and refuses the maze; a sprite character is one "
+              "of 0-9 a-z",
+          m + "objects.map:1:5: error: unknown object '\xC3\xA9': a cell is one of . (floor), P "
+              "(start), X (wall), C (chasm), E (exit), S (splitter)",
+          one + "2 errors, 0 warnings"}},
+        {"control characters in the title, and an empty title",
+         "mazes/0000",
+         with(clean_maze(), {{"title", "Two\nLi\tnes"}}),
+         {m + "title:1:4: error: a line break inside the title: the game draws the title on one "
+              "line, with a box here",
+          m + "title:2:3: error: control character '\\t' in the title: the game draws it as a "
+              "box",
+          one + "2 errors, 0 warnings"}},
+        {"an empty title",
+         "mazes/0000",
+         with(clean_maze(), {{"title", ""}}),
+         {m + "title: warning: the title is empty: the maze chooser shows a blank row for this "
+              "maze and nothing is drawn under it",
+          one + "0 errors, 1 warning"}},
         {"not in a mazes folder",
          "levels/0000",
          clean_maze(),
@@ -308,7 +343,9 @@ TEST_F(MazeTool, CheckPrintsTheSameFindingsAsJson) {
     const ToolRun run = run_tool(game, {"check", "--json", "mazes/0000"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-              R"({"mazes":1,"errors":1,"warnings":1,"findings":[)"
+              R"({"mazes":1,"errors":2,"warnings":1,"findings":[)"
+              R"({"file":"mazes/0000/title","line":1,"column":4,"severity":"error","message":)"
+              R"("control character '\\t' in the title: the game draws it as a box"},)"
               R"({"file":"mazes/0000/title","line":1,"column":5,"severity":"error","message":)"
               R"("the title ends with a line break: the game draws it as a box in the chooser and )"
               R"(under the maze"},)"
@@ -369,17 +406,17 @@ TEST_F(MazeTool, CheckTakesMazesOfSeveralGameFoldersByRelativePaths) {
 // The lines `solve` prints for one maze, but the count of distributions on
 // the last, which tells how much work the search did, not what it found.
 struct Solved {
-    std::vector<std::string> lines;
-    std::string search;
+    std::vector<std::string> lines; // up to the search line
+    std::string search;             // the search line, without its count of distributions
+    std::vector<std::string> after; // what follows it: past the bound, the first freedom
 };
-
 Solved solved(const ToolRun& run) {
     Solved s;
-    s.lines = lines_of(run.out);
-    if (!s.lines.empty()) {
-        s.search = s.lines.back();
-        s.lines.pop_back();
-        s.search = s.search.substr(0, s.search.rfind(", "));
+    for (const std::string& line : lines_of(run.out)) {
+        if (line.starts_with("search: "))
+            s.search = line.substr(0, line.rfind(", "));
+        else
+            (s.search.empty() ? s.lines : s.after).push_back(line);
     }
     return s;
 }
@@ -599,15 +636,72 @@ TEST_F(MazeTool, OneMoveNotationRoundTripsThroughEveryTool) {
     }
 
     // An unknown letter is refused by both, never skipped.
-    const std::string refusal = "unknown move 'UF' (at its letter 'F'): a move is Up, Down, "
-                                "Left or Right, or one of the letters U, D, L, R";
-    const ToolRun tool = run_tool(game, {"play", "mazes/0000", "UF"});
+    const std::string refusal = "unknown move 'Up-Up': its character 3, '-', starts no move: a "
+                                "move is Up, Down, Left or Right, or one of the letters U, D, L, "
+                                "R";
+    const ToolRun tool = run_tool(game, {"play", "mazes/0000", "Up-Up"});
     EXPECT_EQ(tool.status, 2);
     EXPECT_EQ(tool.err.rfind("velthorn-maze: " + refusal + "\n", 0), 0u) << tool.err;
-    const ToolRun script = simulate(game / "mazes" / "0000", "UF");
+    const ToolRun script = simulate(game / "mazes" / "0000", "Up-Up");
     EXPECT_EQ(script.status, 2);
     EXPECT_EQ(script.out, "simulate.py: " + refusal + "\n");
     EXPECT_EQ(simulate(game / "mazes" / "0000", "--trace Up up").status, 2);
+}
+
+TEST_F(MazeTool, SolveSaysWhenItsBoundHoldsABetterLineBack) {
+    // A corridor folded four times: the exit lies 69 moves away, far past
+    // the bound and the search beyond it.
+    const fs::path game = make_game("game");
+    const std::string wall(17, 'X');
+    const std::string lane = "X" + std::string(15, '.') + "X";
+    write_maze(game / "mazes" / "0000",
+               maze_of("Zig-zag", wall + "\nXP" + std::string(14, '.') + "X\n" +
+                                      std::string(15, 'X') + ".X\n" + lane + "\nX." +
+                                      std::string(15, 'X') + "\n" + lane + "\n" +
+                                      std::string(15, 'X') + ".X\nXE" + std::string(14, '.') +
+                                      "X\n" + wall + "\n"));
+    const Solved corridor = solved(run_tool(game, {"solve", "mazes/0000"}));
+    EXPECT_EQ(corridor.lines[1], "best free: 0 (0.00 %)");
+    EXPECT_EQ(corridor.after,
+              (std::vector<std::string>{
+                  "first free: some mass goes free after 69 moves; search with --moves 69 or "
+                  "more",
+                  "beyond: every sequence of up to 50 moves: best free 0 (0.00 %) in 0 moves, "
+                  "line: -",
+                  "beyond: not rising: no line of up to 50 moves frees more"}));
+    const Solved long_enough =
+        solved(run_tool(game, {"solve", "mazes/0000", "--moves", "69", "--beyond", "0"}));
+    EXPECT_EQ(long_enough.lines[1], "best free: 1 (100.00 %)");
+    EXPECT_TRUE(long_enough.after.empty());
+
+    // The shipped maze 0011: its par within 30 moves frees a half, a line
+    // of 48 moves seven eighths.
+    const Solved shipped = solved(run_tool(kShippedGame, {"solve", "mazes/0011"}));
+    EXPECT_EQ(shipped.lines[1], "best free: 0.5 (50.00 %)");
+    ASSERT_EQ(shipped.after.size(), 2u);
+    EXPECT_TRUE(shipped.after[0].starts_with("beyond: every sequence of up to 50 moves: best free "
+                                             "0.875 (87.50 %) in 48 moves, line: "))
+        << shipped.after[0];
+    EXPECT_EQ(shipped.after[1], "beyond: still rising: 20 more moves free 37.50 % more; the "
+                                "bound holds the best back");
+}
+
+TEST_F(MazeTool, PlayTracesEveryMoveAndTheDistributionLeft) {
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Trace", "XXXXX\nX.E.X\nX.SCX\nX.P.X\nXXXXX\n"));
+    const ToolRun run = run_tool(game, {"play", "--trace", "mazes/0000", "UpRight"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(
+        lines_of(run.out),
+        (std::vector<std::string>{
+            // The step takes the mass onto the splitter, which shares it
+            // among its four open neighbours: the exit, the chasm, the
+            // floor to the west and the start below; the turn right
+            // then turns west to north and south to west.
+            "1 Up: free 25.00 %, dead 25.00 %, in the maze 50.00 %",
+            "2 Right: free 25.00 %, dead 25.00 %, in the maze 50.00 %", "moves: 2", "line: UR",
+            "free: 0.25 (25.00 %)", "dead: 0.25 (25.00 %)", "in the maze: 0.5 (50.00 %)",
+            "distribution: row column facing mass", "3 2 north 0.25", "4 3 west 0.25"}));
 }
 
 TEST_F(MazeTool, SolveFindsNothingPastAChasmInTheOnlyCorridor) {
@@ -641,15 +735,24 @@ TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
     const std::vector<std::string> a = generate("mazes/0000", "7");
     const std::vector<std::string> again = generate("mazes/0001", "7");
     const std::vector<std::string> b = generate("mazes/0002", "8");
-    ASSERT_EQ(a.size(), 5u);
-    ASSERT_EQ(b.size(), 5u);
+    ASSERT_EQ(a.size(), 6u);
+    ASSERT_EQ(b.size(), 6u);
     for (const char* file : {"title", "music", "ambient", "objects.map", "sprites_floors.map",
-                             "sprites_objects.map"}) {
+                             "sprites_objects.map", "difficulty"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(slurp(game / "mazes" / "0000" / file), slurp(game / "mazes" / "0001" / file));
     }
     EXPECT_NE(slurp(game / "mazes" / "0000" / "objects.map"),
               slurp(game / "mazes" / "0002" / "objects.map"));
+
+    // By default the best line depends on a splitter, and the difficulty
+    // beside the maze says so.
+    for (const char* dir : {"0000", "0002"}) {
+        const std::string difficulty = slurp(game / "mazes" / dir / "difficulty");
+        const size_t at = difficulty.find("\nsplitters ");
+        ASSERT_NE(at, std::string::npos) << difficulty;
+        EXPECT_GE(std::stoul(difficulty.substr(at + 11)), 1u) << difficulty;
+    }
 
     // Both seeds' mazes pass check without a finding, and solve proves the
     // best the generator printed, with a line of at least 8 moves.
@@ -671,6 +774,30 @@ TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
         ASSERT_EQ(played.size(), 5u);
         EXPECT_EQ(played[2], "free: " + s.lines[1].substr(std::string("best free: ").size()));
     }
+}
+
+TEST_F(MazeTool, GenerateRefusesTargetsNoMazeMeetsAndDrawsNoDoubledBorder) {
+    const fs::path game = make_game("game");
+    for (const auto& [args, why] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--min-free", "0.9", "--max-free", "0.5"},
+              "--min-free 0.9 is above --max-free 0.5: no maze frees both"},
+             {{"--min-moves", "40"},
+              "--min-moves 40 is more than --moves 30: no line within the bound is that long"}}) {
+        std::vector<std::string> line = {"generate", "mazes/0000", "--seed", "1"};
+        line.insert(line.end(), args.begin(), args.end());
+        const ToolRun run = run_tool(game, line);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "velthorn-maze: " + why + "\ntry 'velthorn-maze --help'\n");
+        EXPECT_FALSE(fs::exists(game / "mazes" / "0000"));
+    }
+    // An even side has its last lane inside the border: no second wall.
+    const ToolRun run = run_tool(game, {"generate", "mazes/0000", "--seed", "2", "--rows", "10",
+                                        "--cols", "20", "--min-splitters", "0"});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> rows = lines_of(slurp(game / "mazes" / "0000" / "objects.map"));
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_NE(rows[8], std::string(20, 'X'));
+    EXPECT_TRUE(std::ranges::any_of(rows, [](const std::string& row) { return row[18] != 'X'; }));
 }
 
 TEST_F(MazeTool, BothBoundsProveTheSameBest) {

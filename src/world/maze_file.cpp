@@ -1,5 +1,6 @@
 #include "world/maze_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -236,5 +237,43 @@ Res<Maze> load_maze(const std::string& dir) {
     const std::vector<std::string> object_sprites =
         TRY(read_lines(in("sprites_objects.map"), "object sprites"));
     maze.grid = TRY(parse_maps(objects, floor_sprites, object_sprites));
+    return maze;
+}
+
+Maze read_maze_leniently(const std::string& dir) {
+    const auto in = [&dir](const char* name) { return dir + "/" + name; };
+    const auto lines = [&](const char* name, const char* what) {
+        Res<std::vector<std::string>> read = read_lines(in(name), what);
+        std::vector<std::string> rows = read ? std::move(*read) : std::vector<std::string>{};
+        if (!rows.empty() && rows.front().starts_with("\xEF\xBB\xBF"))
+            rows.front().erase(0, 3);
+        return rows;
+    };
+    Maze maze;
+    maze.title = read_text(in("title")).value_or("");
+    maze.music = read_text(in("music")).value_or("");
+    maze.ambient = read_text(in("ambient")).value_or("");
+    const std::vector<std::string> maps[3] = {lines("objects.map", "objects"),
+                                              lines("sprites_floors.map", "floor sprites"),
+                                              lines("sprites_objects.map", "object sprites")};
+    MazeGrid& grid = maze.grid;
+    grid.rows = std::max<size_t>(1, maps[0].size());
+    for (const std::string& row : maps[0])
+        grid.cols = std::max(grid.cols, count_chars(row));
+    grid.cols = std::max<size_t>(1, grid.cols);
+    grid.cells.assign(grid.rows * grid.cols, Cell{CellKind::Floor, 0, 0});
+    for (size_t j = 0; j < grid.rows; ++j) {
+        size_t pos[3] = {0, 0, 0};
+        for (size_t i = 0; i < grid.cols; ++i) {
+            std::string_view chars[3];
+            for (size_t m = 0; m < 3; ++m)
+                if (j < maps[m].size() && pos[m] < maps[m][j].size())
+                    chars[m] = utf8::next_char(maps[m][j], pos[m]);
+            Cell& cell = grid.cells[j * grid.cols + i];
+            cell.kind = object_kind(chars[0]).value_or(CellKind::Floor);
+            cell.floor_sprite = sprite_index(chars[1]);
+            cell.object_sprite = has_object(cell.kind) ? sprite_index(chars[2]) : 0;
+        }
+    }
     return maze;
 }

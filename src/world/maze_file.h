@@ -67,3 +67,10 @@ size_t count_chars(std::string_view text);
 
 // Reads the six files of the maze directory `dir`.
 [[nodiscard]] Res<Maze> load_maze(const std::string& dir);
+
+// What can be read of a maze folder the game may refuse, for a picture of
+// it: a text that cannot be read is empty, a map that cannot be read has no
+// rows, a byte-order mark is dropped; the grid has the objects map's rows
+// (at least one) and its longest row's characters (at least one), and a
+// character that is missing or no object is floor with picture 0.
+Maze read_maze_leniently(const std::string& dir);

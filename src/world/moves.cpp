@@ -2,14 +2,18 @@
 
 #include <optional>
 
+#include "base/printable.h"
 #include "world/dynamics.h"
 
 namespace {
 
-std::optional<Move> from_name(std::string_view word) {
+// The key name `word` starts with at `at`, if any; `at` moves past it.
+std::optional<Move> name_at(std::string_view word, size_t& at) {
     for (Move move : kMoves)
-        if (word == key_name(move))
+        if (word.substr(at).starts_with(key_name(move))) {
+            at += key_name(move).size();
             return move;
+        }
     return std::nullopt;
 }
 
@@ -74,18 +78,20 @@ Res<std::vector<Move>> parse_moves(std::string_view text) {
         while (end < text.size() && !separator(text[end]))
             ++end;
         const std::string_view word = text.substr(at, end - at);
-        if (const std::optional<Move> named = from_name(word)) {
-            moves.push_back(*named);
-        } else if (word != "-") {
-            for (size_t i = 0; i < word.size(); ++i) {
-                const std::optional<Move> move = from_letter(word[i]);
-                if (!move)
-                    return err("unknown move '" + std::string(word) + "' (at its letter '" +
-                               std::string(1, word[i]) +
-                               "'): a move is Up, Down, Left or Right, or one of the letters U, "
-                               "D, L, R");
+        // A word is key names and letters run together ("UpUp", "UUL");
+        // the first character that starts neither is the one to blame.
+        for (size_t i = 0; word != "-" && i < word.size();) {
+            std::optional<Move> move = name_at(word, i);
+            if (!move && (move = from_letter(word[i])))
+                ++i;
+            if (move) {
                 moves.push_back(*move);
+                continue;
             }
+            return err("unknown move '" + std::string(word) + "': its character " +
+                       std::to_string(i + 1) + ", '" + printable(std::string(1, word[i])) +
+                       "', starts no move: a move is Up, Down, Left or Right, or one of the "
+                       "letters U, D, L, R");
         }
         at = end;
     }

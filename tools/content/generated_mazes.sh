@@ -3,7 +3,7 @@
 # Copyright (C) the velthorn developers. GPL-3.0-or-later.
 # Each maze comes from `velthorn-maze generate` with the seed and target
 # below; the generator is deterministic, so this rewrites the same files.
-# Every maze here was looked at in a picture (tools/content/preview.py) and
+# Every maze here was looked at in a picture (velthorn-maze render) and
 # kept because it plays well.
 # Usage: tools/content/generated_mazes.sh <velthorn-maze binary> [game folder]
 set -eu
@@ -14,9 +14,11 @@ gen() { # maze number, options...
     local maze="$1"
     shift
     rm -rf "mazes/$maze"
-    "$tool" generate "mazes/$maze" "$@"
+    # These mazes were made before a generated maze had to depend on a
+    # splitter; --min-splitters 0 makes them again as they were.
+    "$tool" generate "mazes/$maze" --min-splitters 0 "$@"
     # Its par: the proven best in 30 moves and a line that reaches it.
-    "$tool" solve "mazes/$maze" --moves 30 --write-par >/dev/null
+    "$tool" solve "mazes/$maze" --moves 30 --beyond 0 --write-par >/dev/null
 }
 gen 0022 --seed 1 --min-moves 14 --min-free 0.6 --max-free 0.99
 gen 0023 --seed 2 --min-moves 14 --min-free 0.6 --max-free 0.99

@@ -154,14 +154,21 @@ def parse_moves(text):
     for word in re.split(r"[\s,]+", text.strip()):
         if word in ("", "-"):
             continue
-        if word in KEY_NAMES:
-            letters.append(KEY_NAMES[word])
-            continue
-        for letter in word:
-            if letter not in "UDLR":
-                raise ValueError("unknown move '%s' (at its letter '%s'): a move is Up, Down, "
-                                 "Left or Right, or one of the letters U, D, L, R" % (word, letter))
-            letters.append(letter)
+        # Key names and letters may run together ("UpUp", "UUL"); the first
+        # character that starts neither is the one to blame.
+        i = 0
+        while i < len(word):
+            name = next((n for n in KEY_NAMES if word.startswith(n, i)), None)
+            if name:
+                letters.append(KEY_NAMES[name])
+                i += len(name)
+            elif word[i] in "UDLR":
+                letters.append(word[i])
+                i += 1
+            else:
+                raise ValueError("unknown move '%s': its character %d, '%s', starts no move: a "
+                                 "move is Up, Down, Left or Right, or one of the letters U, D, L, "
+                                 "R" % (word, i + 1, word[i]))
     return "".join(letters)
 
 

@@ -50,24 +50,42 @@ struct Grid {
 constexpr int kDr[4] = {0, -1, 0, 1};
 constexpr int kDc[4] = {1, 0, -1, 0};
 
-// A spanning tree over the cells at odd rows and columns, its edges opened.
+// The rows (or columns) a corridor runs along: the odd ones inside the
+// border, and on an even side the last one inside it too, so that no second
+// wall stands beside the border.
+std::vector<size_t> lanes(size_t side) {
+    std::vector<size_t> at;
+    for (size_t i = 1; i + 1 < side; i += 2)
+        at.push_back(i);
+    if (side % 2 == 0)
+        at.push_back(side - 2);
+    return at;
+}
+
+// A spanning tree over the crossings of the lanes, its edges opened.
 void carve(Grid& grid, Draw& draw) {
-    std::vector<std::pair<size_t, size_t>> stack = {{1, 1}};
-    grid.at(1, 1) = '.';
+    const std::vector<size_t> rows = lanes(grid.rows);
+    const std::vector<size_t> cols = lanes(grid.cols);
+    std::vector<uint8_t> seen(rows.size() * cols.size(), 0);
+    std::vector<std::pair<size_t, size_t>> stack = {{0, 0}};
+    seen[0] = 1;
+    grid.at(rows[0], cols[0]) = '.';
     while (!stack.empty()) {
-        const auto [r, c] = stack.back();
+        const auto [i, j] = stack.back();
         std::vector<int> ways = {0, 1, 2, 3};
         draw.shuffle(ways);
         bool moved = false;
         for (int f : ways) {
-            const size_t nr = r + static_cast<size_t>(2 * kDr[f]);
-            const size_t nc = c + static_cast<size_t>(2 * kDc[f]);
-            if (nr == 0 || nc == 0 || nr >= grid.rows - 1 || nc >= grid.cols - 1 ||
-                grid.at(nr, nc) != 'X')
+            const size_t ni = i + static_cast<size_t>(kDr[f]);
+            const size_t nj = j + static_cast<size_t>(kDc[f]);
+            if (ni >= rows.size() || nj >= cols.size() || seen[ni * cols.size() + nj])
                 continue;
-            grid.at(r + static_cast<size_t>(kDr[f]), c + static_cast<size_t>(kDc[f])) = '.';
-            grid.at(nr, nc) = '.';
-            stack.emplace_back(nr, nc);
+            // Every cell from this crossing to the next one is opened.
+            for (size_t r = std::min(rows[i], rows[ni]); r <= std::max(rows[i], rows[ni]); ++r)
+                for (size_t c = std::min(cols[j], cols[nj]); c <= std::max(cols[j], cols[nj]); ++c)
+                    grid.at(r, c) = '.';
+            seen[ni * cols.size() + nj] = 1;
+            stack.emplace_back(ni, nj);
             moved = true;
             break;
         }

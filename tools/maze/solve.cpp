@@ -6,7 +6,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "reach.h"
+#include "world/reach.h"
 
 namespace {
 

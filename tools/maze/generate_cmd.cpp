@@ -1,0 +1,285 @@
+// `velthorn-maze generate`: attempt after attempt from one seed until a maze
+// is clean for the checker and its best line has the wanted difficulty;
+// the difficulty is written beside it.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/replace_file.h"
+#include "check.h"
+#include "cli.h"
+#include "generate.h"
+#include "solve.h"
+#include "world/maze_file.h"
+#include "world/moves.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kMazeFiles[] = {
+    "title", "music", "ambient", "objects.map", "sprites_floors.map", "sprites_objects.map"};
+
+// What a generated maze must reach.
+struct Target {
+    size_t min_moves = 10;
+    double min_free = 0.5;
+    double max_free = 1.0;
+    size_t min_splitters = 1; // splitters the best line depends on
+    size_t beyond = 0;        // moves past the bound in which the best must not rise; 0: unchecked
+    size_t attempts = 1000;
+    SolveLimits limits{.moves = 30, .states = 2000000};
+};
+
+// How hard a maze is, measured on its best line within the bound: how long
+// it is, how many distributions the solver kept to prove it best, and how
+// many splitters and chasms it depends on (each one, turned into plain
+// floor, changes what the line frees or loses).
+struct Difficulty {
+    size_t moves = 0;
+    size_t searched = 0;
+    size_t splitters = 0;
+    size_t chasms = 0;
+    double free = 0.0;
+};
+
+std::string difficulty_text(const Difficulty& d) {
+    return "moves " + std::to_string(d.moves) + "\nsearched " + std::to_string(d.searched) +
+           "\nsplitters " + std::to_string(d.splitters) + "\nchasms " + std::to_string(d.chasms) +
+           "\nfree " + number(d.free) + "\n";
+}
+
+// The cells of `kind` whose change to plain floor changes the line's result.
+size_t depended_on(Ether& ether, const std::vector<Move>& line, CellKind kind,
+                   const State& played) {
+    size_t count = 0;
+    for (Cell& cell : ether.cells) {
+        if (cell.kind != kind)
+            continue;
+        cell.kind = CellKind::Floor;
+        const State without = replay(ether, line);
+        cell.kind = kind;
+        count += without.free_prob != played.free_prob || without.dead_prob != played.dead_prob;
+    }
+    return count;
+}
+
+Difficulty measure(Ether& ether, const Solution& solution) {
+    const State played = replay(ether, solution.moves);
+    return {solution.moves.size(), solution.states,
+            depended_on(ether, solution.moves, CellKind::Splitter, played),
+            depended_on(ether, solution.moves, CellKind::Chasm, played), solution.free};
+}
+
+// How far `d` is from `target`: 0 when it meets it.
+double shortfall(const Difficulty& d, const Target& t) {
+    double miss = 0.0;
+    miss += d.moves < t.min_moves ? static_cast<double>(t.min_moves - d.moves) / 10.0 : 0.0;
+    miss += d.splitters < t.min_splitters ? static_cast<double>(t.min_splitters - d.splitters) : 0;
+    miss += std::max(0.0, t.min_free - d.free) * 10.0 + std::max(0.0, d.free - t.max_free) * 10.0;
+    return miss;
+}
+
+// The files of one attempt, written into the maze folder `dir`.
+bool write_files(const std::string& dir, const MazeFiles& files) {
+    const std::string* contents[] = {&files.title,   &files.music,         &files.ambient,
+                                     &files.objects, &files.floor_sprites, &files.object_sprites};
+    for (size_t i = 0; i < std::size(kMazeFiles); ++i)
+        if (!replace_file(dir + "/" + kMazeFiles[i], *contents[i]))
+            return false;
+    return true;
+}
+
+// The difficulty of the attempt written into `ref`'s folder, if it is a
+// maze the checker passes whose best the solver proves and whose best
+// stays the best `target.beyond` moves past the bound (so that its share is
+// the maze's, not the bound's).
+std::optional<Difficulty> judge(const MazeRef& ref, const SpriteCounts& sprites,
+                                const Target& target, Solution& solution) {
+    if (!check_maze(ref, sprites, {}).empty())
+        return std::nullopt;
+    State state;
+    state.i_mazeslot = *ref.slot;
+    Res<Ether> ether = Ether::new_(1280, 720, ".", state);
+    if (!ether)
+        return std::nullopt;
+    solution = solve(*ether, target.limits);
+    if (!solution.complete)
+        return std::nullopt;
+    Difficulty d = measure(*ether, solution);
+    if (shortfall(d, target) > 0.0 || target.beyond == 0)
+        return d;
+    SolveLimits longer = target.limits;
+    longer.moves += target.beyond;
+    const Solution beyond = solve(*ether, longer);
+    if (!beyond.complete || beyond.free > solution.free + 1e-12)
+        d.free = -1.0; // not the maze's best: never meets the target
+    return d;
+}
+
+// The regular files of folder `dir`, sorted by name.
+std::vector<std::string> file_names(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec))
+            names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void print_found(const MazeRef& ref, const GenerateSpec& spec, uint64_t attempt,
+                 const MazeFiles& files, const Solution& solution, const Difficulty& d) {
+    std::printf("maze: %s \"%s\", %zu x %zu, seed %llu, attempt %llu\n", ref.shown.c_str(),
+                files.title.c_str(), spec.rows, spec.cols,
+                static_cast<unsigned long long>(spec.seed),
+                static_cast<unsigned long long>(attempt));
+    std::printf("best free: %s (%s)\n", number(solution.free).c_str(),
+                percent(solution.free).c_str());
+    std::printf("dead: %s (%s)\n", number(solution.dead).c_str(), percent(solution.dead).c_str());
+    std::printf("moves: %zu\n", solution.moves.size());
+    std::printf("line: %s\n", key_letters(solution.moves).c_str());
+    std::printf("difficulty: %zu moves, %zu distributions searched, splitters on the line %zu, "
+                "chasms on the line %zu\n",
+                d.moves, d.searched, d.splitters, d.chasms);
+}
+
+int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
+    std::error_code ec;
+    const fs::path dir(arg);
+    if (!fs::is_directory(dir.parent_path().empty() ? "." : dir.parent_path(), ec))
+        return usage_error("the folder of '" + arg + "' does not exist");
+    fs::create_directory(dir, ec);
+    const Res<MazeRef> located = locate_maze(arg);
+    if (!located || !located->slot || located->name.size() != 4) {
+        std::printf("%s: %s\n", arg.c_str(),
+                    located ? "not a maze number of four digits" : located.error().c_str());
+        return 1;
+    }
+    const MazeRef& ref = *located;
+    if (Res<void> entered = enter_game(ref.game); !entered) {
+        std::printf("%s: %s\n", arg.c_str(), entered.error().c_str());
+        return 1;
+    }
+    spec.sprites = count_sprites();
+    spec.musics = file_names("_/audio/musics");
+    spec.ambients = file_names("_/audio/sounds/ambients");
+    const std::string folder = "mazes/" + ref.name;
+    std::optional<std::pair<uint64_t, Difficulty>> closest;
+    for (uint64_t attempt = 0; attempt < target.attempts; ++attempt) {
+        const MazeFiles files = generate_maze(spec, attempt);
+        if (!write_files(folder, files))
+            break;
+        Solution solution;
+        const std::optional<Difficulty> d = judge(ref, spec.sprites, target, solution);
+        if (!d)
+            continue;
+        if (d->free >= 0.0 && shortfall(*d, target) == 0.0) {
+            if (Res<void> written = replace_file(folder + "/difficulty", difficulty_text(*d));
+                !written)
+                std::printf("difficulty: cannot write: %s\n", written.error().c_str());
+            print_found(ref, spec, attempt, files, solution, *d);
+            return 0;
+        }
+        if (d->free >= 0.0 &&
+            (!closest || shortfall(*d, target) < shortfall(closest->second, target)))
+            closest.emplace(attempt, *d);
+    }
+    for (const char* name : kMazeFiles)
+        fs::remove(dir / name, ec);
+    fs::remove(dir, ec); // only if it is empty
+    std::printf("%s: no maze of %llu attempts met the target\n", arg.c_str(),
+                static_cast<unsigned long long>(target.attempts));
+    if (closest) {
+        const Difficulty& d = closest->second;
+        std::printf("closest: attempt %llu, best free %s in %zu moves, splitters on the line "
+                    "%zu, chasms on the line %zu\n",
+                    static_cast<unsigned long long>(closest->first), percent(d.free).c_str(),
+                    d.moves, d.splitters, d.chasms);
+    }
+    return 1;
+}
+
+bool read_share(const std::string& value, double& share) {
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), share);
+    return error == std::errc() && end == value.data() + value.size() && share >= 0.0 &&
+           share <= 1.0;
+}
+
+} // namespace
+
+int run_generate(const std::vector<std::string>& args) {
+    GenerateSpec spec;
+    Target target;
+    std::vector<std::string> dirs;
+    bool seeded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (!name.starts_with("--")) {
+            dirs.push_back(name);
+            continue;
+        }
+        if (i + 1 == args.size())
+            return usage_error(name + " needs a value");
+        const std::string& value = args[++i];
+        if (name == "--min-free" || name == "--max-free") {
+            if (!read_share(value, name == "--min-free" ? target.min_free : target.max_free))
+                return usage_error(name + " needs a share of the mass from 0 to 1, not '" + value +
+                                   "'");
+            continue;
+        }
+        std::string fault;
+        size_t count = 0;
+        if ((name == "--min-splitters" || name == "--beyond") && value == "0") {
+            (name == "--beyond" ? target.beyond : target.min_splitters) = 0;
+            continue;
+        }
+        if (name != "--seed" && name != "--rows" && name != "--cols" && name != "--min-moves" &&
+            name != "--moves" && name != "--attempts" && name != "--min-splitters" &&
+            name != "--beyond")
+            return usage_error("unknown option '" + name + "'");
+        if (!read_count(name, value, count, fault) && !(name == "--seed" && value == "0"))
+            return usage_error(fault);
+        if (name == "--seed") {
+            spec.seed = count;
+            seeded = true;
+        } else if (name == "--rows")
+            spec.rows = count;
+        else if (name == "--cols")
+            spec.cols = count;
+        else if (name == "--min-moves")
+            target.min_moves = count;
+        else if (name == "--moves")
+            target.limits.moves = count;
+        else if (name == "--min-splitters")
+            target.min_splitters = count;
+        else if (name == "--beyond")
+            target.beyond = count;
+        else
+            target.attempts = count;
+    }
+    if (dirs.size() != 1)
+        return usage_error("generate needs one maze directory");
+    if (!seeded)
+        return usage_error("generate needs --seed");
+    if (spec.rows < 5 || spec.cols < 5 || spec.rows > 10 || spec.cols > 20)
+        return usage_error("a generated maze has 5 to 10 rows and 5 to 20 columns");
+    // Targets no maze can meet are refused before the first attempt.
+    if (target.min_free > target.max_free)
+        return usage_error("--min-free " + number(target.min_free) + " is above --max-free " +
+                           number(target.max_free) + ": no maze frees both");
+    if (target.min_moves > target.limits.moves)
+        return usage_error("--min-moves " + std::to_string(target.min_moves) +
+                           " is more than --moves " + std::to_string(target.limits.moves) +
+                           ": no line within the bound is that long");
+    if (target.min_splitters > 3)
+        return usage_error("--min-splitters " + std::to_string(target.min_splitters) +
+                           " is more than the 3 splitters a generated maze has at most");
+    return generate(dirs[0], spec, target);
+}
