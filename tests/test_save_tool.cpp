@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -66,8 +67,28 @@ void expect_identical(const State& got, const State& want) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
 }
 
+// Each test works in a game folder of its own: the shipped pictures, maze 0
+// of one row ("P."), and maze 1 of one cell ("P").
 class SaveTool : public ::testing::Test {
   protected:
+    void SetUp() override {
+        fs::create_directory_symlink(fs::path(VELTHORN_SOURCE_DIR) / "game" / "_", dir / "_");
+        write_maze("0000", "P.\n");
+        write_maze("0001", "P\n");
+    }
+    void write_maze(const std::string& name, const std::string& objects) {
+        const fs::path maze = dir / "mazes" / name;
+        fs::create_directories(maze);
+        for (const char* text : {"title", "music", "ambient"})
+            spit(maze / text, text);
+        std::string zeros = objects;
+        for (char& c : zeros)
+            c = c == '\n' ? c : '0';
+        spit(maze / "objects.map", objects);
+        spit(maze / "sprites_floors.map", zeros);
+        spit(maze / "sprites_objects.map", zeros);
+    }
+
     TempFolder m_dir{"save-tool"};
     const fs::path& dir = m_dir.path();
 };
@@ -303,7 +324,8 @@ TEST_F(SaveTool, WriteRefusesTyposAndBrokenInvariantsUnlessForced) {
          "{\"comment\": \"by hand\",\n \"free_prob\": 0.5, " + played + "}",
          {"unknown key \"comment\" at line 1 column 2: the game would drop it without a word"}},
         {"negative masses, which here still add up to 1",
-         R"({"free_prob": 1.25, "dead_prob": -0.5, "player_distrib": [[[0, 0.5, -0.25, 0]]]})",
+         R"({"i_mazeslot": 1, "free_prob": 1.25, "dead_prob": -0.5, )"
+         R"("player_distrib": [[[0, 0.5, -0.25, 0]]]})",
          {"dead_prob is -0.5: expected a mass of 0 or more",
           "player_distrib[0][0][2] is -0.25: expected a mass of 0 or more"}},
         {"more than the whole",
@@ -340,6 +362,57 @@ TEST_F(SaveTool, WriteRefusesTyposAndBrokenInvariantsUnlessForced) {
     }
 }
 
+TEST_F(SaveTool, WriteChecksTheStateAgainstItsMazeAndFigures) {
+    fs::create_directories(dir / "elsewhere");
+    const std::vector<Refusal> cases = {
+        {"mass inside a wall",
+         R"({"i_mazeslot": 2, "player_distrib": [[[0, 0, 0, 0], [0, 1, 0, 0], [0, 0, 0, 0]]]})",
+         {"player_distrib has mass 1 on row 1, column 2 (counted from 1), a wall: the game "
+          "draws it inside the wall"}},
+        {"mass on an exit and on a chasm",
+         R"({"i_mazeslot": 2, "player_distrib": [[[0.5, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0.5, 0]]]})",
+         {"player_distrib has mass 0.5 on row 1, column 1 (counted from 1), a chasm: mass only "
+          "falls as it steps into one, so it is never lost",
+          "player_distrib has mass 0.5 on row 1, column 3 (counted from 1), an exit: mass only "
+          "goes free as it steps onto one, so it is never freed"}},
+        {"a grid of another shape",
+         R"({"player_distrib": [[[1, 0, 0, 0]], [[0, 0, 0, 0]]]})",
+         {"player_distrib is 2 x 1 but maze 0 is 1 x 2: the game puts the player back on the "
+          "start"}},
+        {"a player figure that does not exist",
+         R"({"need_reset_player": true, "player_sprite": 99})",
+         {"player_sprite 99 names no player figure: '_/sprites' holds 4, so the player is not "
+          "drawn"}},
+        {"a maze that does not exist",
+         R"({"i_mazeslot": 9999, "need_reset_player": true})",
+         {"i_mazeslot 9999: the game cannot load the maze, so it will not start: cannot read "
+          "title from 'mazes/9999/title': " +
+          std::string(std::strerror(ENOENT))}},
+    };
+    write_maze("0002", "CXE\n");
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        spit(dir / "in.json", c.json);
+        const ToolRun refused = run_tool(dir, {"write", "in.json", "out.jzn"});
+        EXPECT_EQ(refused.status, 1);
+        std::string errors;
+        for (const std::string& fault : c.faults)
+            errors += "Error: 'in.json': " + fault + "\n";
+        EXPECT_EQ(refused.err,
+                  errors + "velthorn-save: nothing written; --force writes the state anyway\n");
+        EXPECT_EQ(run_tool(dir, {"write", "--force", "in.json", "out.jzn"}).status, 0);
+        EXPECT_TRUE(fs::exists(dir / "out.jzn"));
+        fs::remove(dir / "out.jzn");
+    }
+    // --game names the game folder from anywhere; the same state is clean
+    // against maze 0 of one row.
+    spit(dir / "elsewhere" / "in.json", R"({"player_distrib": [[[0, 1, 0, 0], [0, 0, 0, 0]]]})");
+    const ToolRun there =
+        run_tool(dir / "elsewhere", {"write", "--game", "..", "in.json", "o.jzn"});
+    EXPECT_EQ(there.status, 0) << there.err;
+    EXPECT_EQ(there.err, "");
+}
+
 TEST_F(SaveTool, WriteTakesStatesTheGameResetsOrPlaysWhole) {
     // A state that asks for a reset, or has no distribution, is put on the
     // start by the game, so its masses need not add up; one that is played
@@ -347,10 +420,11 @@ TEST_F(SaveTool, WriteTakesStatesTheGameResetsOrPlaysWhole) {
     for (
         const std::string& json :
         {std::string("{}"), std::string(R"({"need_reset_player": true, "free_prob": 0.5})"),
+         std::string(R"({"i_mazeslot": 1, "free_prob": 0.1, "dead_prob": 0.2, )"
+                     R"("player_distrib": [[[0.7, 0, 0, 0]]]})"),
          std::string(
-             R"({"free_prob": 0.1, "dead_prob": 0.2, "player_distrib": [[[0.7, 0, 0, 0]]]})"),
-         std::string(
-             R"({"free_prob": 0.5, "player_distrib": [[[0.5000000005, 0, 0, 0]]], "playtime": 7})")}) {
+             R"({"i_mazeslot": 1, "free_prob": 0.5, "player_distrib": [[[0.5000000005, 0, 0, 0]]], )"
+             R"("playtime": 7})")}) {
         SCOPED_TRACE(json);
         spit(dir / "in.json", json);
         const ToolRun run = run_tool(dir, {"write", "in.json", "out.jzn"});
@@ -367,13 +441,14 @@ TEST_F(SaveTool, CommandLineMistakesShowTheUsage) {
                                                             {"show", "a", "b"},
                                                             {"write", "a.json"},
                                                             {"write", "--force", "a.json"},
-                                                            {"write", "a.json", "b.jzn", "--force"},
+                                                            {"write", "a.json", "b.jzn", "--game"},
                                                             {"print", "a"}};
     for (const auto& args : mistakes) {
         const ToolRun run = run_tool(dir, args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.rfind("velthorn-save: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("usage: velthorn-save show FILE\n"), std::string::npos);
+        EXPECT_TRUE(run.err.ends_with("\ntry 'velthorn-save --help'\n")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
     }
 }
 

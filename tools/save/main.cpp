@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "against_maze.h"
 #include "base/files.h"
 #include "indent.h"
 #include "persist/state.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr std::string_view kUsage = R"(usage: velthorn-save show FILE
-       velthorn-save write [--force] JSON_FILE FILE
+       velthorn-save write [--force] [--game DIR] JSON_FILE FILE
 
 show    Prints the saved game FILE (an "autosave.jzn": raw DEFLATE of
         compact JSON) as indented JSON, exactly as the game reads it.
@@ -28,15 +29,19 @@ write   Reads a game state from the JSON in JSON_FILE (as "show" prints it;
         would be dropped: a typo), a negative mass, a player_distrib whose
         rows differ in length, and a state the game plays as it is (no
         need_reset_player, a distribution) whose free_prob, dead_prob and
-        player_distrib do not add up to 1 within 1e-9. --force writes such
-        a state anyway and shows the faults as warnings.
+        player_distrib do not add up to 1 within 1e-9. It checks the state
+        against the game folder DIR (--game, default the working directory)
+        too: the maze i_mazeslot names must load, player_sprite must name a
+        player figure, and a distribution the game plays must have the
+        maze's rows and columns and no mass on a wall, chasm or exit.
+        --force writes such a state anyway and shows the faults as warnings.
 
 Exit codes: 0 done, 1 a file could not be read or written or a state was
 refused, 2 bad command line.
 )";
 
 int usage_error(const std::string& what) {
-    std::fprintf(stderr, "velthorn-save: %s\n%s", what.c_str(), kUsage.data());
+    std::fprintf(stderr, "velthorn-save: %s\ntry 'velthorn-save --help'\n", what.c_str());
     return 2;
 }
 
@@ -58,15 +63,20 @@ int show(const std::string& path) {
 }
 
 // The faults of the state in `text`: unknown keys first, then broken
-// invariants of the state read from it.
-std::vector<std::string> faults_of(const std::string& text, const State& state) {
+// invariants of the state read from it, then what does not fit the game
+// folder `game`.
+std::vector<std::string> faults_of(const std::string& text, const State& state,
+                                   const std::string& game) {
     std::vector<std::string> faults = unknown_keys(text).value_or(std::vector<std::string>{});
     for (std::string& fault : state_faults(state))
+        faults.push_back(std::move(fault));
+    for (std::string& fault : maze_faults(state, game))
         faults.push_back(std::move(fault));
     return faults;
 }
 
-int write(const std::string& json_path, const std::string& path, bool force) {
+int write(const std::string& json_path, const std::string& path, bool force,
+          const std::string& game) {
     const std::string quoted = "'" + json_path + "'";
     Res<std::string> text = pre_err(read_file(json_path), "cannot read from " + quoted);
     if (!text)
@@ -75,7 +85,7 @@ int write(const std::string& json_path, const std::string& path, bool force) {
         pre_err(state_from_json(*text), "cannot deserialize " + quoted + " to state");
     if (!state)
         return fail(state.error());
-    const std::vector<std::string> faults = faults_of(*text, *state);
+    const std::vector<std::string> faults = faults_of(*text, *state, game);
     for (const std::string& fault : faults)
         std::fprintf(stderr, "%s: %s: %s\n", force ? "Warning" : "Error", quoted.c_str(),
                      fault.c_str());
@@ -102,10 +112,23 @@ int main(int argc, char** argv) {
     if (command == "show")
         return args.size() == 2 ? show(args[1]) : usage_error("show needs one FILE");
     if (command == "write") {
-        const bool force = args.size() > 1 && args[1] == "--force";
-        const size_t first = force ? 2 : 1;
-        return args.size() == first + 2 ? write(args[first], args[first + 1], force)
-                                        : usage_error("write needs a JSON_FILE and a FILE");
+        bool force = false;
+        std::string game = ".";
+        std::vector<std::string> files;
+        for (size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--force")
+                force = true;
+            else if (args[i] == "--game" && i + 1 == args.size())
+                return usage_error("--game needs the game folder");
+            else if (args[i] == "--game")
+                game = args[++i];
+            else if (args[i].starts_with("--"))
+                return usage_error("unknown option '" + args[i] + "'");
+            else
+                files.push_back(args[i]);
+        }
+        return files.size() == 2 ? write(files[0], files[1], force, game)
+                                 : usage_error("write needs a JSON_FILE and a FILE");
     }
     return usage_error("unknown command '" + command + "'");
 }
