@@ -46,9 +46,22 @@ int run(const launch::Options& options) {
         "cannot find the game's folders");
     if (!folders)
         return fail(folders.error());
+    // A play test keeps its own settings and saves beside the player's.
+    Folders run_folders = *folders;
+    std::optional<std::string> test_maze;
+    if (options.maze_path) {
+        const Res<std::string> dir = launch::test_maze_dir(*options.maze_path);
+        if (!dir)
+            return usage_error(dir.error());
+        test_maze = *dir;
+        const Res<std::string> test_folder = launch::play_test_folder(folders->player);
+        if (!test_folder)
+            return fail(test_folder.error());
+        run_folders.player = *test_folder;
+    }
     // One copy per player's folder, and a folder it can write: both found
     // now, before a second copy touches anything or play is lost at the end.
-    const std::string& player = folders->player;
+    const std::string& player = run_folders.player;
     const Res<FolderLock> lock =
         pre_err(FolderLock::take(player), "cannot use the player's folder \"" + player + "\"");
     if (!lock)
@@ -58,11 +71,12 @@ int run(const launch::Options& options) {
     if (options.maze)
         if (Res<void> known = launch::check_maze(folders->data, *options.maze); !known)
             return usage_error(known.error());
-    Res<System> system = pre_err(System::init(*folders), "cannot init system");
+    Res<System> system = pre_err(System::init(run_folders), "cannot init system");
     if (!system)
         return fail(system.error());
     // On a failed play the facade is released without its shut-down steps.
-    if (Res<void> played = pre_err(play::play(*system, options.maze), "cannot play"); !played)
+    if (Res<void> played = pre_err(play::play(*system, options.maze, test_maze), "cannot play");
+        !played)
         return fail(played.error());
     if (Res<void> shut = pre_err(system->shut(), "cannot shut system"); !shut)
         return fail(shut.error());

@@ -49,6 +49,13 @@ TEST(ProgressJson, CompactFormReadBackTheSame) {
     Res<ProgressTable> back = progress_from_json(*json);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(*back, table);
+
+    // A maze the file cannot name (the play test's slot, a number of five
+    // digits) is left out, so what is written always reads back.
+    ProgressTable wider = table;
+    wider.emplace(-1, MazeProgress{1.0, 2, 2});
+    wider.emplace(12345, MazeProgress{0.5, 3, 3});
+    EXPECT_EQ(progress_to_json(wider).value(), *json);
 }
 
 TEST(ProgressJson, DamagedFormsAreRefused) {

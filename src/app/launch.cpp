@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/replace_file.h"
 #include "world/maze_file.h"
+#include "world/play_test.h"
 
 namespace fs = std::filesystem;
 
@@ -14,12 +15,12 @@ namespace launch {
 
 namespace {
 
-Res<int32_t> maze_number(std::string_view number) {
+std::optional<int32_t> maze_number(std::string_view number) {
     int32_t maze = 0;
     const char* end = number.data() + number.size();
     const auto [stop, fault] = std::from_chars(number.data(), end, maze);
     if (number.empty() || fault != std::errc() || stop != end)
-        return err("--maze needs a maze number, not '" + std::string(number) + "'");
+        return std::nullopt;
     return maze;
 }
 
@@ -33,10 +34,14 @@ Res<Options> parse(const std::vector<std::string_view>& args) {
             options.action = Action::Help;
         else if (arg == "--version")
             options.action = Action::Version;
-        else if (arg == "--maze" && options.maze)
+        else if (arg == "--maze" && (options.maze || options.maze_path))
             return err("--maze is given twice: start on one maze");
+        else if (arg == "--maze" && (i + 1 == args.size() || args[i + 1].empty()))
+            return err("--maze needs a maze number or the path of a maze folder");
+        else if (arg == "--maze" && maze_number(args[i + 1]))
+            options.maze = *maze_number(args[++i]);
         else if (arg == "--maze")
-            options.maze = TRY(maze_number(i + 1 < args.size() ? args[++i] : ""));
+            options.maze_path = std::string(args[++i]);
         else
             return err("unknown argument \"" + std::string(arg) + "\"");
     }
@@ -51,6 +56,18 @@ Res<void> check_maze(std::string_view data, int32_t maze) {
     return {};
 }
 
+Res<std::string> test_maze_dir(std::string_view path) {
+    std::error_code ec;
+    const fs::path dir = fs::absolute(fs::path(path), ec).lexically_normal();
+    if (ec || !fs::is_directory(dir, ec))
+        return err("--maze " + std::string(path) + ": there is no maze folder '" +
+                   std::string(path) + "'");
+    std::string text = dir.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 std::string version() {
     return "velthorn " VELTHORN_VERSION "\n";
 }
@@ -60,7 +77,7 @@ std::string usage_hint() {
 }
 
 std::string usage() {
-    return R"(usage: velthorn [--help | --version | --maze N]
+    return R"(usage: velthorn [--help | --version | --maze N | --maze PATH]
 
 velthorn is a puzzle game: you are not a token on one cell but a probability
 mass spread over a maze, split by the way you face. Turning rotates all of
@@ -69,6 +86,14 @@ and exits set it free. Get as much of yourself out as you can.
 
 --maze N starts on maze N (the folder mazes/NNNN) with the player on its
 start, as if it had been chosen in the menu's maze chooser.
+
+--maze PATH play-tests the maze folder PATH, wherever it lies, with the
+game's content for everything else. The test keeps its settings, autosave
+and progress in the folder play-test inside the player's folder (below),
+never touching the player's own game. F5 reads the maze again from disk,
+keeping the position where the new shape allows. A maze that cannot load
+does not end the game: its faults are shown, file:line:column, until the
+files are fixed, and it loads by itself once they are.
 
 Where it reads and writes:
   Started in a game folder (one holding config.json, _ and mazes), the game
@@ -176,6 +201,12 @@ Res<Folders> resolve(const std::string& exe, const char* xdg_data_home, const ch
                    "absolute path");
     TRY_VOID_CTX(prepare_player_folder(*player, *data), "cannot prepare the player's folder");
     return Folders{*data, *player};
+}
+
+Res<std::string> play_test_folder(const std::string& player) {
+    const std::string folder = in_folder(player, kPlayTestFolder);
+    TRY_VOID_CTX(prepare_player_folder(folder, player), "cannot prepare the play test's folder");
+    return folder;
 }
 
 Res<void> check_writable(const std::string& folder) {

@@ -25,6 +25,9 @@ struct Options {
     // "--maze N": the first episode plays maze N from its start, as if chosen
     // in the maze chooser.
     std::optional<int32_t> maze;
+    // "--maze PATH" (anything that is not a number): a play test of the maze
+    // folder at PATH.
+    std::optional<std::string> maze_path;
 };
 
 // The options, or the first argument that is not one.
@@ -33,6 +36,14 @@ struct Options {
 // Nothing when the maze that "--maze" names has a folder in the data folder
 // `data`; otherwise what is wrong, for a usage message.
 [[nodiscard]] Res<void> check_maze(std::string_view data, int32_t maze);
+
+// The absolute path of the maze folder that "--maze PATH" names; otherwise
+// what is wrong, for a usage message.
+[[nodiscard]] Res<std::string> test_maze_dir(std::string_view path);
+// The play test's own folder inside the player's folder `player`
+// ("play-test"), made when missing and given a copy of the player's
+// settings when it has none, so the test never touches the player's saves.
+[[nodiscard]] Res<std::string> play_test_folder(const std::string& player);
 
 // What `--help` prints.
 std::string usage();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/files.h"
 #include "base/folders.h"
 #include "base/replace_file.h"
 #include "content/cosmos.h"
@@ -20,6 +21,7 @@
 #include "world/catalogue.h"
 #include "world/ether.h"
 #include "world/par.h"
+#include "world/play_test.h"
 #include "world/session.h"
 
 namespace play {
@@ -52,9 +54,11 @@ Res<void> save_game(const std::string& player, const State& state, const Progres
 struct Run {
     Progress& progress;
     const MazeTitles* catalogue;
-    const ParTable* pars;
+    ParTable* pars;
     Session* session = nullptr;
     std::optional<State> outer;
+    // The designer's play test, if this run is one.
+    PlayTest* test = nullptr;
 
     // The state the autosave must hold now: the player's own.
     const State& to_save(const State& state) const {
@@ -91,6 +95,17 @@ struct EpisodeEnd {
     std::optional<int32_t> settings_item;
 };
 
+// The play test's world, read from its folder, and its par beside it.
+Ether test_world(PlayTest& test, const Cosmos& cosmos, const sys::System& system, ParTable& pars) {
+    const SpriteCounts sprites{cosmos.floors.size(), cosmos.walls.size(), cosmos.chasms.size(),
+                               cosmos.exits.size(), cosmos.splitters.size()};
+    pars.erase(kPlayTestSlot);
+    if (const Res<std::string> text = read_text(par_path(test.dir)))
+        if (Res<Par> par = parse_par(*text))
+            pars.emplace(kPlayTestSlot, std::move(*par));
+    return play_test_world(test, sprites, system.width(), system.height());
+}
+
 // One episode: a new language table and world from the state, played until
 // the world asks to quit or reload, then the state is saved. An episode that
 // only shows another maze's par line (`run.outer` holds the player's state)
@@ -100,12 +115,19 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
                         const std::string& settings_note) {
     const bool showing = run.outer.has_value();
     Lingua lingua(system.lang(), system.folders().data);
+    // The play test's maze is read from its own folder and never ends the
+    // game: what keeps it from loading is shown instead.
+    const bool testing = run.test != nullptr && state.i_mazeslot == kPlayTestSlot;
     Ether ether =
-        TRY_CTX(Ether::new_(system.width(), system.height(), system.folders().data, state),
-                "cannot init ether from state");
+        testing
+            ? test_world(*run.test, cosmos, system, *run.pars)
+            : TRY_CTX(Ether::new_(system.width(), system.height(), system.folders().data, state),
+                      "cannot init ether from state");
     // A distribution saved for another shape of maze (the maze files changed
-    // between runs) is as good as none: start the player afresh.
-    if (state.need_reset_player || !ether.distrib_fits(state)) {
+    // between runs) is as good as none: start the player afresh. A play
+    // test's maze read again keeps the position where it still can stand.
+    const bool keep = testing ? position_fits(ether, state) : ether.distrib_fits(state);
+    if (state.need_reset_player || !keep) {
         Ether::reset_player(ether, state);
         if (!showing)
             run.progress.begin_attempt(state.i_mazeslot);
@@ -113,6 +135,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     // The undo history lives for the episode: a restart or another maze starts a new one.
     Session session(run.progress, run.catalogue);
     session.pars = run.pars;
+    session.test = testing ? run.test : nullptr;
     if (showing) {
         session.demo.pending = true;
         session.demo.ends_episode = true;
@@ -138,7 +161,8 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
 
 } // namespace
 
-Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
+Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
+               std::optional<std::string> test_maze) {
     // The text engine stays up for as long as the fonts exist.
     const sys::video::FontContextHandle font_context = system.font_context_rclone();
     int32_t text_scale = text_scale_for(system.options().text_scale, system.height());
@@ -153,6 +177,13 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
                       : State::initial();
     if (start_maze) {
         state.i_mazeslot = *start_maze;
+        state.need_reset_player = true;
+    }
+    // A play test starts on its maze's start, whatever its autosave holds.
+    std::optional<PlayTest> test;
+    if (test_maze) {
+        test.emplace(PlayTest{*test_maze, system.folders().data, {}, 0, 0});
+        state.i_mazeslot = kPlayTestSlot;
         state.need_reset_player = true;
     }
     // The player's progress per maze, kept beside the autosave.
@@ -170,8 +201,10 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze) {
     // from the session.
     const std::string mazes = in_folder(system.folders().data, "mazes");
     const Res<MazeTitles> catalogue = build_catalogue(mazes);
-    const ParTable pars = catalogue ? read_pars(mazes, *catalogue) : ParTable{};
-    Run run{progress, catalogue ? &*catalogue : nullptr, &pars, nullptr, std::nullopt};
+    ParTable pars = catalogue ? read_pars(mazes, *catalogue) : ParTable{};
+    Run run{progress,     catalogue ? &*catalogue : nullptr,
+            &pars,        nullptr,
+            std::nullopt, test ? &*test : nullptr};
     // A lost display saves the last pass's state and the progress first.
     const DisplayLossSave on_loss(state, run, player);
     std::optional<int32_t> settings_item;

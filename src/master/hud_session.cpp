@@ -1,5 +1,6 @@
 #include "master/hud_session.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/saturate.h"
@@ -11,6 +12,7 @@
 #include "sys/system.h"
 #include "world/ether.h"
 #include "world/moves.h"
+#include "world/play_test.h"
 #include "world/session.h"
 
 using sys::video::FrameView;
@@ -136,6 +138,25 @@ std::string_view hint_text(Context& ctx, HudSessionTexts& texts, const Hint& hin
     return texts.hint_text;
 }
 
+// Why a play test's maze cannot load, one finding a line under a line that
+// says what to do, in the monospaced font, filling the frame's width.
+void draw_test_faults(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                      const PlayTest& test) {
+    if (texts.faults_text.empty()) {
+        texts.faults_text.assign(ctx.lingua.get_or_echo("states test faults"));
+        for (const std::string& fault : test.faults)
+            texts.faults_text.append("\n").append(fault);
+    }
+    const int32_t wrap = std::max(64, frame.width() - 4 * kOfferMargin);
+    const Res<const Image*> image =
+        texts.pictures.get(ctx.fontset.get(FontSlot::System), texts.faults_text, wrap, kTitleText);
+    if (!image)
+        return;
+    const int32_t x = (frame.width() >> 1) - ((*image)->width() >> 1) - kOfferMargin;
+    const int32_t y = std::max(0, (frame.height() >> 1) - ((*image)->height() >> 1) - kOfferMargin);
+    frame.text_image(**image, kOfferBox, kOfferMargin, x, y);
+}
+
 } // namespace
 
 void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
@@ -145,6 +166,10 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
     if (ctx.session == nullptr)
         return;
     const Session& session = *ctx.session;
+    if (session.test != nullptr && !session.test->faults.empty()) {
+        draw_test_faults(ctx, frame, texts, *session.test);
+        return;
+    }
     draw_count(ctx, frame, texts, session.progress.moves(ctx.state.i_mazeslot));
     if (session.demo.active) {
         draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states demo"));

@@ -23,7 +23,7 @@ inline constexpr double kTitleHeightShare = 0.975;
 struct HudSessionTexts {
     // The counter's, the offer's, the warning's, the strip note's and the
     // centred line's pictures, rendered when their text changes.
-    sys::video::TextCache pictures{5};
+    sys::video::TextCache pictures{6};
     // The texts last drawn, rebuilt only when the count or the offer changes,
     // so a frame that changes nothing allocates nothing.
     std::string count_text;
@@ -37,10 +37,13 @@ struct HudSessionTexts {
     std::optional<Hint> hint_for;
     // The keys told on the first start, composed once.
     std::string first_text;
+    // Why a play test's maze cannot load, composed once an episode.
+    std::string faults_text;
 };
 
 // Draws the counter and, when offered, the next maze's line into `frame`
-// (nothing of either without a session), and a line while saving fails.
+// (nothing of either without a session), a line while saving fails, and
+// what keeps a play test's maze from loading.
 void draw_session(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts);
 // `Enter` during play: offers the next maze, or goes to the one offered.
 void take_session_keys(Context& ctx);

@@ -16,6 +16,7 @@
 #include "master/telemetry.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/play_test.h"
 #include "world/session.h"
 
 namespace {
@@ -118,6 +119,12 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
         // is up the key stays for the meta master to take.
         if (!ctx.ether.meta && ctx.system.poll_key(Key::Escape))
             ctx.ether.meta = true;
+        // In a play test F5 reads the maze again from disk, and a maze that
+        // could not load is read again as soon as one of its files changes.
+        if (!ctx.ether.meta && ctx.session != nullptr && ctx.session->test != nullptr &&
+            play_test_wants_reload(*ctx.session->test, ctx.system.poll_key(Key::F5),
+                                   ctx.system.now()))
+            ctx.ether.reload = true;
         // The menu (opened by Escape, or asked for by play) shows the
         // player's own game, never a demonstration.
         if (ctx.ether.meta && ctx.session != nullptr)

@@ -77,6 +77,11 @@ Res<std::string> progress_to_json(const ProgressTable& table) {
     w.key("mazes");
     w.begin_object();
     for (const auto& [maze, progress] : table) {
+        // Only what reads back is written: a maze outside 0000 to 9999 (the
+        // play test's, or one started by a larger number) is kept for the
+        // run only, rather than making the whole file unreadable.
+        if (maze < 0 || maze > 9999)
+            continue;
         w.key(four_digits(maze));
         w.begin_object();
         w.key("best_free");

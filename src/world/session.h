@@ -22,6 +22,7 @@
 
 struct State;
 struct Ether;
+struct PlayTest;
 
 struct Session {
     // `catalogue` is the run's maze catalogue, read once when the run began;
@@ -75,6 +76,10 @@ struct Session {
         i128 last_at = 0; // when the last move began
     };
     Demo demo;
+    // The designer's play test of a maze folder from anywhere; null in the
+    // player's own game.
+    PlayTest* test = nullptr;
+
     // A maze whose par line the chooser asked to show (another maze than the
     // one being played): the top-level flow shows it in an episode of its own.
     std::optional<int32_t> demo_maze;

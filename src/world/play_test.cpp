@@ -1,0 +1,86 @@
+#include "world/play_test.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <filesystem>
+
+#include "base/printable.h"
+#include "world/maze_file.h"
+
+namespace {
+
+constexpr const char* kFiles[] = {
+    "",   "title", "music", "ambient", "objects.map", "sprites_floors.map", "sprites_objects.map",
+    "par"};
+
+uint64_t mix(uint64_t hash, uint64_t value) {
+    return (hash ^ value) * 0x100000001b3ULL;
+}
+
+} // namespace
+
+uint64_t maze_stamp(const std::string& dir) {
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char* file : kFiles) {
+        struct stat st {};
+        const std::string path = *file == '\0' ? dir : dir + "/" + file;
+        if (::stat(path.c_str(), &st) != 0) {
+            hash = mix(hash, 0);
+            continue;
+        }
+        hash = mix(hash, static_cast<uint64_t>(st.st_size));
+        hash = mix(hash, static_cast<uint64_t>(st.st_mtim.tv_sec));
+        hash = mix(hash, static_cast<uint64_t>(st.st_mtim.tv_nsec));
+        hash = mix(hash, static_cast<uint64_t>(st.st_ino));
+    }
+    return hash;
+}
+
+Ether play_test_world(PlayTest& test, const SpriteCounts& sprites, int32_t width, int32_t height) {
+    test.stamp = maze_stamp(test.dir);
+    test.faults.clear();
+    Res<Maze> maze = load_maze(test.dir);
+    if (maze)
+        return Ether::from_maze(std::move(*maze), width, height);
+    // The findings name the files by the maze folder's own name, as a
+    // designer's editor lists them; the title strip shows the whole path.
+    const MazeCheckInput input{test.dir,  std::filesystem::path(test.dir).filename().string(),
+                               test.data, "cannot load maze '" + test.dir + "'",
+                               sprites,   {}};
+    for (const Finding& finding : check_maze_folder(input))
+        if (finding.severity == Severity::Error)
+            test.faults.push_back(finding_line(finding));
+    // The checker may pass what the loader refuses (a file it cannot read
+    // at all): the loader's own words then.
+    if (test.faults.empty())
+        test.faults.push_back(printable(maze.error()));
+    Maze empty;
+    empty.title = test.dir;
+    empty.grid = MazeGrid{1, 1, {Cell{CellKind::Floor, 0, 0}}};
+    return Ether::from_maze(std::move(empty), width, height);
+}
+
+bool play_test_wants_reload(PlayTest& test, bool f5, i128 now) {
+    if (f5)
+        return true;
+    if (test.faults.empty() || now < test.next_look)
+        return false;
+    test.next_look = now + kPlayTestLookMicros;
+    return maze_stamp(test.dir) != test.stamp;
+}
+
+bool position_fits(const Ether& ether, const State& state) {
+    if (!ether.distrib_fits(state))
+        return false;
+    for (size_t cell = 0; cell < ether.cells.size(); ++cell) {
+        const CellKind kind = ether.cells[cell].kind;
+        if (kind != CellKind::Wall && kind != CellKind::Chasm && kind != CellKind::Exit)
+            continue;
+        for (size_t f = 0; f < 4; ++f)
+            if (state.player_distrib.mass[cell * 4 + f] != 0.0)
+                return false;
+    }
+    return true;
+}

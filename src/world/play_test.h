@@ -1,0 +1,57 @@
+// The designer's play test: a maze folder from anywhere (`velthorn --maze
+// PATH`) played with the game's content, kept apart from the player's own
+// game. F5 reads the maze again from disk; a maze that cannot load is shown
+// as its checker findings instead of ending the game, and is read again as
+// soon as one of its files changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/int128.h"
+#include "persist/state.h"
+#include "world/ether.h"
+#include "world/maze_check.h"
+
+// The slot the play test's maze stands in: no folder of the maze chooser
+// has it (they are four digits, 0000 to 9999), so the progress and the
+// autosave of the test never mix it up with a maze of the campaign.
+inline constexpr int32_t kPlayTestSlot = -1;
+
+// The name of the folder, inside the player's, that keeps the play test's
+// settings, autosave and progress.
+inline constexpr const char* kPlayTestFolder = "play-test";
+
+struct PlayTest {
+    std::string dir;  // the maze folder, absolute
+    std::string data; // the content folder: pictures and sounds for the checks
+    // Why the maze cannot load, one finding a line; empty while it plays.
+    std::vector<std::string> faults;
+    // The folder's files as last read (their sizes and times), and when to
+    // look at them next while the faults are shown.
+    uint64_t stamp = 0;
+    i128 next_look = 0;
+};
+
+// How often the files of a maze that cannot load are looked at.
+inline constexpr i128 kPlayTestLookMicros = 500000;
+
+// A number that changes whenever a file of the maze folder `dir` is
+// written, made, removed or renamed.
+uint64_t maze_stamp(const std::string& dir);
+
+// The world of the play test's maze on a `width` x `height` frame. When the
+// maze cannot load, `test.faults` gets the checker's findings (`sprites` as
+// the game loaded them) and the world is an empty board of one floor cell,
+// titled with the maze folder.
+Ether play_test_world(PlayTest& test, const SpriteCounts& sprites, int32_t width, int32_t height);
+
+// Whether the maze is to be read again now: F5 was pressed, or the faults
+// are shown and a file changed since (looked at every
+// `kPlayTestLookMicros`).
+bool play_test_wants_reload(PlayTest& test, bool f5, i128 now);
+
+// Whether the state's distribution can stay on a maze read again: it has the
+// maze's shape and no mass on a wall, chasm or exit.
+bool position_fits(const Ether& ether, const State& state);

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The designer's play test, with the real binary under Xvfb: `--maze PATH`
+# plays a maze folder outside the game folder; a typo in its map is shown
+# instead of ending the game and the maze loads by itself once the file is
+# fixed; F5 reads an edited maze again keeping the position; and none of it
+# touches the player's own autosave or progress.
+# Usage: play_test.sh <velthorn binary> <source dir>
+set -u
+bin="$1"
+src="$2"
+work="$(mktemp -d)"
+game="$work/game"
+. "$src/tests/e2e/session.bash"
+. "$src/tests/e2e/game.bash"
+
+draft="$work/drafts/level"
+write_draft() { # objects map lines: a maze folder outside the game folder
+    rm -rf "$draft" && mkdir -p "$draft"
+    printf 'Draft' >"$draft/title"
+    printf 'none.ogg' >"$draft/music"
+    printf 'none.ogg' >"$draft/ambient"
+    for line in "$@"; do
+        echo "$line" >>"$draft/objects.map"
+        echo "${line//?/0}" >>"$draft/sprites_floors.map"
+        echo "${line//?/0}" >>"$draft/sprites_objects.map"
+    done
+}
+test_field() { # a field of the play test's own autosave
+    python3 "$src/tests/e2e/read_autosave.py" "$game/play-test/autosave.jzn" "$1" 2>/dev/null ||
+        echo "(none)"
+}
+alive() { kill -0 "$game_pid" 2>/dev/null && echo yes || echo no; }
+
+make_game
+corridor
+# A typo: 'x' is no object. The game plays on, showing the finding.
+write_draft "XXXXX" "X.E.X" "X.x.X" "X.P.X" "XXXXX"
+start_game "$game" "$bin" --maze "$draft"
+sleep 1
+check "a faulty maze does not end the game" "$(alive)" "yes"
+check "the test has a folder of its own, with the player's settings" \
+    "$(cmp -s "$game/config.json" "$game/play-test/config.json" && echo same)" "same"
+# Fixed on disk: it loads by itself, and two steps free the whole mass.
+write_draft "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+sleep 1.5
+keys Up Up
+keys Escape End Return
+wait_exit 0 "fixed and played"
+check "the test's autosave holds what was played" "$(test_field free_prob)" "1.0"
+check "the test's maze stands in its own slot" "$(test_field i_mazeslot)" "-1"
+check "the player's autosave is untouched" "$([ -e "$game/autosave.jzn" ] && echo written)" ""
+check "the player's progress is untouched" "$([ -e "$game/progress.json" ] && echo written)" ""
+
+# F5 after an edit of the same shape keeps the position: one step, the
+# edit, F5, one more step reaches the exit.
+rm -rf "$game/play-test"
+start_game "$game" "$bin" --maze "$draft"
+keys Up
+write_draft "XXXXX" "X.E.X" "X...X" "X.P.C" "XXXXX"
+keys F5 Up
+keys Escape End Return
+wait_exit 0 "edited and read again"
+check "F5 kept the position" "$(test_field free_prob)" "1.0"
+
+# A path that is no folder is a usage error.
+start_code="$(cd "$game" && "$bin" --maze "$work/nowhere" >/dev/null 2>"$work/stderr"; echo $?)"
+check "no such maze folder: usage error" "$start_code" "2"
+check "and says so" "$(head -n 1 "$work/stderr")" \
+    "velthorn: --maze $work/nowhere: there is no maze folder '$work/nowhere'"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,81 @@
+// The play test's world: a maze that cannot load gives the checker's
+// findings and an empty board, is looked at again only when a file
+// changed, and a maze read again keeps the position only where it fits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "world/play_test.h"
+
+#include "temp_folder.h"
+#include "tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_maze(const fs::path& dir, const std::string& objects) {
+    fs::create_directories(dir);
+    spit(dir / "title", "Draft");
+    spit(dir / "music", "none");
+    spit(dir / "ambient", "none");
+    std::string zeros = objects;
+    for (char& c : zeros)
+        c = c == '\n' ? c : '0';
+    spit(dir / "objects.map", objects);
+    spit(dir / "sprites_floors.map", zeros);
+    spit(dir / "sprites_objects.map", zeros);
+}
+
+TEST(PlayTest, AFaultyMazeIsItsFindingsUntilAFileChanges) {
+    TempFolder folder("play-test");
+    const fs::path dir = folder.path() / "draft";
+    write_maze(dir, "XXX\nPxE\nXXX\n");
+    PlayTest test{dir.string(), folder.path().string(), {}, 0, 0};
+    const SpriteCounts sprites{1, 1, 1, 1, 1};
+    const Ether faulty = play_test_world(test, sprites, 640, 360);
+    EXPECT_EQ(faulty.rows * faulty.cols, 1u);
+    EXPECT_EQ(faulty.title, dir.string());
+    ASSERT_EQ(test.faults.size(), 1u);
+    EXPECT_EQ(test.faults[0], "draft/objects.map:2:2: error: unknown object 'x': a cell is one "
+                              "of . (floor), P (start), X (wall), C (chasm), E (exit), S "
+                              "(splitter)");
+    // Nothing changed: not read again; F5 reads it again all the same.
+    EXPECT_FALSE(play_test_wants_reload(test, false, 1));
+    EXPECT_TRUE(play_test_wants_reload(test, true, 2));
+    // Fixed: read again at the next look, and then it plays.
+    write_maze(dir, "XXXX\nP..E\nXXXX\n");
+    EXPECT_FALSE(play_test_wants_reload(test, false, 3)); // within the half second
+    EXPECT_TRUE(play_test_wants_reload(test, false, 1 + kPlayTestLookMicros));
+    const Ether fixed = play_test_world(test, sprites, 640, 360);
+    EXPECT_TRUE(test.faults.empty());
+    EXPECT_EQ(fixed.cols, 4u);
+    // A maze that plays is read again only on F5.
+    write_maze(dir, "XXXX\nP.CE\nXXXX\n");
+    EXPECT_FALSE(play_test_wants_reload(test, false, 10 * kPlayTestLookMicros));
+}
+
+TEST(PlayTest, ThePositionStaysWhereTheNewMazeAllowsIt) {
+    TempFolder folder("play-test");
+    const fs::path dir = folder.path() / "draft";
+    write_maze(dir, "P.E\n");
+    PlayTest test{dir.string(), folder.path().string(), {}, 0, 0};
+    Ether before = play_test_world(test, {}, 640, 360);
+    State state;
+    Ether::reset_player(before, state);
+    state.player_distrib.at(0, 0, 1) = 0.0;
+    state.player_distrib.at(0, 1, 0) = 1.0; // one step east
+    EXPECT_TRUE(position_fits(before, state));
+    for (const auto& [objects, fits] : {std::pair{"P.E\n", true},   // unchanged
+                                        std::pair{"PSE\n", true},   // a splitter under it
+                                        std::pair{"PXE\n", false},  // a wall where it stands
+                                        std::pair{"PCE\n", false},  // a chasm
+                                        std::pair{"P.EE\n", false}, // another shape
+                                        std::pair{"P.E\nXXX\n", false}}) {
+        SCOPED_TRACE(objects);
+        write_maze(dir, objects);
+        EXPECT_EQ(position_fits(play_test_world(test, {}, 640, 360), state), fits);
+    }
+}
+
+} // namespace
