@@ -358,6 +358,24 @@ TEST_F(MazeTool, CheckPrintsTheSameFindingsAsJson) {
     EXPECT_EQ(bad.err.rfind("velthorn-maze: unknown option '--jsn'\n", 0), 0u) << bad.err;
 }
 
+TEST_F(MazeTool, CheckMeasuresTitlesInTheGamesTitleFont) {
+    // With the game's fonts the title is measured as the game draws it on
+    // the shipped frame: a long one is cut at both edges.
+    const fs::path game = make_game("game");
+    fs::create_directory_symlink(kShippedGame / "_" / "fonts", game / "_" / "fonts");
+    write_maze(game / "mazes" / "0000", with(clean_maze(), {{"title", std::string(173, 'W')}}));
+    write_maze(game / "mazes" / "0001", with(clean_maze(), {{"title", "A Fair Length"}}));
+    const ToolRun run = run_tool(game, {"check"});
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_TRUE(lines[0].starts_with("mazes/0000/title: warning: the title is ")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(" pixels wide in the title font: on the 1280 x 720 frame both "
+                                   "of its ends are cut off; keep it shorter"))
+        << lines[0];
+    EXPECT_EQ(lines[1], "2 mazes checked, 0 errors, 1 warning");
+}
+
 TEST_F(MazeTool, CheckWithoutArgumentsTakesEveryMazeOfTheFolder) {
     const fs::path game = make_game("game");
     write_maze(game / "mazes" / "0000", clean_maze());

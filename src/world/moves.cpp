@@ -82,8 +82,10 @@ Res<std::vector<Move>> parse_moves(std::string_view text) {
         // the first character that starts neither is the one to blame.
         for (size_t i = 0; word != "-" && i < word.size();) {
             std::optional<Move> move = name_at(word, i);
-            if (!move && (move = from_letter(word[i])))
-                ++i;
+            if (!move) {
+                move = from_letter(word[i]);
+                i += move ? 1 : 0;
+            }
             if (move) {
                 moves.push_back(*move);
                 continue;

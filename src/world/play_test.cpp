@@ -4,8 +4,6 @@
 
 #include <filesystem>
 
-#include <filesystem>
-
 #include "base/printable.h"
 #include "world/maze_file.h"
 

@@ -230,8 +230,10 @@ int run_generate(const std::vector<std::string>& args) {
         const std::string& value = args[++i];
         if (name == "--min-free" || name == "--max-free") {
             if (!read_share(value, name == "--min-free" ? target.min_free : target.max_free))
-                return usage_error(name + " needs a share of the mass from 0 to 1, not '" + value +
-                                   "'");
+                return usage_error(std::string(name)
+                                       .append(" needs a share of the mass from 0 to 1, not '")
+                                       .append(value)
+                                       .append("'"));
             continue;
         }
         std::string fault;

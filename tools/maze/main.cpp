@@ -66,7 +66,8 @@ solve   Proves the most free mass that any sequence of up to N key presses
         proven best as the maze's par (DIR/par: the bound, the share, the
         line), which the game shows in its maze chooser and its hints follow.
         Whether the bound matters: it then searches --beyond more moves
-        (default 20; 0 for none, at most 2000000 distributions) and says
+        (default 20; 0 for none; at most --states, by default 2000000,
+        distributions) and says
         "still rising" when a longer line frees more; when nothing goes free
         it says after how many moves some mass first can. Shares are
         printed rounded down, so 99.997 % reads 99.99 %.

@@ -15,8 +15,9 @@
 
 namespace {
 
-// The search past the bound keeps at most this many distributions, so that
-// a maze whose lines branch widely answers in seconds with what it found.
+// The search past the bound keeps at most this many distributions unless
+// --states says otherwise, so that a maze whose lines branch widely
+// answers in seconds with what it found.
 constexpr size_t kBeyondStates = 2000000;
 
 struct SolveOptions {
@@ -74,8 +75,16 @@ void print_beyond(Ether& ether, const SolveOptions& options, const Solution& wit
         return;
     SolveLimits longer = options.limits;
     longer.moves += options.beyond;
-    longer.states = longer.states == 0 ? kBeyondStates : std::min(longer.states, kBeyondStates);
+    longer.states = longer.states == 0 ? kBeyondStates : longer.states;
     const Solution found = solve(ether, longer);
+    // A search stopped within the bound knows less than the one before it.
+    if (!found.complete && found.depth <= options.limits.moves) {
+        std::printf("beyond: stopped at %zu distributions after every sequence of up to %zu "
+                    "moves, short of the bound: whether a longer line frees more is not known "
+                    "(--states raises the limit)\n",
+                    found.states, found.depth);
+        return;
+    }
     const bool rising = found.free > within.free + 1e-12;
     if (found.complete)
         std::printf("beyond: every sequence of up to %zu moves: ", longer.moves);
