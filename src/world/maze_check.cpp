@@ -260,10 +260,12 @@ class Checker {
         const auto wide = std::ranges::find_if(chars, [](const auto& c) { return c.size() > 1; });
         if (wide == chars.end())
             return true;
+        std::string message(1, '\'');
+        message.append(printable(*wide))
+            .append("' takes more than one byte: the game measures the first row in bytes and "
+                    "refuses the maze; a sprite character is one of 0-9 a-z");
         add(file, 1, static_cast<size_t>(wide - chars.begin()) + 1, Severity::Error,
-            "'" + printable(*wide) +
-                "' takes more than one byte: the game measures the first row in bytes and "
-                "refuses the maze; a sprite character is one of 0-9 a-z");
+            std::move(message));
         return false;
     }
 
