@@ -212,7 +212,7 @@ TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
               "trapped for ever in the 3 cells it reaches",
           m + "objects.map:1:4: warning: no mass from the start can reach this exit",
           one + "1 error, 1 warning"}},
-        {"texts ending in line breaks; the sound named with one is not found",
+        {"texts ending in line breaks, each told once",
          "mazes/0000",
          with(clean_maze(), {{"title", "Two\nlines\n"}, {"music", "calm.ogg\r\n"}}),
          {m + "title:1:4: error: a line break inside the title: the game draws the title on one "
@@ -221,11 +221,7 @@ TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
               "in the chooser and under the maze",
           m + "music:1:9: error: the music's file name ends with a line break: the game looks "
               "for a file whose name ends in one",
-          m +
-              "music: error: 'calm.ogg\\r\\n' names no readable file: cannot read "
-              "'_/audio/musics/calm.ogg\\r\\n': " +
-              missing,
-          one + "4 errors, 0 warnings"}},
+          one + "3 errors, 0 warnings"}},
         {"unknown objects and a short row, all of them",
          "mazes/0000",
          with(clean_maze(),
@@ -679,6 +675,7 @@ TEST_F(MazeTool, SolveSaysWhenItsBoundHoldsABetterLineBack) {
                                       std::string(15, 'X') + ".X\nXE" + std::string(14, '.') +
                                       "X\n" + wall + "\n"));
     const Solved corridor = solved(run_tool(game, {"solve", "mazes/0000"}));
+    ASSERT_GE(corridor.lines.size(), 2u);
     EXPECT_EQ(corridor.lines[1], "best free: 0 (0.00 %)");
     EXPECT_EQ(corridor.after,
               (std::vector<std::string>{
@@ -689,12 +686,14 @@ TEST_F(MazeTool, SolveSaysWhenItsBoundHoldsABetterLineBack) {
                   "beyond: not rising: no line of up to 50 moves frees more"}));
     const Solved long_enough =
         solved(run_tool(game, {"solve", "mazes/0000", "--moves", "69", "--beyond", "0"}));
+    ASSERT_GE(long_enough.lines.size(), 2u);
     EXPECT_EQ(long_enough.lines[1], "best free: 1 (100.00 %)");
     EXPECT_TRUE(long_enough.after.empty());
 
     // The shipped maze 0011: its par within 30 moves frees a half, a line
     // of 48 moves seven eighths.
     const Solved shipped = solved(run_tool(kShippedGame, {"solve", "mazes/0011"}));
+    ASSERT_GE(shipped.lines.size(), 2u);
     EXPECT_EQ(shipped.lines[1], "best free: 0.5 (50.00 %)");
     ASSERT_EQ(shipped.after.size(), 2u);
     EXPECT_TRUE(shipped.after[0].starts_with("beyond: every sequence of up to 50 moves: best free "
@@ -808,6 +807,14 @@ TEST_F(MazeTool, GenerateRefusesTargetsNoMazeMeetsAndDrawsNoDoubledBorder) {
         EXPECT_EQ(run.err, "velthorn-maze: " + why + "\ntry 'velthorn-maze --help'\n");
         EXPECT_FALSE(fs::exists(game / "mazes" / "0000"));
     }
+    // A folder that holds a maze is never written over.
+    write_maze(game / "mazes" / "0003", clean_maze());
+    const ToolRun kept = run_tool(game, {"generate", "mazes/0003", "--seed", "1"});
+    EXPECT_EQ(kept.status, 2);
+    EXPECT_EQ(kept.err, "velthorn-maze: 'mazes/0003' is not empty: generate writes only a new "
+                        "maze folder\ntry 'velthorn-maze --help'\n");
+    EXPECT_EQ(slurp(game / "mazes" / "0003" / "objects.map"), clean_maze()["objects.map"]);
+
     // An even side has its last lane inside the border: no second wall.
     const ToolRun run = run_tool(game, {"generate", "mazes/0000", "--seed", "2", "--rows", "10",
                                         "--cols", "20", "--min-splitters", "0"});

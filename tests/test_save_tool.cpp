@@ -411,6 +411,15 @@ TEST_F(SaveTool, WriteChecksTheStateAgainstItsMazeAndFigures) {
         run_tool(dir / "elsewhere", {"write", "--game", "..", "in.json", "o.jzn"});
     EXPECT_EQ(there.status, 0) << there.err;
     EXPECT_EQ(there.err, "");
+    // Without it, a folder that is no game folder is said to be none.
+    const ToolRun nowhere = run_tool(dir / "elsewhere", {"write", "in.json", "o.jzn"});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err.substr(0, nowhere.err.find('\n')),
+              "Error: 'in.json': '.' is no game folder (it has no 'mazes'), so the state was not "
+              "checked against its maze: --game names the folder it is played in");
+    // A play test's autosave names its maze by the test's own slot.
+    spit(dir / "in.json", R"({"i_mazeslot": -1, "player_distrib": [[[0, 1, 0, 0]]]})");
+    EXPECT_EQ(run_tool(dir, {"write", "in.json", "out.jzn"}).err, "");
 }
 
 TEST_F(SaveTool, WriteTakesStatesTheGameResetsOrPlaysWhole) {

@@ -51,9 +51,18 @@ Res<Options> parse(const std::vector<std::string_view>& args) {
 Res<void> check_maze(std::string_view data, int32_t maze) {
     std::error_code ec;
     const std::string dir = in_folder(data, maze_dir(maze));
-    if (!fs::is_directory(dir, ec))
-        return err("--maze " + std::to_string(maze) + ": there is no maze folder '" + dir + "'");
-    return {};
+    if (fs::is_directory(dir, ec))
+        return {};
+    std::string why = "--maze " + std::to_string(maze) + ": there is no maze folder '" + dir + "'";
+    // A folder of that name here is a maze to play-test, written as a path.
+    for (const std::string& name : {fs::path(dir).filename().string(), std::to_string(maze)})
+        if (fs::is_directory(name, ec))
+            return err(why.append(" (to play-test the folder '")
+                           .append(name)
+                           .append("' here, write --maze ./")
+                           .append(name)
+                           .append(")"));
+    return err(why);
 }
 
 Res<std::string> test_maze_dir(std::string_view path) {
@@ -158,8 +167,8 @@ std::optional<std::string> player_folder(const char* xdg_data_home, const char* 
 
 namespace {
 
-// Makes `folder` and gives it the shipped settings if it has none, so the
-// player can change them where the game reads them. The copy is written as
+// Makes `folder` and gives it a copy of the settings in `data` if it has
+// none, so the player can change them where the game reads them. The copy is written as
 // every save is (a temporary file renamed into place): a full disk leaves no
 // settings file rather than an empty one that every later start refuses.
 Res<void> prepare_player_folder(const std::string& folder, const std::string& data) {
@@ -172,9 +181,9 @@ Res<void> prepare_player_folder(const std::string& folder, const std::string& da
         return {};
     const std::string shipped = (fs::path(data) / "config.json").string();
     const std::string bytes =
-        TRY_CTX(read_file(shipped), "cannot read the shipped settings \"" + shipped + "\"");
+        TRY_CTX(read_file(shipped), "cannot read the settings to copy \"" + shipped + "\"");
     TRY_VOID_CTX(replace_file(settings.string(), bytes),
-                 "cannot copy the shipped settings to \"" + settings.string() + "\"");
+                 "cannot copy the settings to \"" + settings.string() + "\"");
     return {};
 }
 

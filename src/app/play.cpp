@@ -97,13 +97,11 @@ struct EpisodeEnd {
 
 // The play test's world, read from its folder, and its par beside it.
 Ether test_world(PlayTest& test, const Cosmos& cosmos, const sys::System& system, ParTable& pars) {
-    const SpriteCounts sprites{cosmos.floors.size(), cosmos.walls.size(), cosmos.chasms.size(),
-                               cosmos.exits.size(), cosmos.splitters.size()};
     pars.erase(kPlayTestSlot);
     if (const Res<std::string> text = read_text(par_path(test.dir)))
         if (Res<Par> par = parse_par(*text))
             pars.emplace(kPlayTestSlot, std::move(*par));
-    return play_test_world(test, sprites, system.width(), system.height());
+    return play_test_world(test, SpriteCounts::of(cosmos), system.width(), system.height());
 }
 
 // One episode: a new language table and world from the state, played until

@@ -21,8 +21,9 @@ inline constexpr uint32_t kTitleText = 0xe0e0;
 inline constexpr double kTitleHeightShare = 0.975;
 
 struct HudSessionTexts {
-    // The counter's, the offer's, the warning's, the strip note's and the
-    // centred line's pictures, rendered when their text changes.
+    // The counter's, the offer's, the warning's, the strip note's, the
+    // centred line's and a play test's faults' pictures, rendered when their
+    // text changes.
     sys::video::TextCache pictures{6};
     // The texts last drawn, rebuilt only when the count or the offer changes,
     // so a frame that changes nothing allocates nothing.

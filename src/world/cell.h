@@ -15,3 +15,12 @@ struct Cell {
 // Facings: 0 east, 1 north, 2 west, 3 south, with the grid step of a forward move.
 inline constexpr int kFacingDc[4] = {+1, 0, -1, 0};
 inline constexpr int kFacingDr[4] = {0, -1, 0, +1};
+// The player starts facing north on every start cell.
+inline constexpr size_t kStartFacing = 1;
+
+// Whether mass can stand on a cell of this kind between moves. A wall
+// never lets it in, and a chasm or an exit takes all that arrives, so mass
+// found on one of them was put there by hand (an edited save or maze).
+constexpr bool holds_mass(CellKind kind) {
+    return kind != CellKind::Wall && kind != CellKind::Chasm && kind != CellKind::Exit;
+}

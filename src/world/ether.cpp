@@ -31,7 +31,7 @@ void Ether::reset_player(const Ether& ether, State& state) {
     for (size_t r = 0; r < ether.rows; ++r)
         for (size_t c = 0; c < ether.cols; ++c)
             if (ether.cell(r, c).kind == CellKind::Start)
-                distrib.at(r, c, 1) = 1.0; // every start cell, facing north, not normalised
+                distrib.at(r, c, kStartFacing) = 1.0; // every start cell, not normalised
     state.free_prob = 0.0;
     state.dead_prob = 0.0;
     state.maze_start_instant = state.playtime;

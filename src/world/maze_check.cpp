@@ -21,7 +21,6 @@
 namespace {
 
 constexpr std::string_view kObjects = ".PXCES";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A sprite set: what its pictures show, its directory under "_/sprites/",
 // and how many pictures it holds.
@@ -75,8 +74,9 @@ class Checker {
         Res<Maze> loaded = pre_err(load_maze(m_in.dir), m_in.load_context);
         if (!loaded) {
             // A fault of the maps was placed above already; the loader names
-            // only the first of them, counting from 0.
-            if (maps_sound)
+            // only the first of them, counting from 0. A text it could not
+            // read comes before the maps, and is told all the same.
+            if (maps_sound || !texts_readable())
                 add("", 0, 0, Severity::Error, printable(loaded.error()));
             return;
         }
@@ -101,6 +101,10 @@ class Checker {
     }
 
     std::string path(std::string_view file) const { return m_in.dir + "/" + std::string(file); }
+
+    bool texts_readable() const {
+        return read_text(path("title")) && read_text(path("music")) && read_text(path("ambient"));
+    }
 
     // The title is drawn on one line in the chooser and under the maze: every
     // character the font has no picture for is a box, an empty title a blank
@@ -171,9 +175,8 @@ class Checker {
     // A byte-order mark at the start of a map is one finding; the rest of the
     // checks read the map without it, so its rows are not all blamed for it.
     bool strip_mark(std::string_view file, std::vector<std::string>& lines) {
-        if (lines.empty() || !lines.front().starts_with(kByteOrderMark))
+        if (!drop_byte_order_mark(lines))
             return true;
-        lines.front().erase(0, kByteOrderMark.size());
         add(file, 1, 1, Severity::Error,
             "the file starts with a byte-order mark (U+FEFF): the game reads it as a character "
             "of the first row and refuses the maze; save the file without it");
@@ -310,7 +313,7 @@ class Checker {
         for (size_t cell = 0; cell < ether.cells.size(); ++cell) {
             any_exit |= ether.cells[cell].kind == CellKind::Exit;
             if (ether.cells[cell].kind == CellKind::Start)
-                starts.push_back(static_cast<uint32_t>(cell * 4 + 1)); // facing north
+                starts.push_back(static_cast<uint32_t>(cell * 4 + kStartFacing));
         }
         for (size_t s = 1; s < starts.size(); ++s)
             add_cell(ether, starts[s] / 4, Severity::Error,
@@ -412,6 +415,9 @@ class Checker {
 
     // A sound file the maze names, if it cannot be read.
     void check_sound(std::string_view file, const std::string& dir, const std::string& name) {
+        // A name ending in a line break was told above.
+        if (name.ends_with('\n'))
+            return;
         const std::string where = dir + name;
         const Res<std::string> bytes = read_file(in_folder(m_in.data, where));
         if (bytes)

@@ -25,6 +25,12 @@ struct SpriteCounts {
     size_t chasms = 0;
     size_t exits = 0;
     size_t splitters = 0;
+
+    // The counts of loaded sprite sets (the game's `Cosmos`).
+    template <class Sets> static SpriteCounts of(const Sets& sets) {
+        return {sets.floors.size(), sets.walls.size(), sets.chasms.size(), sets.exits.size(),
+                sets.splitters.size()};
+    }
 };
 
 enum class Severity { Warning, Error };

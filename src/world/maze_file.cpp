@@ -240,13 +240,20 @@ Res<Maze> load_maze(const std::string& dir) {
     return maze;
 }
 
+bool drop_byte_order_mark(std::vector<std::string>& lines) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (lines.empty() || !lines.front().starts_with(kMark))
+        return false;
+    lines.front().erase(0, kMark.size());
+    return true;
+}
+
 Maze read_maze_leniently(const std::string& dir) {
     const auto in = [&dir](const char* name) { return dir + "/" + name; };
     const auto lines = [&](const char* name, const char* what) {
         Res<std::vector<std::string>> read = read_lines(in(name), what);
         std::vector<std::string> rows = read ? std::move(*read) : std::vector<std::string>{};
-        if (!rows.empty() && rows.front().starts_with("\xEF\xBB\xBF"))
-            rows.front().erase(0, 3);
+        drop_byte_order_mark(rows);
         return rows;
     };
     Maze maze;

@@ -68,6 +68,10 @@ size_t count_chars(std::string_view text);
 // Reads the six files of the maze directory `dir`.
 [[nodiscard]] Res<Maze> load_maze(const std::string& dir);
 
+// Drops a byte-order mark (U+FEFF) from the start of a map's first line;
+// true when there was one.
+bool drop_byte_order_mark(std::vector<std::string>& lines);
+
 // What can be read of a maze folder the game may refuse, for a picture of
 // it: a text that cannot be read is empty, a map that cannot be read has no
 // rows, a byte-order mark is dropped; the grid has the objects map's rows

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/printable.h"
+#include "base/utf8.h"
 #include "world/dynamics.h"
 
 namespace {
@@ -90,8 +91,12 @@ Res<std::vector<Move>> parse_moves(std::string_view text) {
                 moves.push_back(*move);
                 continue;
             }
-            return err("unknown move '" + std::string(word) + "': its character " +
-                       std::to_string(i + 1) + ", '" + printable(std::string(1, word[i])) +
+            // Counted and shown in characters, whatever their bytes.
+            size_t next = i;
+            const std::string_view bad = utf8::next_char(word, next);
+            return err("unknown move '" + printable(word) + "': its character " +
+                       std::to_string(utf8::count_starts(word.substr(0, i)) + 1) + ", '" +
+                       printable(bad) +
                        "', starts no move: a move is Up, Down, Left or Right, or one of the "
                        "letters U, D, L, R");
         }

@@ -73,8 +73,7 @@ bool position_fits(const Ether& ether, const State& state) {
     if (!ether.distrib_fits(state))
         return false;
     for (size_t cell = 0; cell < ether.cells.size(); ++cell) {
-        const CellKind kind = ether.cells[cell].kind;
-        if (kind != CellKind::Wall && kind != CellKind::Chasm && kind != CellKind::Exit)
+        if (holds_mass(ether.cells[cell].kind))
             continue;
         for (size_t f = 0; f < 4; ++f)
             if (state.player_distrib.mass[cell * 4 + f] != 0.0)

@@ -19,10 +19,6 @@ size_t source_of(size_t at, size_t phase) {
     return offset <= kReach ? at - offset : at + (kSpacing - offset);
 }
 
-bool holds_mass(CellKind kind) {
-    return kind != CellKind::Wall && kind != CellKind::Exit && kind != CellKind::Chasm;
-}
-
 } // namespace
 
 MoveGraph move_graph(Ether& ether) {

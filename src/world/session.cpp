@@ -120,6 +120,9 @@ void go_next(Session& session, State& state, Ether& ether) {
 }
 
 void offer_way_on(Session& session, const State& state) {
+    // A play test's maze stands in no campaign: nothing comes after it.
+    if (session.test != nullptr)
+        return;
     // Looked up once per episode, in the catalogue the run read when it
     // began, as the chooser shows it.
     if (!session.next_known) {

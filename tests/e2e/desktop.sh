@@ -152,7 +152,7 @@ if [ "$can_mount" -eq 1 ]; then
         bash -c '"$0"; code=$?; ls -A "$1" >"$2"; exit $code' "$installed" "$player" "$work/listing") \
         >"$work/out" 2>"$work/err"
     check "first start on a full disk fails" "$?" "1"
-    check "first start on a full disk: one error line" "$(grep -c '^Error: cannot find the game.s folders: cannot prepare the player.s folder: cannot copy the shipped settings to .*No space left on device' "$work/err")" "1"
+    check "first start on a full disk: one error line" "$(grep -c '^Error: cannot find the game.s folders: cannot prepare the player.s folder: cannot copy the settings to .*No space left on device' "$work/err")" "1"
     check "first start on a full disk: no settings file" "$(grep -c '^config.json$' "$work/listing")" "0"
 
     # 9. A full disk during play: a move's progress write fails with one

@@ -51,16 +51,19 @@ check "the test's maze stands in its own slot" "$(test_field i_mazeslot)" "-1"
 check "the player's autosave is untouched" "$([ -e "$game/autosave.jzn" ] && echo written)" ""
 check "the player's progress is untouched" "$([ -e "$game/progress.json" ] && echo written)" ""
 
-# F5 after an edit of the same shape keeps the position: one step, the
-# edit, F5, one more step reaches the exit.
+# F5 after an edit of the same shape reads the maze again and keeps the
+# position: a corridor, one step up, then a chasm put two cells ahead; two
+# more steps lose the whole mass only if the edit was read and the mass
+# stayed where it stood (from the start, or on the old maze, nothing falls).
+write_draft "XXX" "XEX" "X.X" "X.X" "X.X" "XPX" "XXX"
 rm -rf "$game/play-test"
 start_game "$game" "$bin" --maze "$draft"
 keys Up
-write_draft "XXXXX" "X.E.X" "X...X" "X.P.C" "XXXXX"
-keys F5 Up
+write_draft "XXX" "XEX" "XCX" "X.X" "X.X" "XPX" "XXX"
+keys F5 Up Up
 keys Escape End Return
 wait_exit 0 "edited and read again"
-check "F5 kept the position" "$(test_field free_prob)" "1.0"
+check "F5 read the edit and kept the position" "$(test_field dead_prob)" "1.0"
 
 # A path that is no folder is a usage error.
 start_code="$(cd "$game" && "$bin" --maze "$work/nowhere" >/dev/null 2>"$work/stderr"; echo $?)"

@@ -12,9 +12,7 @@
 #include "world/maze_file.h"
 
 SpriteCounts count_sprites() {
-    const Cosmos cosmos = Cosmos::new_load(".");
-    return {cosmos.floors.size(), cosmos.walls.size(), cosmos.chasms.size(), cosmos.exits.size(),
-            cosmos.splitters.size()};
+    return SpriteCounts::of(Cosmos::new_load("."));
 }
 
 TitleWidth title_width() {

@@ -41,7 +41,7 @@ void print_json(const std::vector<Finding>& findings, size_t mazes, size_t error
     for (const Finding& f : findings) {
         w.begin_object();
         w.key("file");
-        w.write_string(f.file);
+        w.write_string(visible(f.file)); // a folder's name may be any bytes
         w.key("line");
         w.write_u64(f.line);
         w.key("column");
@@ -54,8 +54,10 @@ void print_json(const std::vector<Finding>& findings, size_t mazes, size_t error
     }
     w.end_array();
     w.end_object();
-    // Every text was made printable by `visible`, so the writer cannot fail.
-    std::printf("%s\n", std::move(w).finish().value_or("{}").c_str());
+    // Every text was made printable by `visible`; should the writer still
+    // refuse one, its reason is the output.
+    const Res<std::string> text = std::move(w).finish();
+    std::printf("%s\n", text ? text->c_str() : text.error().c_str());
 }
 
 // What one game folder gives every maze of it: its pictures, its title

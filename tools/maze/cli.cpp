@@ -1,9 +1,9 @@
 #include "cli.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
+#include "base/number_format.h"
 #include "check.h"
 #include "world/reach.h"
 
@@ -19,13 +19,7 @@ std::string number(double value) {
 }
 
 std::string percent(double share) {
-    // Hundredths of a percent, cut rather than rounded: 0.99997 is 99.99 %.
-    // A share a rounding error short of a whole hundredth (0.49999999999999994
-    // for a half) still reads as that hundredth.
-    const double hundredths = std::floor(share * 10000.0 + 1e-6);
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f %%", hundredths / 100.0 + 0.0); // never "-0.00"
-    return text;
+    return format_share_down(share) + " %";
 }
 
 bool read_count(std::string_view name, std::string_view text, size_t& out, std::string& fault) {

@@ -18,8 +18,8 @@ int usage_error(const std::string& what);
 
 // The shortest text that reads back as `value`.
 std::string number(double value);
-// `share` of the mass as a percentage with two decimals, rounded down, so
-// that a share just short of the whole never reads "100.00 %".
+// `share` of the mass as a percentage with two decimals, rounded down as
+// the game shows it, so that only the whole reads "100.00 %".
 std::string percent(double share);
 
 // Reads a whole number above 0 into `out`; otherwise `fault` says why.

@@ -86,13 +86,13 @@ double shortfall(const Difficulty& d, const Target& t) {
 }
 
 // The files of one attempt, written into the maze folder `dir`.
-bool write_files(const std::string& dir, const MazeFiles& files) {
+Res<void> write_files(const std::string& dir, const MazeFiles& files) {
     const std::string* contents[] = {&files.title,   &files.music,         &files.ambient,
                                      &files.objects, &files.floor_sprites, &files.object_sprites};
     for (size_t i = 0; i < std::size(kMazeFiles); ++i)
-        if (!replace_file(dir + "/" + kMazeFiles[i], *contents[i]))
-            return false;
-    return true;
+        TRY_VOID_CTX(replace_file(dir + "/" + kMazeFiles[i], *contents[i]),
+                     "cannot write '" + dir + "/" + kMazeFiles[i] + "'");
+    return {};
 }
 
 // The difficulty of the attempt written into `ref`'s folder, if it is a
@@ -152,17 +152,25 @@ void print_found(const MazeRef& ref, const GenerateSpec& spec, uint64_t attempt,
 
 int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
     std::error_code ec;
-    const fs::path dir(arg);
-    if (!fs::is_directory(dir.parent_path().empty() ? "." : dir.parent_path(), ec))
+    // Absolute: the tool works inside the game folder from here on.
+    const fs::path dir = fs::absolute(fs::path(arg), ec).lexically_normal();
+    if (!fs::is_directory(dir.parent_path(), ec))
         return usage_error("the folder of '" + arg + "' does not exist");
-    fs::create_directory(dir, ec);
-    const Res<MazeRef> located = locate_maze(arg);
+    // A designer's maze is never written over, nor mixed with a new one's
+    // files (an old par would fail every attempt).
+    if (fs::exists(dir, ec) && !fs::is_empty(dir, ec))
+        return usage_error("'" + arg + "' is not empty: generate writes only a new maze folder");
+    const bool made = fs::create_directory(dir, ec);
+    const Res<MazeRef> located = locate_maze(dir.string());
     if (!located || !located->slot || located->name.size() != 4) {
+        if (made)
+            fs::remove(dir, ec);
         std::printf("%s: %s\n", arg.c_str(),
                     located ? "not a maze number of four digits" : located.error().c_str());
         return 1;
     }
-    const MazeRef& ref = *located;
+    MazeRef ref = *located;
+    ref.shown = arg;
     if (Res<void> entered = enter_game(ref.game); !entered) {
         std::printf("%s: %s\n", arg.c_str(), entered.error().c_str());
         return 1;
@@ -172,10 +180,13 @@ int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
     spec.ambients = file_names("_/audio/sounds/ambients");
     const std::string folder = "mazes/" + ref.name;
     std::optional<std::pair<uint64_t, Difficulty>> closest;
+    std::optional<std::string> unwritten;
     for (uint64_t attempt = 0; attempt < target.attempts; ++attempt) {
         const MazeFiles files = generate_maze(spec, attempt);
-        if (!write_files(folder, files))
+        if (Res<void> written = write_files(folder, files); !written) {
+            unwritten = written.error();
             break;
+        }
         Solution solution;
         const std::optional<Difficulty> d = judge(ref, spec.sprites, target, solution);
         if (!d)
@@ -193,7 +204,12 @@ int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
     }
     for (const char* name : kMazeFiles)
         fs::remove(dir / name, ec);
-    fs::remove(dir, ec); // only if it is empty
+    if (made)
+        fs::remove(dir, ec); // only if it is empty
+    if (unwritten) {
+        std::printf("%s: cannot write the maze: %s\n", arg.c_str(), unwritten->c_str());
+        return 1;
+    }
     std::printf("%s: no maze of %llu attempts met the target\n", arg.c_str(),
                 static_cast<unsigned long long>(target.attempts));
     if (closest) {

@@ -55,7 +55,7 @@ uint32_t first_free(Ether& ether) {
     uint32_t first = kNever;
     for (size_t cell = 0; cell < ether.cells.size(); ++cell)
         if (ether.cells[cell].kind == CellKind::Start)
-            first = std::min(first, to_free[cell * 4 + 1]); // the start faces north
+            first = std::min(first, to_free[cell * 4 + kStartFacing]);
     return first;
 }
 
@@ -66,6 +66,10 @@ void print_beyond(Ether& ether, const SolveOptions& options, const Solution& wit
         const uint32_t first = first_free(ether);
         if (first == kNever)
             std::printf("first free: never: no mass from the start can reach an exit\n");
+        else if (first <= options.limits.moves)
+            std::printf("first free: some mass goes free after %u moves, within the bound: the "
+                        "search stopped before it found that line\n",
+                        first);
         else
             std::printf("first free: some mass goes free after %u moves; search with --moves "
                         "%u or more\n",

@@ -1,21 +1,17 @@
 #include "against_maze.h"
 
-#include <charconv>
+#include <filesystem>
 #include <string_view>
 
 #include "base/folders.h"
 #include "base/printable.h"
 #include "content/cosmos.h"
+#include "validate.h"
 #include "world/ether.h"
 #include "world/maze_file.h"
+#include "world/play_test.h"
 
 namespace {
-
-// The shortest text that reads back as `value`.
-std::string shortest(double value) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 std::string_view where_mass_stays(CellKind kind) {
     switch (kind) {
@@ -34,13 +30,14 @@ std::string_view where_mass_stays(CellKind kind) {
 void cell_faults(const State& state, const Ether& ether, std::vector<std::string>& faults) {
     for (size_t r = 0; r < ether.rows; ++r)
         for (size_t c = 0; c < ether.cols; ++c) {
-            const std::string_view why = where_mass_stays(ether.cell(r, c).kind);
+            const CellKind kind = ether.cell(r, c).kind;
             double mass = 0.0;
             for (size_t f = 0; f < 4; ++f)
                 mass += state.player_distrib.at(r, c, f);
-            if (why.empty() || mass == 0.0)
+            if (holds_mass(kind) || mass == 0.0)
                 continue;
-            faults.push_back("player_distrib has mass " + shortest(mass) + " on row " +
+            const std::string_view why = where_mass_stays(kind);
+            faults.push_back("player_distrib has mass " + fault_number(mass) + " on row " +
                              std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
                              " (counted from 1), " + std::string(why));
         }
@@ -50,11 +47,22 @@ void cell_faults(const State& state, const Ether& ether, std::vector<std::string
 
 std::vector<std::string> maze_faults(const State& state, const std::string& game) {
     std::vector<std::string> faults;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(in_folder(game, "mazes"), ec)) {
+        faults.push_back("'" + game +
+                         "' is no game folder (it has no 'mazes'), so the state was not checked "
+                         "against its maze: --game names the folder it is played in");
+        return faults;
+    }
     const Cosmos cosmos = Cosmos::new_load(game);
     if (state.player_sprite >= cosmos.players.size())
         faults.push_back("player_sprite " + std::to_string(state.player_sprite) +
                          " names no player figure: '" + in_folder(game, "_/sprites") + "' holds " +
                          std::to_string(cosmos.players.size()) + ", so the player is not drawn");
+    // A play test's autosave names the maze it tests by a slot of its own,
+    // which every start of the test sets again.
+    if (state.i_mazeslot == kPlayTestSlot)
+        return faults;
     const std::string dir = in_folder(game, maze_dir(state.i_mazeslot));
     Res<Maze> maze = load_maze(dir);
     if (!maze) {

@@ -58,12 +58,6 @@ std::string suggestion(std::string_view name, const std::vector<std::string>& ke
     return best ? " (did you mean \"" + *best + "\"?)" : "";
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 } // namespace
 
 Res<std::vector<std::string>> unknown_keys(std::string_view json) {
@@ -90,7 +84,7 @@ std::vector<std::string> state_faults(const State& state) {
     std::vector<std::string> faults;
     const auto non_negative = [&](const char* key, double value) {
         if (value < 0.0 || std::isnan(value))
-            faults.push_back(std::string(key) + " is " + number(value) +
+            faults.push_back(std::string(key) + " is " + fault_number(value) +
                              ": expected a mass of 0 or more");
     };
     non_negative("free_prob", state.free_prob);
@@ -120,7 +114,13 @@ std::vector<std::string> state_faults(const State& state) {
     }
     const bool played = !state.need_reset_player && !distrib.mass.empty();
     if (played && !(std::fabs(total - 1.0) <= kMassTolerance))
-        faults.push_back("free_prob, dead_prob and player_distrib add up to " + number(total) +
-                         ": expected 1 within 1e-9, the player's whole mass");
+        faults.push_back("free_prob, dead_prob and player_distrib add up to " +
+                         fault_number(total) + ": expected 1 within 1e-9, the player's whole mass");
     return faults;
+}
+
+std::string fault_number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
 }

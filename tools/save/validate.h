@@ -21,3 +21,6 @@
 // not 1 within 1e-9. The whole mass is looked at only for a state the game
 // plays as it is: one that asks for no reset and has a distribution.
 std::vector<std::string> state_faults(const State& state);
+
+// A mass as the faults write it: with every digit the double needs.
+std::string fault_number(double value);
