@@ -749,9 +749,11 @@ TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         return lines_of(run.out);
     };
-    const std::vector<std::string> a = generate("mazes/0000", "7");
-    const std::vector<std::string> again = generate("mazes/0001", "7");
-    const std::vector<std::string> b = generate("mazes/0002", "8");
+    // Seeds whose maze is found within the first attempts, so that the test
+    // stays quick under the sanitizers.
+    const std::vector<std::string> a = generate("mazes/0000", "10");
+    const std::vector<std::string> again = generate("mazes/0001", "10");
+    const std::vector<std::string> b = generate("mazes/0002", "29");
     ASSERT_EQ(a.size(), 6u);
     ASSERT_EQ(b.size(), 6u);
     for (const char* file : {"title", "music", "ambient", "objects.map", "sprites_floors.map",
@@ -780,7 +782,7 @@ TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
          std::vector<std::pair<std::string, std::vector<std::string>>>{{"mazes/0000", a},
                                                                        {"mazes/0002", b}}) {
         SCOPED_TRACE(dir);
-        const Solved s = solved(run_tool(game, {"solve", dir}));
+        const Solved s = solved(run_tool(game, {"solve", dir, "--beyond", "0"}));
         ASSERT_EQ(s.lines.size(), 6u);
         EXPECT_EQ(s.search, "search: every sequence of up to 30 moves");
         EXPECT_EQ(s.lines[1], generated[1]); // best free
@@ -816,8 +818,9 @@ TEST_F(MazeTool, GenerateRefusesTargetsNoMazeMeetsAndDrawsNoDoubledBorder) {
     EXPECT_EQ(slurp(game / "mazes" / "0003" / "objects.map"), clean_maze()["objects.map"]);
 
     // An even side has its last lane inside the border: no second wall.
-    const ToolRun run = run_tool(game, {"generate", "mazes/0000", "--seed", "2", "--rows", "10",
-                                        "--cols", "20", "--min-splitters", "0"});
+    const ToolRun run =
+        run_tool(game, {"generate", "mazes/0000", "--seed", "6", "--rows", "10", "--cols", "20",
+                        "--min-splitters", "0", "--min-moves", "1", "--min-free", "0"});
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<std::string> rows = lines_of(slurp(game / "mazes" / "0000" / "objects.map"));
     ASSERT_EQ(rows.size(), 10u);
