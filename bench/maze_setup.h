@@ -1,6 +1,7 @@
 // The world the step benchmarks play on: a square maze of kSide x kSide cells
-// with the player's whole mass spread evenly over every cell and facing, so
-// that a step has work everywhere.
+// (or of the largest side the reader takes) with the player's whole mass
+// spread evenly over every cell and facing, so that a step has work
+// everywhere.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -22,17 +23,17 @@ struct World {
     State state;
 };
 
-// A kSide x kSide grid of floors, for a benchmark to scatter other cells in.
-inline MazeGrid open_grid() {
-    return MazeGrid{kSide, kSide, std::vector<Cell>(kSide * kSide)};
+// A `side` x `side` grid of floors, for a benchmark to scatter other cells in.
+inline MazeGrid open_grid(size_t side = kSide) {
+    return MazeGrid{side, side, std::vector<Cell>(side * side)};
 }
 
 // The grid's world, with the whole mass spread evenly.
 inline World spread_world(MazeGrid grid) {
     World world{Ether::from_maze(Maze{"", "", "", std::move(grid)}, 1280, 720), State{}};
-    const double share = 1.0 / static_cast<double>(kSide * kSide * 4);
-    world.state.player_distrib =
-        Distrib{kSide, kSide, std::vector<double>(kSide * kSide * 4, share)};
+    const size_t rows = world.ether.rows, cols = world.ether.cols;
+    const double share = 1.0 / static_cast<double>(rows * cols * 4);
+    world.state.player_distrib = Distrib{rows, cols, std::vector<double>(rows * cols * 4, share)};
     return world;
 }
 

@@ -26,14 +26,20 @@ void BM_CopyDistribution(benchmark::State& bench) {
 }
 BENCHMARK(BM_CopyDistribution)->Unit(benchmark::kMillisecond);
 
+// On the largest maze the reader takes too: the step a 4096 x 4096 maze
+// costs when its key is pressed.
 void BM_WholeStep(benchmark::State& bench) {
-    World world = open_world();
+    World world = spread_world(open_grid(static_cast<size_t>(bench.range(0))));
     step_back_and_forth(bench, world);
     bench.SetBytesProcessed(
         static_cast<int64_t>(bench.iterations()) *
         static_cast<int64_t>(world.state.player_distrib.mass.size() * sizeof(double)));
 }
-BENCHMARK(BM_WholeStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStep)
+    ->ArgName("side")
+    ->Arg(kSide)
+    ->Arg(kMaxMazeSide)
+    ->Unit(benchmark::kMillisecond);
 
 // The phases one at a time, each in the frame it runs in: the move when the
 // key is pressed, the split 100 ms later, the absorbing in the frame after.
