@@ -7,30 +7,17 @@
 
 #include "world/play_test.h"
 
+#include "maze_folder.h"
 #include "temp_folder.h"
-#include "tool_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void write_maze(const fs::path& dir, const std::string& objects) {
-    fs::create_directories(dir);
-    spit(dir / "title", "Draft");
-    spit(dir / "music", "none");
-    spit(dir / "ambient", "none");
-    std::string zeros = objects;
-    for (char& c : zeros)
-        c = c == '\n' ? c : '0';
-    spit(dir / "objects.map", objects);
-    spit(dir / "sprites_floors.map", zeros);
-    spit(dir / "sprites_objects.map", zeros);
-}
-
 TEST(PlayTest, AFaultyMazeIsItsFindingsUntilAFileChanges) {
     TempFolder folder("play-test");
     const fs::path dir = folder.path() / "draft";
-    write_maze(dir, "XXX\nPxE\nXXX\n");
+    write_maze_folder(dir, "XXX\nPxE\nXXX\n");
     PlayTest test{dir.string(), folder.path().string(), {}, 0, 0};
     const SpriteCounts sprites{1, 1, 1, 1, 1};
     const Ether faulty = play_test_world(test, sprites, 640, 360);
@@ -44,21 +31,21 @@ TEST(PlayTest, AFaultyMazeIsItsFindingsUntilAFileChanges) {
     EXPECT_FALSE(play_test_wants_reload(test, false, 1));
     EXPECT_TRUE(play_test_wants_reload(test, true, 2));
     // Fixed: read again at the next look, and then it plays.
-    write_maze(dir, "XXXX\nP..E\nXXXX\n");
+    write_maze_folder(dir, "XXXX\nP..E\nXXXX\n");
     EXPECT_FALSE(play_test_wants_reload(test, false, 3)); // within the half second
     EXPECT_TRUE(play_test_wants_reload(test, false, 1 + kPlayTestLookMicros));
     const Ether fixed = play_test_world(test, sprites, 640, 360);
     EXPECT_TRUE(test.faults.empty());
     EXPECT_EQ(fixed.cols, 4u);
     // A maze that plays is read again only on F5.
-    write_maze(dir, "XXXX\nP.CE\nXXXX\n");
+    write_maze_folder(dir, "XXXX\nP.CE\nXXXX\n");
     EXPECT_FALSE(play_test_wants_reload(test, false, 10 * kPlayTestLookMicros));
 }
 
 TEST(PlayTest, ThePositionStaysWhereTheNewMazeAllowsIt) {
     TempFolder folder("play-test");
     const fs::path dir = folder.path() / "draft";
-    write_maze(dir, "P.E\n");
+    write_maze_folder(dir, "P.E\n");
     PlayTest test{dir.string(), folder.path().string(), {}, 0, 0};
     Ether before = play_test_world(test, {}, 640, 360);
     State state;
@@ -73,7 +60,7 @@ TEST(PlayTest, ThePositionStaysWhereTheNewMazeAllowsIt) {
                                         std::pair{"P.EE\n", false}, // another shape
                                         std::pair{"P.E\nXXX\n", false}}) {
         SCOPED_TRACE(objects);
-        write_maze(dir, objects);
+        write_maze_folder(dir, objects);
         EXPECT_EQ(position_fits(play_test_world(test, {}, 640, 360), state), fits);
     }
 }

@@ -22,6 +22,7 @@
 #include "persist/state.h"
 #include "persist/state_json.h"
 
+#include "maze_folder.h"
 #include "temp_folder.h"
 #include "tool_run.h"
 
@@ -77,16 +78,7 @@ class SaveTool : public ::testing::Test {
         write_maze("0001", "P\n");
     }
     void write_maze(const std::string& name, const std::string& objects) {
-        const fs::path maze = dir / "mazes" / name;
-        fs::create_directories(maze);
-        for (const char* text : {"title", "music", "ambient"})
-            spit(maze / text, text);
-        std::string zeros = objects;
-        for (char& c : zeros)
-            c = c == '\n' ? c : '0';
-        spit(maze / "objects.map", objects);
-        spit(maze / "sprites_floors.map", zeros);
-        spit(maze / "sprites_objects.map", zeros);
+        write_maze_folder(dir / "mazes" / name, objects);
     }
 
     TempFolder m_dir{"save-tool"};
