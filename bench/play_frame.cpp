@@ -39,8 +39,8 @@ Maze play_maze(const Cosmos& cosmos) {
                         : n % 17 == 0        ? CellKind::Wall
                         : n == 2 * kCols + 2 ? CellKind::Start
                                              : CellKind::Floor;
-            cell.floor_sprite = n % std::max<size_t>(cosmos.floors.size(), 1);
-            cell.object_sprite = n % 3;
+            cell.floor_sprite = static_cast<uint8_t>(n % std::max<size_t>(cosmos.floors.size(), 1));
+            cell.object_sprite = static_cast<uint8_t>(n % 3);
             maze.grid.cells.push_back(cell);
         }
     }

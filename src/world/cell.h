@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-enum class CellKind { Floor, Start, Wall, Chasm, Exit, Splitter };
+enum class CellKind : uint8_t { Floor, Start, Wall, Chasm, Exit, Splitter };
 
+// Three bytes: a sprite index is below 36 (the sprite alphabet), and the
+// rules walk every cell's kind in each step, so a large maze's grid stays
+// small enough to stream (48 MB for 4096 x 4096 cells).
 struct Cell {
     CellKind kind = CellKind::Floor;
-    size_t floor_sprite = 0;
-    size_t object_sprite = 0;
+    uint8_t floor_sprite = 0;
+    uint8_t object_sprite = 0;
 };
 
 // Facings: 0 east, 1 north, 2 west, 3 south, with the grid step of a forward move.

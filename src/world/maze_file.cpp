@@ -34,9 +34,9 @@ std::optional<CellKind> object_kind(std::string_view ch) {
 // The picture a sprite map's character names; anything outside the alphabet
 // is 0, so a stray character in a sprite map shows the first picture instead
 // of failing.
-size_t sprite_index(std::string_view ch) {
+uint8_t sprite_index(std::string_view ch) {
     const size_t number = ch.size() == 1 ? sprite_number(ch[0]) : std::string_view::npos;
-    return number == std::string_view::npos ? 0 : number;
+    return number == std::string_view::npos ? 0 : static_cast<uint8_t>(number); // below 36
 }
 
 bool has_object(CellKind kind) {
@@ -216,8 +216,8 @@ Res<MazeGrid> parse_maps(const std::vector<std::string>& objects,
             if (!kind)
                 return err("Row " + std::to_string(j) + ", column " + std::to_string(i) +
                            ": unknown object type '" + std::string(object) + "'");
-            grid.cells.push_back(
-                Cell{*kind, sprite_index(floor), has_object(*kind) ? sprite_index(sprite) : 0});
+            grid.cells.push_back(Cell{*kind, sprite_index(floor),
+                                      has_object(*kind) ? sprite_index(sprite) : uint8_t{0}});
         }
     }
     return grid;
@@ -279,7 +279,7 @@ Maze read_maze_leniently(const std::string& dir) {
             Cell& cell = grid.cells[j * grid.cols + i];
             cell.kind = object_kind(chars[0]).value_or(CellKind::Floor);
             cell.floor_sprite = sprite_index(chars[1]);
-            cell.object_sprite = has_object(cell.kind) ? sprite_index(chars[2]) : 0;
+            cell.object_sprite = has_object(cell.kind) ? sprite_index(chars[2]) : uint8_t{0};
         }
     }
     return maze;
