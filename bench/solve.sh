@@ -18,7 +18,7 @@ field() { sed -n "s/^$1: //p" <<<"$2" | head -n 1; }
 run() { # maze, options...: sets `line` (seconds, distributions, best free, whether complete) and `best`
     local start end out
     start=$(date +%s.%N)
-    out="$("$tool" solve "$@" --moves "$moves")"
+    out="$("$tool" solve "$@" --moves "$moves" --beyond 0)"
     end=$(date +%s.%N)
     local search
     search="$(field search "$out")"

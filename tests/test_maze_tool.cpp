@@ -356,20 +356,29 @@ TEST_F(MazeTool, CheckPrintsTheSameFindingsAsJson) {
 
 TEST_F(MazeTool, CheckMeasuresTitlesInTheGamesTitleFont) {
     // With the game's fonts the title is measured as the game draws it on
-    // the shipped frame: a long one is cut at both edges.
-    const fs::path game = make_game("game");
-    fs::create_directory_symlink(kShippedGame / "_" / "fonts", game / "_" / "fonts");
-    write_maze(game / "mazes" / "0000", with(clean_maze(), {{"title", std::string(173, 'W')}}));
-    write_maze(game / "mazes" / "0001", with(clean_maze(), {{"title", "A Fair Length"}}));
-    const ToolRun run = run_tool(game, {"check"});
+    // the shipped frame: a long one is cut at both edges. Two game folders
+    // in one run are both measured (the text engine starts once).
+    for (const char* name : {"game", "other"}) {
+        const fs::path game = make_game(name);
+        fs::create_directory_symlink(kShippedGame / "_" / "fonts", game / "_" / "fonts");
+        write_maze(game / "mazes" / "0000", with(clean_maze(), {{"title", std::string(173, 'W')}}));
+        write_maze(game / "mazes" / "0001", with(clean_maze(), {{"title", "A Fair Length"}}));
+    }
+    const ToolRun run = run_tool(root, {"check", "game/mazes/0000", "game/mazes/0001",
+                                        "other/mazes/0000", "other/mazes/0001"});
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> lines = lines_of(run.out);
-    ASSERT_EQ(lines.size(), 2u) << run.out;
-    EXPECT_TRUE(lines[0].starts_with("mazes/0000/title: warning: the title is ")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(" pixels wide in the title font: on the 1280 x 720 frame both "
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    for (const char* name : {"game", "other"}) {
+        const std::string& line = lines[name[0] == 'g' ? 0 : 1];
+        EXPECT_TRUE(
+            line.starts_with(std::string(name) + "/mazes/0000/title: warning: the title is "))
+            << line;
+        EXPECT_TRUE(line.ends_with(" pixels wide in the title font: on the 1280 x 720 frame both "
                                    "of its ends are cut off; keep it shorter"))
-        << lines[0];
-    EXPECT_EQ(lines[1], "2 mazes checked, 0 errors, 1 warning");
+            << line;
+    }
+    EXPECT_EQ(lines[2], "4 mazes checked, 0 errors, 2 warnings");
 }
 
 TEST_F(MazeTool, CheckWithoutArgumentsTakesEveryMazeOfTheFolder) {

@@ -6,6 +6,7 @@
 #include "base/printable.h"
 #include "content/cosmos.h"
 #include "content/fontset.h"
+#include "sys/options.h"
 #include "sys/video/font_context.h"
 #include "sys/video/text.h"
 #include "world/catalogue.h"
@@ -15,13 +16,11 @@ SpriteCounts count_sprites() {
     return SpriteCounts::of(Cosmos::new_load("."));
 }
 
-TitleWidth title_width() {
-    Res<sys::video::FontContextHandle> context = sys::video::FontContext::init();
-    if (!context)
-        return {};
+TitleWidth title_width(const sys::video::FontContextHandle& context) {
     // The text scale the game takes on the shipped frame, where the title
     // must fit.
-    Res<Fontset> fonts = Fontset::load_fonts(*context, ".", 100);
+    Res<Fontset> fonts = Fontset::load_fonts(
+        context, ".", text_scale_for(Options{}.text_scale, kShippedFrameHeight));
     if (!fonts)
         return {};
     auto shared = std::make_shared<Fontset>(std::move(*fonts));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "maze_ref.h"
+#include "sys/video/font_context.h"
 #include "world/maze_check.h"
 
 // Loads the sprite sets of the working directory the way the game does.
@@ -19,8 +20,11 @@ SpriteCounts count_sprites();
 
 // The width of a title in the working directory's title font on the shipped
 // frame; empty when the fonts cannot be loaded (then titles are not measured).
+// The text engine runs once in a process: the caller keeps its `context`
+// for every game folder it measures in, and lets it go before a frame is
+// drawn (the facade starts the engine of its own).
 using TitleWidth = std::function<int32_t(const std::string&)>;
-TitleWidth title_width();
+TitleWidth title_width(const sys::video::FontContextHandle& context);
 
 // The findings of one maze, its name first, then file by file.
 std::vector<Finding> check_maze(const MazeRef& ref, const SpriteCounts& sprites,

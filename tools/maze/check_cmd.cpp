@@ -95,6 +95,7 @@ int run_check(std::vector<std::string> args) {
     refs.reserve(args.size());
     for (const std::string& arg : args)
         refs.push_back(locate_maze(arg));
+    const Res<sys::video::FontContextHandle> text_engine = sys::video::FontContext::init();
     std::map<std::filesystem::path, Game> games;
     for (size_t i = 0; i < refs.size(); ++i) {
         if (!refs[i]) {
@@ -107,8 +108,9 @@ int run_check(std::vector<std::string> args) {
             continue;
         }
         if (!games.contains(ref.game))
-            games.emplace(ref.game, Game{count_sprites(), title_width(), check_catalogue(),
-                                         shown_mazes_dir(ref)});
+            games.emplace(ref.game, Game{count_sprites(),
+                                         text_engine ? title_width(*text_engine) : TitleWidth{},
+                                         check_catalogue(), shown_mazes_dir(ref)});
         Game& game = games.at(ref.game);
         game.told |= game.chooser && catalogue_blames(*game.chooser, ref);
         for (Finding& finding : check_maze(ref, game.sprites, game.width))

@@ -41,7 +41,7 @@ Res<Ether> open_maze(const std::string& arg, const Res<MazeRef>& located) {
                    "' is no maze number: the game cannot load it");
     State state;
     state.i_mazeslot = *ref.slot;
-    Res<Ether> ether = Ether::new_(1280, 720, ".", state);
+    Res<Ether> ether = Ether::new_(kShippedFrameWidth, kShippedFrameHeight, ".", state);
     if (!ether)
         return err(ref.shown + ": " + visible(ether.error()));
     if (ether->cells.size() > kFollowedCells)

@@ -105,7 +105,7 @@ std::optional<Difficulty> judge(const MazeRef& ref, const SpriteCounts& sprites,
         return std::nullopt;
     State state;
     state.i_mazeslot = *ref.slot;
-    Res<Ether> ether = Ether::new_(1280, 720, ".", state);
+    Res<Ether> ether = Ether::new_(kShippedFrameWidth, kShippedFrameHeight, ".", state);
     if (!ether)
         return std::nullopt;
     solution = solve(*ether, target.limits);

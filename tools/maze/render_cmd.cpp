@@ -59,7 +59,13 @@ int run_render(const std::vector<std::string>& args) {
         return 1;
     }
     // What the checker finds is printed and, where it names a cell, framed.
-    const std::vector<Finding> findings = check_maze(*located, count_sprites(), title_width());
+    std::vector<Finding> findings;
+    {
+        // The engine measures the title, then stops before the still starts its own.
+        const Res<sys::video::FontContextHandle> text_engine = sys::video::FontContext::init();
+        findings = check_maze(*located, count_sprites(),
+                              text_engine ? title_width(*text_engine) : TitleWidth{});
+    }
     for (const Finding& f : findings) {
         std::printf("%s\n", finding_line(f).c_str());
         if (f.file.ends_with(".map") && f.line > 0 && f.column > 0)

@@ -8,6 +8,7 @@
 #include "content/cosmos.h"
 #include "validate.h"
 #include "world/ether.h"
+#include "world/maze_check.h"
 #include "world/maze_file.h"
 #include "world/play_test.h"
 
@@ -76,7 +77,7 @@ std::vector<std::string> maze_faults(const State& state, const std::string& game
     const Distrib& d = state.player_distrib;
     if (state.need_reset_player || d.rows == 0 || d.cols == 0)
         return faults;
-    const Ether ether = Ether::from_maze(std::move(*maze), 1280, 720);
+    const Ether ether = Ether::from_maze(std::move(*maze), kShippedFrameWidth, kShippedFrameHeight);
     if (!ether.distrib_fits(state)) {
         faults.push_back("player_distrib is " + std::to_string(d.rows) + " x " +
                          std::to_string(d.cols) + " but maze " + std::to_string(state.i_mazeslot) +
