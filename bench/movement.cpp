@@ -1,6 +1,7 @@
 // One whole step of the player's mass (move, split, absorb) on a large open
-// maze, against the cost of copying the distribution once: a step copies it
-// three times and walks it twice, so it should stay within a small multiple.
+// maze, against the cost of copying the distribution once: a step writes it
+// once (the move) and touches only splitters, chasms and exits after that,
+// so it should stay within a small multiple.
 #include <benchmark/benchmark.h>
 
 #include "maze_setup.h"
@@ -42,17 +43,18 @@ BENCHMARK(BM_WholeStep)
     ->Unit(benchmark::kMillisecond);
 
 // The phases one at a time, each in the frame it runs in: the move when the
-// key is pressed, the split 100 ms later, the absorbing in the frame after.
-// The maze has a splitter on every fourth cell, so the split has work.
-World splitter_world() {
-    MazeGrid grid = open_grid();
+// key is pressed, the split 100 ms later, the absorbing in the frame after;
+// on the 1024 x 1024 maze and the largest. The maze has a splitter on every
+// fourth cell, so the split has work.
+World splitter_world(size_t side) {
+    MazeGrid grid = open_grid(side);
     for (size_t i = 0; i < grid.cells.size(); i += 4)
         grid.cells[i].kind = CellKind::Splitter;
     return spread_world(std::move(grid));
 }
 
 void BM_Phase(benchmark::State& bench) {
-    World world = splitter_world();
+    World world = splitter_world(static_cast<size_t>(bench.range(1)));
     Distrib next = world.state.player_distrib;
     world.ether.step = 1;
     for (auto _ : bench) {
@@ -76,8 +78,8 @@ void BM_Phase(benchmark::State& bench) {
     }
 }
 BENCHMARK(BM_Phase)
-    ->ArgName("move0_split1_absorb2")
-    ->DenseRange(0, 2)
+    ->ArgNames({"move0_split1_absorb2", "side"})
+    ->ArgsProduct({{0, 1, 2}, {kSide, kMaxMazeSide}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_Turn(benchmark::State& bench) {

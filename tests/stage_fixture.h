@@ -206,7 +206,7 @@ inline Ether grid_ether(std::initializer_list<std::string_view> rows, int32_t ce
             ether.cells.push_back(cell);
         }
     }
-    ether.moved.assign(ether.rows * ether.cols * 4, false);
+    ether.moved.assign(ether.rows * ether.cols, 0);
     ether.layout = {cell_size, origin_x, origin_y};
     return ether;
 }

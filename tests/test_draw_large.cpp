@@ -85,7 +85,7 @@ void reference_player(const FrameView& frame, const Ether& ether, const State& s
                                                  state.lb_opacity_scale);
                 if (k == 0)
                     continue;
-                const double d = ether.moved[(r * ether.cols + c) * 4 + f] ? glide : 0.0;
+                const double d = ether.travels(r * ether.cols + c, f) ? glide : 0.0;
                 frame.image(set[f], ether.layout.glide_left(frame.width(), c, kFacingDc[f], d),
                             ether.layout.glide_top(frame.height(), r, kFacingDr[f], d),
                             Adjustment::Alpha(k));
@@ -130,7 +130,7 @@ TEST_P(DrawLarge, TheSameBytesAsOneImageACell) {
         ether.step = 1;
         ether.progress = c.progress;
         for (size_t i = 0; i < ether.moved.size(); ++i)
-            ether.moved[i] = i % 3 != 0;
+            ether.moved[i] = static_cast<uint8_t>(i * 7 % 16);
     }
 
     MRenderMaze render_maze;

@@ -299,7 +299,7 @@ TEST_F(MazeLoad, ReadsTextsExactlyAndEveryCell) {
         EXPECT_EQ(ether->cells[i].floor_sprite, expected[i].floor_sprite);
         EXPECT_EQ(ether->cells[i].object_sprite, expected[i].object_sprite);
     }
-    EXPECT_EQ(ether->moved, std::vector<bool>(2 * 4 * 4, false));
+    EXPECT_EQ(ether->moved, std::vector<uint8_t>(2 * 4, 0));
     EXPECT_FALSE(ether->quit || ether->meta || ether->paused || ether->reload || ether->moving);
     EXPECT_EQ(ether->step, 0);
     EXPECT_EQ(ether->progress, 0.0);

@@ -54,7 +54,7 @@ double total_mass(const State& state) {
 }
 
 bool moved(const Ether& ether, size_t r, size_t c, size_t f) {
-    return ether.moved[(r * ether.cols + c) * 4 + f];
+    return ether.travels(r * ether.cols + c, f);
 }
 
 class Movement : public ::testing::Test {
@@ -278,7 +278,7 @@ TEST_F(Movement, PhasesFollowTheClockAndPublishTheirProgress) {
     run();
     ASSERT_EQ(m_movement->phase(), Phase::Absorb);
     EXPECT_TRUE(ether().moving);
-    EXPECT_EQ(ether().moved, std::vector<bool>(ether().moved.size(), false));
+    EXPECT_EQ(ether().moved, std::vector<uint8_t>(ether().moved.size(), 0));
     EXPECT_EQ(state().player_distrib.at(1, 2, 0), 0.0);
     EXPECT_EQ(state().player_distrib.at(0, 2, 1), 1.0 / 3.0);
 
@@ -612,7 +612,7 @@ namespace {
 // its target. The stage works it out per component (and large mazes on the
 // work pool); both must give the same bits.
 void scatter_move(Ether& ether, const Distrib& distrib, Distrib& next) {
-    ether.moved.assign(ether.rows * ether.cols * 4, false);
+    ether.moved.assign(ether.rows * ether.cols, 0);
     next = distrib;
     static constexpr double kMax = std::numeric_limits<double>::max();
     const auto saturated = [](double v) { return std::clamp(v, -kMax, kMax); };
@@ -630,15 +630,55 @@ void scatter_move(Ether& ether, const Distrib& distrib, Distrib& next) {
                     continue;
                 const size_t cell = r * ether.cols + c;
                 const double mass = distrib.mass[cell * 4 + f];
-                ether.moved[cell * 4 + f] = true;
+                ether.moved[cell] |= static_cast<uint8_t>(1U << f);
                 next.mass[cell * 4 + f] = saturated(next.mass[cell * 4 + f] - mass);
                 next.mass[target * 4 + f] = saturated(next.mass[target * 4 + f] + mass);
             }
 }
 
+// The split as the rules describe it, splitter after splitter in reading
+// order on a copy of the moved distribution: each shares its whole mass
+// equally among its open sides and is left empty. `picture` shows the shares
+// on the splitters' open facings, as the stage draws them.
+void scatter_split(Ether& ether, const Distrib& moved, Distrib& picture, Distrib& settled) {
+    ether.moved.assign(ether.rows * ether.cols, 0);
+    picture = moved;
+    settled = moved;
+    static constexpr double kMax = std::numeric_limits<double>::max();
+    const auto saturated = [](double v) { return std::clamp(v, -kMax, kMax); };
+    for (size_t cell = 0; cell < ether.cells.size(); ++cell) {
+        if (ether.cells[cell].kind != CellKind::Splitter)
+            continue;
+        const double* m = &moved.mass[cell * 4];
+        const double total = saturated(m[0] + m[1] + m[2] + m[3]);
+        std::vector<std::pair<size_t, size_t>> open; // facing, target cell
+        for (size_t f = 0; f < 4; ++f) {
+            const int64_t tr = static_cast<int64_t>(cell / ether.cols) + ether.step * kFacingDr[f];
+            const int64_t tc = static_cast<int64_t>(cell % ether.cols) + ether.step * kFacingDc[f];
+            if (tr < 0 || tc < 0 || tr >= static_cast<int64_t>(ether.rows) ||
+                tc >= static_cast<int64_t>(ether.cols))
+                continue;
+            const size_t target = static_cast<size_t>(tr) * ether.cols + static_cast<size_t>(tc);
+            const CellKind kind = ether.cells[target].kind;
+            if (kind != CellKind::Wall && kind != CellKind::Splitter)
+                open.emplace_back(f, target);
+        }
+        if (total <= 0 || open.empty())
+            continue;
+        const double share = total / static_cast<double>(open.size());
+        for (size_t f = 0; f < 4; ++f)
+            settled.mass[cell * 4 + f] = 0.0;
+        for (const auto& [f, target] : open) {
+            picture.mass[cell * 4 + f] = share;
+            ether.moved[cell] |= static_cast<uint8_t>(1U << f);
+            settled.mass[target * 4 + f] = saturated(settled.mass[target * 4 + f] + share);
+        }
+    }
+}
+
 } // namespace
 
-TEST(Dynamics, TheMoveIsTheSameBitsAsCellAfterCellOnThePoolToo) {
+TEST(Dynamics, TheMoveAndSplitAreTheSameBitsAsCellAfterCellOnThePoolToo) {
     std::mt19937 rng(11);
     // Below and above the size from which the move runs on the work pool.
     for (const auto& [rows, cols] : std::vector<std::pair<size_t, size_t>>{
@@ -664,6 +704,17 @@ TEST(Dynamics, TheMoveIsTheSameBitsAsCellAfterCellOnThePoolToo) {
             ASSERT_EQ(got.mass.size(), want.mass.size());
             EXPECT_EQ(std::memcmp(got.mass.data(), want.mass.data(), got.mass.size() * 8), 0);
             EXPECT_EQ(ether.moved, reference.moved);
+
+            // The split on the moved distribution: the picture while it
+            // lasts, and what it leaves.
+            Distrib picture, settled, played = distrib;
+            scatter_split(reference, want, picture, settled);
+            dynamics::begin_split(ether, played, got);
+            EXPECT_EQ(std::memcmp(played.mass.data(), picture.mass.data(), got.mass.size() * 8), 0);
+            EXPECT_EQ(ether.moved, reference.moved);
+            dynamics::end_split(ether, played);
+            EXPECT_EQ(std::memcmp(played.mass.data(), settled.mass.data(), got.mass.size() * 8), 0);
+            EXPECT_EQ(ether.moved, std::vector<uint8_t>(rows * cols, 0));
         }
     }
 }

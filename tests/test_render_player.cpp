@@ -201,7 +201,7 @@ TEST_P(GlideTest, TravellingComponentsAreShiftedTowardTheirTarget) {
     bench->ether.moving = g.moving;
     bench->ether.step = g.step;
     bench->ether.progress = g.progress;
-    bench->ether.moved[g.col * 4 + g.facing] = g.moved;
+    bench->ether.moved[g.col] = static_cast<uint8_t>(g.moved ? 1U << g.facing : 0U);
     frame();
     expect_only_block(g.x, g.y, over(kBlack, g.facing, 255));
 }

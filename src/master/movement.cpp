@@ -178,7 +178,7 @@ void MMovement::run_phase(Context& ctx) {
         return;
     case Phase::Split:
         if (ran_out(kSplitMicros, Phase::Absorb))
-            dynamics::end_split(ether, state.player_distrib, record.next);
+            dynamics::end_split(ether, state.player_distrib);
         return;
     case Phase::Absorb:
         dynamics::absorb(ether, state.player_distrib, state.dead_prob, state.free_prob);

@@ -26,7 +26,7 @@ void draw_components(const sys::video::FrameView& frame, const Ether& ether, con
     const Distrib& distrib = state.player_distrib;
     // The travel flags are the movement stage's; without the maze's shape
     // nothing is read from them and every component stands on its cell.
-    const bool has_moved = ether.moved.size() == ether.rows * ether.cols * 4;
+    const bool has_moved = ether.moved.size() == ether.rows * ether.cols;
     const double moving = ether.moving ? 1.0 : 0.0;
     const double glide = static_cast<double>(ether.step) * moving * ether.progress;
     const Layout& layout = ether.layout;
@@ -43,7 +43,7 @@ void draw_components(const sys::video::FrameView& frame, const Ether& ether, con
                 // Opacity 0 leaves every byte as it is: skip the blend.
                 if (k == 0)
                     continue;
-                const bool travels = has_moved && ether.moved[(r * ether.cols + c) * 4 + f];
+                const bool travels = has_moved && ether.travels(r * ether.cols + c, f);
                 const double d = travels ? glide : 0.0;
                 // A travelling component glides along its facing's grid step.
                 list.add(set[f], layout.glide_left(w, c, kFacingDc[f], d),

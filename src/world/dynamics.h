@@ -25,19 +25,20 @@ void turn_right(Distrib& distrib);
 // Start of a step in direction `ether.step` (+1 forward, -1 backward):
 // `next` becomes `distrib` with every component whose target is in the grid
 // and not a wall moved onto it, and `ether.moved` marks those components.
+// Large mazes are worked out on the work pool, to the same bits.
 // `distrib` itself is unchanged, so the renderer can draw the glide.
 void begin_move(Ether& ether, const Distrib& distrib, Distrib& next);
 
-// End of the move, start of the split: `distrib` takes `next`, then every
-// splitter holding mass shares it equally among its open sides (in the grid,
-// neither wall nor splitter) into `next`. In `distrib` the open facings show
-// their shares and the closed ones keep their arrival mass, for drawing;
-// `ether.moved` marks the shares.
+// End of the move, start of the split: `distrib` takes the moved
+// distribution from `next` (whose contents are scrap from then on), and
+// every splitter holding mass shows its equal shares on its open sides (in
+// the grid, neither wall nor splitter), which `ether.moved` marks. A
+// splitter's closed facings keep their arrival mass, for drawing.
 void begin_split(Ether& ether, Distrib& distrib, Distrib& next);
 
-// End of the split: `distrib` takes the contents of `next` and nothing is
-// travelling. `next` is left holding scrap, to be refilled by `begin_move`.
-void end_split(Ether& ether, Distrib& distrib, Distrib& next);
+// End of the split: the marked shares leave their splitters for the cells
+// they face, and nothing is travelling.
+void end_split(Ether& ether, Distrib& distrib);
 
 // Chasms swallow their mass into `dead`, exits release theirs into `free`.
 void absorb(const Ether& ether, Distrib& distrib, double& dead, double& free);

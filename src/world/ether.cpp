@@ -17,7 +17,7 @@ Ether Ether::from_maze(Maze maze, int32_t width, int32_t height) {
     ether.title = std::move(maze.title);
     ether.music = std::move(maze.music);
     ether.ambient = std::move(maze.ambient);
-    ether.moved.assign(ether.rows * ether.cols * 4, false);
+    ether.moved.assign(ether.rows * ether.cols, 0);
     if (ether.rows > 0 && ether.cols > 0)
         ether.layout = Layout::fit(ether.rows, ether.cols, width, height);
     return ether;

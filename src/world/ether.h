@@ -23,9 +23,12 @@ struct Ether {
     std::string title;
     std::string music;
     std::string ambient;
-    std::vector<bool> moved; // rows x cols x 4
-    int64_t step = 0;        // +1 forward, -1 backward, 0 idle
-    double progress = 0.0;   // 0..1 through the current animation phase
+    // rows x cols: bit f of a cell's byte is set while the mass of its
+    // facing f travels in the current phase of a step. A byte a cell lets a
+    // row of the step write its flags whole, whichever thread works it out.
+    std::vector<uint8_t> moved;
+    int64_t step = 0;      // +1 forward, -1 backward, 0 idle
+    double progress = 0.0; // 0..1 through the current animation phase
     Layout layout;
     bool quit = false;
     bool meta = false;
@@ -56,4 +59,6 @@ struct Ether {
     }
 
     const Cell& cell(size_t r, size_t c) const { return cells[r * cols + c]; }
+    // Whether the mass of facing `f` on cell number `cell` travels now.
+    bool travels(size_t cell, size_t f) const { return (moved[cell] >> f & 1U) != 0; }
 };

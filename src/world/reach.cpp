@@ -59,7 +59,7 @@ MoveGraph move_graph(Ether& ether) {
                         ether.step = kMoves[m] == Move::Up ? 1 : -1;
                         dynamics::begin_move(ether, work.player_distrib, next);
                         dynamics::begin_split(ether, work.player_distrib, next);
-                        dynamics::end_split(ether, work.player_distrib, next);
+                        dynamics::end_split(ether, work.player_distrib);
                         ether.step = 0;
                     } else {
                         apply(ether, kMoves[m], work, next);
