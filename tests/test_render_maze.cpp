@@ -133,17 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Times, ExitBrightnessTest,
                                            ExitCase{1000000, 320}, ExitCase{2500000, 210},
                                            ExitCase{3000000, 192}, ExitCase{5000000, 320}));
 
-TEST_F(RenderMazeTest, SplittersShimmerByUpTo32) {
-    maze("S", -2);
+// Small splitters are drawn as one picture of the part of the frame they
+// cover, large ones one by one: both shimmer alike.
+class SplitterShimmerTest : public RenderMazeTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(SplitterShimmerTest, SplittersShimmerByUpTo32) {
+    const int32_t side = GetParam();
+    bench->ether = stage::grid_ether({"S"}, side, -2, -2);
     const Px floor = over(kBlack, kFloor);
     const uint8_t s = resampled(kSplitter.b), a = resampled(kSplitter.a);
     Context ctx = bench->ctx();
     ASSERT_TRUE(master.start(ctx));
+    const int32_t left = bench->ether.layout.cell_left(bench->fb().width, 0);
+    const int32_t top = bench->ether.layout.cell_top(bench->fb().height, 0);
     bool beyond_16 = false;
     for (int pass = 0; pass < 4; ++pass) {
         ASSERT_TRUE(master.run(ctx));
-        for (int32_t y = 2; y < 6; ++y) {
-            for (int32_t x = 6; x < 10; ++x) {
+        // The cell's pixels on the frame.
+        for (int32_t y = std::max(top, 0); y < std::min(top + side, bench->fb().height); ++y) {
+            for (int32_t x = std::max(left, 0); x < std::min(left + side, bench->fb().width); ++x) {
                 const Px got = pixel(bench->fb(), x, y);
                 for (int i = 0; i < 3; ++i) {
                     ASSERT_GE(got[i], blend(floor[i], s - 32, a));
@@ -154,9 +162,11 @@ TEST_F(RenderMazeTest, SplittersShimmerByUpTo32) {
             }
         }
     }
-    // 192 offsets drawn from -32..32: one of them beyond 16 is all but certain.
+    // 192 offsets or more drawn from -32..32: one beyond 16 is all but certain.
     EXPECT_TRUE(beyond_16);
 }
+
+INSTANTIATE_TEST_SUITE_P(CellSizes, SplitterShimmerTest, ::testing::Values(4, 16));
 
 TEST_F(RenderMazeTest, LockedFrameIsLeftAsItIs) {
     maze(".X", -4);

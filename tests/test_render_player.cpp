@@ -135,6 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
                       OpacityCase{1.0, true, 0, 255}, OpacityCase{0.5, true, 0, 0},
                       OpacityCase{0.75, true, 0, 149}));
 
+// The drawing skips masses below `faintest_visible` without working out
+// their opacity: below it every opacity must be 0, and a millionth above it
+// the component shows, in either mode and at every scale the keys reach.
+TEST(FaintestVisible, SkipsOnlyInvisibleMasses) {
+    for (const bool lb : {false, true})
+        for (uint64_t scale = 0; scale <= 64; ++scale) {
+            SCOPED_TRACE((lb ? "logarithmic, scale " : "linear, scale ") + std::to_string(scale));
+            const double faint = faintest_visible(lb, scale);
+            ASSERT_GT(faint, 0.0);
+            for (const double below : {std::nextafter(faint, 0.0), faint * 0.999, faint / 4})
+                EXPECT_EQ(player_opacity(below, lb, scale), 0) << below;
+            EXPECT_GE(player_opacity(faint * (1 + 1e-6), lb, scale), 1);
+        }
+}
+
 TEST_F(RenderPlayerTest, ComponentsAreAsOpaqueAsTheyAreLikely) {
     start();
     mass(0, 0, 1.0);

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -101,14 +102,88 @@ void compose_layer(const FrameView& layer, const Ether& ether, const MazeSprites
     layer.images(list);
 }
 
+// An item costs about what blending this many pixels costs: where the
+// splitters' pictures cover more than this share of the box around them,
+// one picture of the box draws faster than an item each.
+constexpr int64_t kItemCostInPixels = 32;
+
+// The part of the frame the splitters' pictures cover, clipped to it, or an
+// empty box.
+struct Box {
+    int64_t left = 0, top = 0, right = 0, bottom = 0;
+    int64_t area() const {
+        return std::max<int64_t>(right - left, 0) * std::max<int64_t>(bottom - top, 0);
+    }
+};
+
+Box splitters_box(const FrameView& frame, const Ether& ether, const std::vector<size_t>& cells) {
+    Box box{frame.width(), frame.height(), 0, 0};
+    const int64_t side = ether.layout.cell_size;
+    for (const size_t at : cells) {
+        if (ether.cells[at].kind != CellKind::Splitter)
+            continue;
+        const int64_t x = ether.layout.cell_left(frame.width(), at % ether.cols);
+        const int64_t y = ether.layout.cell_top(frame.height(), at / ether.cols);
+        box.left = std::min(box.left, std::max<int64_t>(x, 0));
+        box.top = std::min(box.top, std::max<int64_t>(y, 0));
+        box.right = std::max(box.right, std::min<int64_t>(x + side, frame.width()));
+        box.bottom = std::max(box.bottom, std::min<int64_t>(y + side, frame.height()));
+    }
+    return box;
+}
+
+// One picture of `box` holding every splitter's picture at its place and
+// nothing (opacity 0) between them. Cells never overlap, and the shimmer
+// leaves transparent pixels alone and gives every other byte its own
+// offset, so drawing it is drawing each splitter, at the cost of the box's
+// pixels instead of one item per cell.
+Image splitter_sheet(const FrameView& frame, const Ether& ether, const MazeSprites& sprites,
+                     const std::vector<size_t>& cells, const Box& box) {
+    const auto width = static_cast<int32_t>(box.right - box.left);
+    const auto height = static_cast<int32_t>(box.bottom - box.top);
+    Image sheet =
+        Image::make(std::vector<uint8_t>(static_cast<size_t>(box.area()) * 4), width, height);
+    for (const size_t at : cells) {
+        const Image* picture = ether.cells[at].kind == CellKind::Splitter
+                                   ? sprite(sprites.splitters, ether.cells[at].object_sprite)
+                                   : nullptr;
+        if (!picture)
+            continue;
+        const int64_t x = ether.layout.cell_left(frame.width(), at % ether.cols) - box.left;
+        const int64_t y = ether.layout.cell_top(frame.height(), at / ether.cols) - box.top;
+        // Clipped to the sheet: picture columns [i0, i1), rows [j0, j1).
+        const int64_t i0 = std::max<int64_t>(-x, 0),
+                      i1 = std::min<int64_t>(picture->width(), width - x);
+        const int64_t j0 = std::max<int64_t>(-y, 0),
+                      j1 = std::min<int64_t>(picture->height(), height - y);
+        for (int64_t j = j0; j < j1 && i0 < i1; ++j)
+            std::memcpy(sheet.pixels().data() + ((y + j) * width + x + i0) * 4,
+                        picture->row(static_cast<int32_t>(j)) + i0 * 4,
+                        static_cast<size_t>(i1 - i0) * 4);
+    }
+    return sheet;
+}
+
 // The exits and splitters over the floors the layer holds, listed once for
-// the frame's size; `exits` are their items whose brightness follows the clock.
+// the frame's size; `exits` are their items whose brightness follows the
+// clock. Many small splitters become one sheet (`sheet`) drawn as one item.
 void list_live(const FrameView& frame, const Ether& ether, const MazeSprites& sprites,
                const sys::System& system, const std::vector<size_t>& cells,
-               sys::video::DrawList& list, std::vector<size_t>& exits) {
+               sys::video::DrawList& list, std::vector<size_t>& exits, Image& sheet) {
     list.clear();
     exits.clear();
+    const Box box = splitters_box(frame, ether, cells);
+    const auto splitters =
+        static_cast<int64_t>(std::count_if(cells.begin(), cells.end(), [&](size_t at) {
+            return ether.cells[at].kind == CellKind::Splitter;
+        }));
+    const bool one_sheet = box.area() > 0 && splitters * kItemCostInPixels >= box.area();
+    sheet = one_sheet ? splitter_sheet(frame, ether, sprites, cells, box) : Image();
+    if (one_sheet)
+        list.add(sheet, box.left, box.top, Adjustment::Noise(kSplitterNoise));
     for (const size_t at : cells) {
+        if (one_sheet && ether.cells[at].kind == CellKind::Splitter)
+            continue;
         const size_t r = at / ether.cols, c = at % ether.cols;
         const Object object = object_of(ether.cells[at], sprites, system);
         if (!object.image)
@@ -155,7 +230,8 @@ Res<void> MRenderMaze::run(Context& ctx) {
                                                 ctx.system.video().framebuffer().parallel);
         sys::video::DrawList still;
         compose_layer(FrameView(m_layer), ctx.ether, *m_sprites, ctx.system, still);
-        list_live(*frame, ctx.ether, *m_sprites, ctx.system, m_live_cells, m_live, m_exits);
+        list_live(*frame, ctx.ether, *m_sprites, ctx.system, m_live_cells, m_live, m_exits,
+                  m_splitter_sheet);
         m_layer_built = true;
     }
     frame->assign(m_layer);

@@ -6,8 +6,8 @@
 // What does not change from frame to frame (the black, the floors, walls
 // and chasms) is composed once into a layer of the frame's size and copied
 // into each frame; only exits and splitters are drawn per frame, over their
-// own floors. Cells never overlap, so the bytes are those of drawing every
-// cell in reading order.
+// own floors (many small splitters as one picture). Cells never overlap, so
+// the bytes are those of drawing every cell in reading order.
 #pragma once
 
 #include <optional>
@@ -47,4 +47,7 @@ class MRenderMaze final : public Master {
     std::vector<size_t> m_live_cells;
     sys::video::DrawList m_live;
     std::vector<size_t> m_exits;
+    // Where splitters are many and small, all of them as one picture of the
+    // part of the frame they cover (`m_live` draws it as one item).
+    sys::video::Image m_splitter_sheet;
 };

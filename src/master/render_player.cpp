@@ -31,15 +31,27 @@ void draw_components(const sys::video::FrameView& frame, const Ether& ether, con
     const double glide = static_cast<double>(ether.step) * moving * ether.progress;
     const Layout& layout = ether.layout;
     const int32_t w = frame.width(), h = frame.height();
+    const double faint = faintest_visible(state.lb_opacity, state.lb_opacity_scale);
+    // Spread mass repeats its values from cell to cell: the last mass's
+    // opacity is kept, so a repeat costs no logarithm.
+    double last_mass = std::numeric_limits<double>::quiet_NaN();
+    uint8_t last_opacity = 0;
+    const auto opacity = [&](double p) {
+        if (!(p == last_mass)) {
+            last_mass = p;
+            last_opacity = player_opacity(p, state.lb_opacity, state.lb_opacity_scale);
+        }
+        return last_opacity;
+    };
     for (size_t r = 0; r < ether.rows; ++r) {
         for (size_t c = 0; c < ether.cols; ++c) {
-            // A cell without mass draws nothing: one look at its four facings.
+            // A cell without visible mass draws nothing: one look at its
+            // four facings, without working out an opacity.
             const double* m = &distrib.mass[(r * ether.cols + c) * 4];
-            if (!(m[0] > 0.0) && !(m[1] > 0.0) && !(m[2] > 0.0) && !(m[3] > 0.0))
+            if (!(m[0] >= faint) && !(m[1] >= faint) && !(m[2] >= faint) && !(m[3] >= faint))
                 continue;
             for (size_t f = 0; f < 4; ++f) {
-                const uint8_t k =
-                    player_opacity(distrib.at(r, c, f), state.lb_opacity, state.lb_opacity_scale);
+                const uint8_t k = m[f] >= faint ? opacity(m[f]) : 0;
                 // Opacity 0 leaves every byte as it is: skip the blend.
                 if (k == 0)
                     continue;
@@ -86,6 +98,18 @@ uint8_t player_opacity(double p, bool lb_opacity, uint64_t lb_scale) {
             v = 0.0;
     }
     return static_cast<uint8_t>(std::clamp(v * 255.0, 0.0, 255.0));
+}
+
+double faintest_visible(bool lb_opacity, uint64_t lb_scale) {
+    // A billionth below the exact edge: far beyond any rounding in the
+    // formula above, so that no mass at or above the edge is taken for 0.
+    constexpr double kMargin = 1.0 - 1e-9;
+    // Linear: visible from p x 255 >= 1.
+    if (!lb_opacity)
+        return kMargin / 255.0;
+    // Logarithmic: visible from (log2(p) / scale + 1) x 255 >= 1.
+    const double scale = static_cast<double>(std::max(lb_scale, kMinScale));
+    return std::exp2(scale * (1.0 / 255.0 - 1.0)) * kMargin;
 }
 
 Res<void> MRenderPlayer::start(Context& ctx) {

@@ -37,3 +37,6 @@ class MRenderPlayer final : public Master {
 // following log2(p) so that a component falls from opaque at p = 1 to
 // invisible over `lb_scale` halvings. Components of 0 or less are invisible.
 uint8_t player_opacity(double p, bool lb_opacity, uint64_t lb_scale);
+// A mass below which `player_opacity` is 0 in the same mode: the drawing
+// skips such components without working their opacity out.
+double faintest_visible(bool lb_opacity, uint64_t lb_scale);
