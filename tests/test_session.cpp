@@ -266,6 +266,9 @@ TEST(History, TheOldestEntriesGoFirstToStayWithinTheBound) {
     History history(3 * entry + entry / 2);
     for (double value : {1.0, 2.0, 3.0, 4.0, 5.0}) {
         stamp(value);
+        // As play does after each move: the next entry's memory made ready
+        // on the pool while the history grows, an old entry's at the bound.
+        history.prepare(state.player_distrib.mass.size());
         history.record(state);
     }
     EXPECT_EQ(history.undo_count(), 3u);
@@ -285,6 +288,7 @@ TEST(History, TheOldestEntriesGoFirstToStayWithinTheBound) {
 
     // A snapshot larger than the whole bound is not kept at all.
     History tiny(entry - 1);
+    tiny.prepare(state.player_distrib.mass.size());
     tiny.record(state);
     EXPECT_EQ(tiny.undo_count(), 0u);
     EXPECT_EQ(tiny.bytes(), 0u);

@@ -134,6 +134,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     Session session(run.progress, run.catalogue);
     session.pars = run.pars;
     session.test = testing ? run.test : nullptr;
+    session.history.prepare(state.player_distrib.mass.size());
     if (showing) {
         session.demo.pending = true;
         session.demo.ends_episode = true;

@@ -1,5 +1,6 @@
 #include "world/history.h"
 
+#include <new>
 #include <ranges>
 #include <utility>
 
@@ -27,10 +28,35 @@ void History::record(const State& state) {
     }
     if (bytes > m_max_bytes)
         return;
+    if (spare.capacity() < mass.size()) {
+        m_making.wait();
+        if (m_ready.capacity() >= mass.size())
+            spare = std::move(m_ready);
+    }
     spare.assign(mass.begin(), mass.end());
     Snapshot snapshot{std::move(spare), state.dead_prob, state.free_prob};
     m_bytes += bytes_of(snapshot);
     m_undo.push_back(std::move(snapshot));
+}
+
+void History::prepare(size_t doubles) {
+    // A snapshot beyond the bound is not kept; what can be redone goes at
+    // the next record, and at the bound the oldest entry goes: their memory
+    // serves.
+    const size_t bytes = sizeof(Snapshot) + doubles * sizeof(double);
+    if (bytes > m_max_bytes || !m_redo.empty() || m_bytes + bytes > m_max_bytes)
+        return;
+    m_making.wait();
+    if (m_ready.capacity() >= doubles)
+        return;
+    m_making.run([this, doubles] {
+        // Without the memory, the next record allocates its own.
+        try {
+            std::vector<double> made(doubles); // written once: every page is in place
+            m_ready = std::move(made);
+        } catch (const std::bad_alloc&) {
+        }
+    });
 }
 
 bool History::undo(State& state) {

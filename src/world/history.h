@@ -7,6 +7,7 @@
 // Memory: an entry holds the distribution's doubles (rows x cols x 4 x 8
 // bytes) and the two masses, nothing else. The whole history stays within a
 // byte bound; a new entry that would pass it drops the oldest entries first.
+// Until it reaches the bound, one more snapshot's memory is kept ready.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <tbb/task_group.h>
 
 struct State;
 
@@ -24,10 +27,19 @@ class History {
     static constexpr size_t kDefaultMaxBytes = size_t{256} << 20;
 
     explicit History(size_t max_bytes = kDefaultMaxBytes) : m_max_bytes(max_bytes) {}
+    // Waits for the memory being made ready (below), which refers to this.
+    ~History() noexcept { m_making.wait(); }
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
 
     // Before a move: keeps `state` as it stands and forgets what could be
     // redone. A snapshot larger than the whole bound is not kept.
     void record(const State& state);
+    // Starts making the memory the next record of a distribution of
+    // `doubles` masses will need, on the work pool, unless an entry's memory
+    // will serve. Called when an episode starts and once a move has ended,
+    // not in `record`, where the making would take the pool from the move.
+    void prepare(size_t doubles);
     // Back to the state before the last move; false when there is none.
     bool undo(State& state);
     // The move undone last, again; false when there is none.
@@ -55,6 +67,14 @@ class History {
     // Exchanges `snapshot` with the state's distribution and masses: the
     // vectors swap their buffers, so nothing is copied.
     void exchange(Snapshot& snapshot, State& state);
+
+    // While the history grows, each snapshot needs fresh memory, and fresh
+    // pages cost a fault each when first written: about 40 ms for a
+    // 1024 x 1024 maze's 32 MB, in the frame of the key press. So the
+    // memory of the next snapshot is made (allocated and written once) on
+    // the work pool after each move, and taken by the next record.
+    tbb::task_group m_making;
+    std::vector<double> m_ready;
 
     size_t m_max_bytes;
     size_t m_bytes = 0;

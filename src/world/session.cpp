@@ -68,6 +68,7 @@ void move_started(Session* session, const State& state) {
 void move_ended(Session* session, const State& state) {
     if (session == nullptr || session->demo.active)
         return;
+    session->history.prepare(state.player_distrib.mass.size());
     session->hint.reset();
     session->progress.reached(state.i_mazeslot, state.free_prob);
     if (const Par* par = par_of(*session, state); par != nullptr && state.free_prob >= par->free)
