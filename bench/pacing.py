@@ -22,9 +22,9 @@ development files.
 
 4. With --large (that alone): at 1920 x 1080, 60 frames/s, vsync off, on
    mazes of floor with a splitter every fourth cell from 64 x 64 to
-   1024 x 1024 (and 512 x 512 with the mass on every cell): presents per
-   second while idle, and the longest gap between presents while stepping,
-   beside the present-only program at that size.
+   1024 x 1024 (and 512 x 512 with the mass on every cell, unseen and
+   seen): presents per second while idle, and the longest gap between
+   presents while stepping, beside the present-only program at that size.
 
 Usage: bench/pacing.py BUILD/velthorn [--seconds N] [--skip-save | --hint | --large]
 """
@@ -195,12 +195,12 @@ def write_maze(folder, rows, title):
             f.write(text)
 
 
-def write_save(folder, distrib):
+def write_save(folder, distrib, scale=16):
     """An autosave on maze 0000 with the mass `distrib` (rows of cells of
-    four facings)."""
+    four facings), shown on the logarithmic opacity scale `scale`."""
     state = {"i_mazeslot": 0, "player_distrib": distrib, "free_prob": 0.0, "dead_prob": 0.0,
              "maze_start_instant": 0, "need_reset_player": False, "show_player_distrib": False,
-             "lb_opacity": True, "lb_opacity_scale": 16, "player_sprite": 0, "playtime": 0}
+             "lb_opacity": True, "lb_opacity_scale": scale, "player_sprite": 0, "playtime": 0}
     text = json.dumps(state, separators=(",", ":")).encode()
     packer = zlib.compressobj(9, zlib.DEFLATED, -15)
     with open(os.path.join(folder, "autosave.jzn"), "wb") as f:
@@ -229,10 +229,12 @@ def write_big_maze(folder, side):
     write_save(folder, [[[m / total for m in cell] for cell in row] for row in weights])
 
 
-def write_splitter_maze(folder, side, spread):
+def write_splitter_maze(folder, side, spread, scale=16):
     """A side x side maze of floor, walled round, with a splitter on every
     fourth inner cell, an exit in a corner and the player in the middle;
-    with `spread` a save puts the mass on every floor cell instead."""
+    with `spread` a save puts the mass on every floor cell instead, a
+    millionth of it on each facing: unseen at the opacity scale 16, seen at
+    64."""
     rows = []
     for r in range(side):
         if r in (0, side - 1):
@@ -250,7 +252,7 @@ def write_splitter_maze(folder, side, spread):
     floor = [[rows[r][c] in ".P" for c in range(side)] for r in range(side)]
     count = sum(sum(row) for row in floor) * 4
     write_save(folder, [[[1.0 / count if floor[r][c] else 0.0] * 4 for c in range(side)]
-                        for r in range(side)])
+                        for r in range(side)], scale)
 
 
 def large_mazes(binary, shim, yardstick, work, seconds):
@@ -262,11 +264,12 @@ def large_mazes(binary, shim, yardstick, work, seconds):
     alone = measure(only.pid, log, seconds)
     only.wait()
     print(f"1920 x 1080, 60 frames/s, vsync off; present-only program: {alone[1]:.1f} presents/s")
-    print(f"{'maze':28}{'presents/s idle':>16}{'longest gap moving':>20}")
-    for side, spread in ((64, False), (256, False), (512, False), (1024, False), (512, True)):
-        folder, _ = game_folder(work, f"large-{side}-{spread}", settings)
-        write_splitter_maze(folder, side, spread)
-        log = os.path.join(work, f"large-{side}-{spread}.presents")
+    print(f"{'maze':36}{'presents/s idle':>16}{'longest gap moving':>20}")
+    for side, spread, scale in ((64, False, 16), (256, False, 16), (512, False, 16),
+                                (1024, False, 16), (512, True, 16), (512, True, 64)):
+        folder, _ = game_folder(work, f"large-{side}-{spread}-{scale}", settings)
+        write_splitter_maze(folder, side, spread, scale)
+        log = os.path.join(work, f"large-{side}-{spread}-{scale}.presents")
         game = spawn([binary], folder, shim, log)
         window = window_of("vElThOrN")
         time.sleep(2)
@@ -278,8 +281,8 @@ def large_mazes(binary, shim, yardstick, work, seconds):
         moving_to = monotonic()
         stop(game)
         gap = longest_gap(log, moving_from, moving_to)
-        name = f"{side} x {side}" + (", mass on every cell" if spread else "")
-        print(f"{name:28}{idle:16.1f}{gap:17.1f} ms")
+        name = f"{side} x {side}" + (f", mass everywhere, scale {scale}" if spread else "")
+        print(f"{name:36}{idle:16.1f}{gap:17.1f} ms")
 
 
 def threads(pid):

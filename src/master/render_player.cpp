@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "base/saturate.h"
 #include "content/cosmos.h"
@@ -18,10 +22,39 @@ namespace {
 constexpr uint64_t kMinScale = 1;
 constexpr uint64_t kMaxScale = 64;
 
+// A cell draws something only when one of its four facings holds `faint`
+// or more.
+bool any_visible(const double* m, double faint) {
+    return m[0] >= faint || m[1] >= faint || m[2] >= faint || m[3] >= faint;
+}
+
+// Marks the rows of the maze that hold a visible component. This is the one
+// look at the whole distribution a frame takes (32 MB on a 1024 x 1024
+// maze), so a large maze spreads it over the work pool.
+void mark_rows(const Ether& ether, const Distrib& distrib, double faint, bool parallel,
+               std::vector<uint8_t>& rows) {
+    rows.assign(ether.rows, 0);
+    const auto mark = [&](size_t first, size_t last) {
+        for (size_t r = first; r < last; ++r)
+            for (size_t cell = r * ether.cols; cell < (r + 1) * ether.cols && rows[r] == 0; ++cell)
+                rows[r] = any_visible(&distrib.mass[cell * 4], faint) ? 1 : 0;
+    };
+    constexpr size_t kParallelCells = 64 * 1024;
+    if (!parallel || ether.rows * ether.cols < kParallelCells) {
+        mark(0, ether.rows);
+        return;
+    }
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, ether.rows),
+        [&](const tbb::blocked_range<size_t>& range) { mark(range.begin(), range.end()); });
+}
+
 // Draws every visible component of the distribution with the sprite set
-// `set`. Callers make sure the distribution has the maze's shape.
+// `set`, skipping masses below `faint`. Callers make sure the distribution
+// has the maze's shape; `rows` marks the rows to look at.
 void draw_components(const sys::video::FrameView& frame, const Ether& ether, const State& state,
-                     const PlayerSprites& set, sys::video::DrawList& list) {
+                     const PlayerSprites& set, double faint, const std::vector<uint8_t>& rows,
+                     sys::video::DrawList& list) {
     list.clear();
     const Distrib& distrib = state.player_distrib;
     // The travel flags are the movement stage's; without the maze's shape
@@ -31,7 +64,6 @@ void draw_components(const sys::video::FrameView& frame, const Ether& ether, con
     const double glide = static_cast<double>(ether.step) * moving * ether.progress;
     const Layout& layout = ether.layout;
     const int32_t w = frame.width(), h = frame.height();
-    const double faint = faintest_visible(state.lb_opacity, state.lb_opacity_scale);
     // Spread mass repeats its values from cell to cell: the last mass's
     // opacity is kept, so a repeat costs no logarithm.
     double last_mass = std::numeric_limits<double>::quiet_NaN();
@@ -44,22 +76,28 @@ void draw_components(const sys::video::FrameView& frame, const Ether& ether, con
         return last_opacity;
     };
     for (size_t r = 0; r < ether.rows; ++r) {
-        for (size_t c = 0; c < ether.cols; ++c) {
+        for (size_t c = 0; c < ether.cols && rows[r] != 0; ++c) {
             // A cell without visible mass draws nothing: one look at its
             // four facings, without working out an opacity.
             const double* m = &distrib.mass[(r * ether.cols + c) * 4];
-            if (!(m[0] >= faint) && !(m[1] >= faint) && !(m[2] >= faint) && !(m[3] >= faint))
+            if (!any_visible(m, faint))
                 continue;
+            // Where a component at rest stands: a glide of 0 along any
+            // facing lands on the same pixel, so it is worked out once.
+            const int32_t rest_x = layout.glide_left(w, c, 0, 0.0);
+            const int32_t rest_y = layout.glide_top(h, r, 0, 0.0);
             for (size_t f = 0; f < 4; ++f) {
                 const uint8_t k = m[f] >= faint ? opacity(m[f]) : 0;
                 // Opacity 0 leaves every byte as it is: skip the blend.
                 if (k == 0)
                     continue;
-                const bool travels = has_moved && ether.travels(r * ether.cols + c, f);
-                const double d = travels ? glide : 0.0;
+                const auto alpha = sys::video::Adjustment::Alpha(k);
                 // A travelling component glides along its facing's grid step.
-                list.add(set[f], layout.glide_left(w, c, kFacingDc[f], d),
-                         layout.glide_top(h, r, kFacingDr[f], d), sys::video::Adjustment::Alpha(k));
+                if (has_moved && glide != 0.0 && ether.travels(r * ether.cols + c, f))
+                    list.add(set[f], layout.glide_left(w, c, kFacingDc[f], glide),
+                             layout.glide_top(h, r, kFacingDr[f], glide), alpha);
+                else
+                    list.add(set[f], rest_x, rest_y, alpha);
             }
         }
     }
@@ -134,8 +172,13 @@ Res<void> MRenderPlayer::run(Context& ctx) {
     // with other sprites) or the distribution does not fit the maze.
     const bool has_set = ctx.state.player_sprite < m_sets->size();
     const bool fits = ctx.state.player_distrib.has_shape(ctx.ether.rows, ctx.ether.cols);
-    if (const auto frame = ctx.system.frame(); frame && has_set && fits)
-        draw_components(*frame, ctx.ether, ctx.state, (*m_sets)[ctx.state.player_sprite], m_list);
+    if (const auto frame = ctx.system.frame(); frame && has_set && fits) {
+        const double faint = faintest_visible(ctx.state.lb_opacity, ctx.state.lb_opacity_scale);
+        mark_rows(ctx.ether, ctx.state.player_distrib, faint,
+                  ctx.system.video().framebuffer().parallel, m_rows);
+        draw_components(*frame, ctx.ether, ctx.state, (*m_sets)[ctx.state.player_sprite], faint,
+                        m_rows, m_list);
+    }
     // The view keys, taken even while drawing is locked.
     take_view_keys(ctx.system, ctx.state, m_sets->size());
     return {};

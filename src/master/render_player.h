@@ -31,6 +31,8 @@ class MRenderPlayer final : public Master {
     std::optional<std::vector<PlayerSprites>> m_sets;
     // The frame's visible components, kept from frame to frame.
     sys::video::DrawList m_list;
+    // Which maze rows hold visible mass this frame.
+    std::vector<uint8_t> m_rows;
 };
 
 // The opacity (0..255) of a component of probability `p`: linear, or
