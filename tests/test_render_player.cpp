@@ -148,6 +148,10 @@ TEST(FaintestVisible, SkipsOnlyInvisibleMasses) {
                 EXPECT_EQ(player_opacity(below, lb, scale), 0) << below;
             EXPECT_GE(player_opacity(faint * (1 + 1e-6), lb, scale), 1);
         }
+    // A scale from a save far beyond the keys' puts the edge among the
+    // subnormal doubles, where no margin can be trusted: nothing is skipped.
+    for (const uint64_t scale : {1030u, 1100u, 5000u})
+        EXPECT_EQ(faintest_visible(true, scale), 0.0) << scale;
 }
 
 TEST_F(RenderPlayerTest, ComponentsAreAsOpaqueAsTheyAreLikely) {

@@ -147,7 +147,12 @@ double faintest_visible(bool lb_opacity, uint64_t lb_scale) {
         return kMargin / 255.0;
     // Logarithmic: visible from (log2(p) / scale + 1) x 255 >= 1.
     const double scale = static_cast<double>(std::max(lb_scale, kMinScale));
-    return std::exp2(scale * (1.0 / 255.0 - 1.0)) * kMargin;
+    const double edge = std::exp2(scale * (1.0 / 255.0 - 1.0));
+    // Among the subnormal doubles (a scale beyond the keys', from a save)
+    // the margin is finer than their spacing: skip nothing there.
+    if (edge < std::numeric_limits<double>::min())
+        return 0.0;
+    return edge * kMargin;
 }
 
 Res<void> MRenderPlayer::start(Context& ctx) {
