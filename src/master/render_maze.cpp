@@ -107,21 +107,23 @@ void compose_layer(const FrameView& layer, const Ether& ether, const MazeSprites
 // one picture of the box draws faster than an item each.
 constexpr int64_t kItemCostInPixels = 32;
 
-// The part of the frame the splitters' pictures cover, clipped to it, or an
-// empty box.
+// The part of the frame the splitters' pictures cover, clipped to it (or an
+// empty box), and how many splitters there are.
 struct Box {
     int64_t left = 0, top = 0, right = 0, bottom = 0;
+    int64_t splitters = 0;
     int64_t area() const {
         return std::max<int64_t>(right - left, 0) * std::max<int64_t>(bottom - top, 0);
     }
 };
 
 Box splitters_box(const FrameView& frame, const Ether& ether, const std::vector<size_t>& cells) {
-    Box box{frame.width(), frame.height(), 0, 0};
+    Box box{frame.width(), frame.height(), 0, 0, 0};
     const int64_t side = ether.layout.cell_size;
     for (const size_t at : cells) {
         if (ether.cells[at].kind != CellKind::Splitter)
             continue;
+        ++box.splitters;
         const int64_t x = ether.layout.cell_left(frame.width(), at % ether.cols);
         const int64_t y = ether.layout.cell_top(frame.height(), at / ether.cols);
         box.left = std::min(box.left, std::max<int64_t>(x, 0));
@@ -173,11 +175,7 @@ void list_live(const FrameView& frame, const Ether& ether, const MazeSprites& sp
     list.clear();
     exits.clear();
     const Box box = splitters_box(frame, ether, cells);
-    const auto splitters =
-        static_cast<int64_t>(std::count_if(cells.begin(), cells.end(), [&](size_t at) {
-            return ether.cells[at].kind == CellKind::Splitter;
-        }));
-    const bool one_sheet = box.area() > 0 && splitters * kItemCostInPixels >= box.area();
+    const bool one_sheet = box.area() > 0 && box.splitters * kItemCostInPixels >= box.area();
     sheet = one_sheet ? splitter_sheet(frame, ether, sprites, cells, box) : Image();
     if (one_sheet)
         list.add(sheet, box.left, box.top, Adjustment::Noise(kSplitterNoise));

@@ -155,7 +155,8 @@ void move_row(const Ether& ether, const Cell* walls, const double* from, double*
     }
     const double* own = from + r * cols * 4;
     double* out = to + r * cols * 4;
-    const auto edge = [&](size_t c) {
+    // One cell the careful way: border checks and saturated sums.
+    const auto one_cell = [&](size_t c) {
         uint8_t flags = 0;
         for (size_t f = 0; f < 4; ++f) {
             const auto tc = static_cast<uint64_t>(static_cast<int64_t>(c) + row.dc[f]);
@@ -169,7 +170,7 @@ void move_row(const Ether& ether, const Cell* walls, const double* from, double*
         }
         moved[r * cols + c] = flags;
     };
-    edge(0);
+    one_cell(0);
     // A missing row behind reads this row instead; `enters` is false there,
     // so the value only keeps the read inside the distribution.
     const double* behind[4];
@@ -198,7 +199,7 @@ void move_row(const Ether& ether, const Cell* walls, const double* from, double*
         const Pair to23 = moved_pair(load_pair(&own[c * 4 + 2]), Pair{in(2, c), in(3, c)},
                                      mask_of(l2, l3), enters23 & first[1], enters23 & ~first[1]);
         if (!finite(to01) || !finite(to23)) {
-            edge(c); // a mass or a sum beyond the doubles: saturate
+            one_cell(c); // a mass or a sum beyond the doubles: saturate
             continue;
         }
         std::memcpy(&out[c * 4], &to01, sizeof to01);
@@ -208,7 +209,7 @@ void move_row(const Ether& ether, const Cell* walls, const double* from, double*
                                  static_cast<unsigned>(l2) << 2U | static_cast<unsigned>(l3) << 3U);
     }
     if (cols > 1)
-        edge(cols - 1);
+        one_cell(cols - 1);
 }
 
 // One row of the start of a split: each splitter holding mass shows its

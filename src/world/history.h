@@ -69,8 +69,9 @@ class History {
     void exchange(Snapshot& snapshot, State& state);
 
     // While the history grows, each snapshot needs fresh memory, and fresh
-    // pages cost a fault each when first written: about 40 ms for a
-    // 1024 x 1024 maze's 32 MB, in the frame of the key press. So the
+    // pages cost a fault each when first written: on a 1024 x 1024 maze
+    // (32 MB) that was the longest stall of a key press (bench/pacing.py
+    // --large). So the
     // memory of the next snapshot is made (allocated and written once) on
     // the work pool after each move, and taken by the next record.
     tbb::task_group m_making;
