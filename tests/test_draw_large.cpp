@@ -95,7 +95,8 @@ void reference_player(const FrameView& frame, const Ether& ether, const State& s
 struct Case {
     size_t rows, cols;
     bool lb_opacity;
-    double progress; // of a move under way; below 0 at rest
+    double progress;  // of a move under way; below 0 at rest
+    int64_t step = 1; // of that move: forward or backward
 };
 
 class DrawLarge : public ::testing::TestWithParam<Case> {};
@@ -127,7 +128,7 @@ TEST_P(DrawLarge, TheSameBytesAsOneImageACell) {
     state.lb_opacity_scale = 16;
     if (c.progress >= 0) {
         ether.moving = true;
-        ether.step = 1;
+        ether.step = c.step;
         ether.progress = c.progress;
         for (size_t i = 0; i < ether.moved.size(); ++i)
             ether.moved[i] = static_cast<uint8_t>(i * 7 % 16);
@@ -195,12 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
     Mazes, DrawLarge,
     ::testing::Values(Case{1, 1, false, -1}, Case{3, 5, true, -1}, Case{7, 9, false, 0.5},
                       Case{64, 64, true, 0.25}, Case{64, 64, false, -1},
-                      Case{512, 512, false, 0.75}, Case{1024, 1024, true, -1},
-                      Case{1024, 1024, false, 0.5}),
+                      Case{512, 512, false, 0.75}, Case{512, 512, true, -1},
+                      Case{1024, 1024, true, -1}, Case{1024, 1024, false, 0.5},
+                      Case{64, 64, false, 0.5, -1},
+                      // Wider than the frame: cells of one pixel, cut off at both sides.
+                      Case{2, 3000, true, 0.5}, Case{2, 3000, false, 0.25, -1}),
     [](const ::testing::TestParamInfo<Case>& info) {
         const Case& c = info.param;
         return std::to_string(c.rows) + "x" + std::to_string(c.cols) +
                (c.lb_opacity ? "_log" : "_linear") +
                (c.progress < 0 ? std::string("_rest")
-                               : "_moving" + std::to_string(static_cast<int>(c.progress * 100)));
+                               : (c.step < 0 ? "_back" : "_moving") +
+                                     std::to_string(static_cast<int>(c.progress * 100)));
     });

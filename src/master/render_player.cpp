@@ -28,81 +28,97 @@ bool any_visible(const double* m, double faint) {
     return m[0] >= faint || m[1] >= faint || m[2] >= faint || m[3] >= faint;
 }
 
-// Marks the rows of the maze that hold a visible component. This is the one
-// look at the whole distribution a frame takes (32 MB on a 1024 x 1024
-// maze), so a large maze spreads it over the work pool.
-void mark_rows(const Ether& ether, const Distrib& distrib, double faint, bool parallel,
-               std::vector<uint8_t>& rows) {
+// Works out the opacity of every component (`opacity`, four a cell) in the
+// rows that hold visible mass, and marks those rows (`rows`); other rows
+// keep whatever opacities they had and are not read. This is the one look
+// at the whole distribution a frame takes (32 MB on a 1024 x 1024 maze), so
+// a large maze spreads it over the work pool.
+void work_opacities(const Ether& ether, const State& state, double faint, bool parallel,
+                    std::vector<uint8_t>& opacity, std::vector<uint8_t>& rows) {
+    const Distrib& distrib = state.player_distrib;
+    opacity.resize(ether.rows * ether.cols * 4);
     rows.assign(ether.rows, 0);
-    const auto mark = [&](size_t first, size_t last) {
-        for (size_t r = first; r < last; ++r)
-            for (size_t cell = r * ether.cols; cell < (r + 1) * ether.cols && rows[r] == 0; ++cell)
-                rows[r] = any_visible(&distrib.mass[cell * 4], faint) ? 1 : 0;
+    const auto work = [&](size_t first, size_t last) {
+        // Spread mass repeats its values from cell to cell: the last mass's
+        // opacity is kept, so a repeat costs no logarithm.
+        double last_mass = std::numeric_limits<double>::quiet_NaN();
+        uint8_t last_opacity = 0;
+        for (size_t r = first; r < last; ++r) {
+            const size_t begin = r * ether.cols, end = begin + ether.cols;
+            // A row without a component at `faint` or more shows nothing:
+            // one look at each cell, without working out an opacity.
+            size_t cell = begin;
+            while (cell < end && !any_visible(&distrib.mass[cell * 4], faint))
+                ++cell;
+            if (cell == end)
+                continue;
+            std::fill(&opacity[begin * 4], &opacity[cell * 4], uint8_t{0});
+            uint8_t shown = 0;
+            for (size_t i = cell * 4; i < end * 4; ++i) {
+                const double p = distrib.mass[i];
+                if (!(p >= faint))
+                    opacity[i] = 0;
+                else if (p == last_mass)
+                    opacity[i] = last_opacity;
+                else
+                    opacity[i] = last_opacity =
+                        player_opacity(last_mass = p, state.lb_opacity, state.lb_opacity_scale);
+                shown |= opacity[i];
+            }
+            rows[r] = shown != 0 ? 1 : 0;
+        }
     };
     constexpr size_t kParallelCells = 64 * 1024;
     if (!parallel || ether.rows * ether.cols < kParallelCells) {
-        mark(0, ether.rows);
+        work(0, ether.rows);
         return;
     }
     tbb::parallel_for(
         tbb::blocked_range<size_t>(0, ether.rows),
-        [&](const tbb::blocked_range<size_t>& range) { mark(range.begin(), range.end()); });
+        [&](const tbb::blocked_range<size_t>& range) { work(range.begin(), range.end()); });
 }
 
-// Draws every visible component of the distribution with the sprite set
-// `set`, skipping masses below `faint`. Callers make sure the distribution
-// has the maze's shape; `rows` marks the rows to look at.
-void draw_components(const sys::video::FrameView& frame, const Ether& ether, const State& state,
-                     const PlayerSprites& set, double faint, const std::vector<uint8_t>& rows,
-                     sys::video::DrawList& list) {
-    list.clear();
-    const Distrib& distrib = state.player_distrib;
+// Draws every component with an opacity above 0 with the sprite set `set`,
+// in reading order of the cells and facing order within a cell: at rest on
+// its cell, or, while it travels, gliding along its facing's grid step.
+void draw_components(const sys::video::FrameView& frame, const Ether& ether,
+                     const PlayerSprites& set, const std::vector<uint8_t>& opacity,
+                     const std::vector<uint8_t>& rows, ComponentLanding& at) {
+    const Layout& layout = ether.layout;
+    const int32_t w = frame.width(), h = frame.height();
+    at.rest_x.resize(ether.cols);
+    at.rest_y.resize(ether.rows);
+    for (size_t c = 0; c < ether.cols; ++c)
+        at.rest_x[c] = layout.glide_left(w, c, 0, 0.0);
+    for (size_t r = 0; r < ether.rows; ++r)
+        at.rest_y[r] = layout.glide_top(h, r, 0, 0.0);
+    sys::video::LayerGrid grid;
+    grid.rows = ether.rows;
+    grid.cols = ether.cols;
+    grid.pictures = &set;
+    grid.opacity = opacity.data();
+    grid.shown = rows.data();
+    grid.rest_x = at.rest_x;
+    grid.rest_y = at.rest_y;
     // The travel flags are the movement stage's; without the maze's shape
     // nothing is read from them and every component stands on its cell.
     const bool has_moved = ether.moved.size() == ether.rows * ether.cols;
     const double moving = ether.moving ? 1.0 : 0.0;
     const double glide = static_cast<double>(ether.step) * moving * ether.progress;
-    const Layout& layout = ether.layout;
-    const int32_t w = frame.width(), h = frame.height();
-    // Spread mass repeats its values from cell to cell: the last mass's
-    // opacity is kept, so a repeat costs no logarithm.
-    double last_mass = std::numeric_limits<double>::quiet_NaN();
-    uint8_t last_opacity = 0;
-    const auto opacity = [&](double p) {
-        if (!(p == last_mass)) {
-            last_mass = p;
-            last_opacity = player_opacity(p, state.lb_opacity, state.lb_opacity_scale);
+    if (has_moved && glide != 0.0) {
+        for (size_t f = 0; f < 4; ++f) {
+            at.glide_x[f].resize(ether.cols);
+            at.glide_y[f].resize(ether.rows);
+            for (size_t c = 0; c < ether.cols; ++c)
+                at.glide_x[f][c] = layout.glide_left(w, c, kFacingDc[f], glide);
+            for (size_t r = 0; r < ether.rows; ++r)
+                at.glide_y[f][r] = layout.glide_top(h, r, kFacingDr[f], glide);
+            grid.shifted_x[f] = at.glide_x[f];
+            grid.shifted_y[f] = at.glide_y[f];
         }
-        return last_opacity;
-    };
-    for (size_t r = 0; r < ether.rows; ++r) {
-        for (size_t c = 0; c < ether.cols && rows[r] != 0; ++c) {
-            // A cell without visible mass draws nothing: one look at its
-            // four facings, without working out an opacity.
-            const double* m = &distrib.mass[(r * ether.cols + c) * 4];
-            if (!any_visible(m, faint))
-                continue;
-            // Where a component at rest stands: a glide of 0 along any
-            // facing lands on the same pixel, so it is worked out once.
-            const int32_t rest_x = layout.glide_left(w, c, 0, 0.0);
-            const int32_t rest_y = layout.glide_top(h, r, 0, 0.0);
-            for (size_t f = 0; f < 4; ++f) {
-                const uint8_t k = m[f] >= faint ? opacity(m[f]) : 0;
-                // Opacity 0 leaves every byte as it is: skip the blend.
-                if (k == 0)
-                    continue;
-                const auto alpha = sys::video::Adjustment::Alpha(k);
-                // A travelling component glides along its facing's grid step.
-                if (has_moved && glide != 0.0 && ether.travels(r * ether.cols + c, f))
-                    list.add(set[f], layout.glide_left(w, c, kFacingDc[f], glide),
-                             layout.glide_top(h, r, kFacingDr[f], glide), alpha);
-                else
-                    list.add(set[f], rest_x, rest_y, alpha);
-            }
-        }
+        grid.shifted = ether.moved.data();
     }
-    // One pass over the frame for every component, in the order above.
-    frame.images(list);
+    frame.grid(grid);
 }
 
 // The view keys, each taken whether or not the frame was drawn.
@@ -179,10 +195,10 @@ Res<void> MRenderPlayer::run(Context& ctx) {
     const bool fits = ctx.state.player_distrib.has_shape(ctx.ether.rows, ctx.ether.cols);
     if (const auto frame = ctx.system.frame(); frame && has_set && fits) {
         const double faint = faintest_visible(ctx.state.lb_opacity, ctx.state.lb_opacity_scale);
-        mark_rows(ctx.ether, ctx.state.player_distrib, faint,
-                  ctx.system.video().framebuffer().parallel, m_rows);
-        draw_components(*frame, ctx.ether, ctx.state, (*m_sets)[ctx.state.player_sprite], faint,
-                        m_rows, m_list);
+        work_opacities(ctx.ether, ctx.state, faint, ctx.system.video().framebuffer().parallel,
+                       m_opacity, m_rows);
+        draw_components(*frame, ctx.ether, (*m_sets)[ctx.state.player_sprite], m_opacity, m_rows,
+                        m_landing);
     }
     // The view keys, taken even while drawing is locked.
     take_view_keys(ctx.system, ctx.state, m_sets->size());

@@ -12,11 +12,17 @@
 #include <vector>
 
 #include "master/master.h"
-#include "sys/video/draw_list.h"
 #include "sys/video/image.h"
 
 // One player sprite set at cell size, in facing order: east, north, west, south.
 using PlayerSprites = std::array<sys::video::Image, 4>;
+
+// Where the components' sprites have their top-left, per maze column and
+// per maze row: at rest, and gliding along each facing.
+struct ComponentLanding {
+    std::vector<int32_t> rest_x, rest_y;
+    std::array<std::vector<int32_t>, 4> glide_x, glide_y;
+};
 
 class MRenderPlayer final : public Master {
   public:
@@ -29,10 +35,12 @@ class MRenderPlayer final : public Master {
 
   private:
     std::optional<std::vector<PlayerSprites>> m_sets;
-    // The frame's visible components, kept from frame to frame.
-    sys::video::DrawList m_list;
-    // Which maze rows hold visible mass this frame.
+    // This frame's drawing, kept from frame to frame so that a frame like the
+    // last allocates nothing: every component's opacity, which maze rows
+    // show one, and where the components land.
+    std::vector<uint8_t> m_opacity;
     std::vector<uint8_t> m_rows;
+    ComponentLanding m_landing;
 };
 
 // The opacity (0..255) of a component of probability `p`: linear, or

@@ -48,6 +48,13 @@ inline uint8_t mix_byte(uint32_t d, uint32_t v, uint32_t a) {
     return static_cast<uint8_t>((d * (256u - a) + v * a) >> 8);
 }
 
+// One pixel of the alpha kernel: the picture's opacity scaled by k.
+inline void alpha_pixel(uint8_t* dst, const uint8_t* src, uint8_t k) {
+    const uint32_t a = (uint32_t{src[3]} * k) >> 8;
+    for (int c = 0; c < 3; ++c)
+        dst[c] = mix_byte(dst[c], src[c], a);
+}
+
 // (s x l) >> 8 clamped to a byte. The product is taken in 64 bits: any 32-bit
 // factor is allowed.
 inline uint8_t luminate_byte(uint32_t s, int32_t l) {

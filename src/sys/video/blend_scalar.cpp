@@ -21,11 +21,8 @@ void none_scalar(uint8_t* dst, const uint8_t* src, int32_t count) {
 }
 
 void alpha_scalar(uint8_t* dst, const uint8_t* src, int32_t count, uint8_t k) {
-    for (int32_t i = 0; i < count; ++i, dst += 4, src += 4) {
-        const uint32_t a = (uint32_t{src[3]} * k) >> 8;
-        for (int c = 0; c < 3; ++c)
-            dst[c] = mix_byte(dst[c], src[c], a);
-    }
+    for (int32_t i = 0; i < count; ++i, dst += 4, src += 4)
+        alpha_pixel(dst, src, k);
 }
 
 // pcg32's bounded draw rejects the uneven tail of its range, so every one of

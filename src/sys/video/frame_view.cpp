@@ -45,6 +45,10 @@ void FrameView::images(const DrawList& list) const {
     list.draw(*m_fb, m_origin_x, m_origin_y);
 }
 
+void FrameView::grid(const LayerGrid& grid) const {
+    draw_layer_grid(*m_fb, grid, m_origin_x, m_origin_y);
+}
+
 void FrameView::assign(const Framebuffer& layer) const {
     if (layer.width != m_fb->width || layer.height != m_fb->height)
         return;

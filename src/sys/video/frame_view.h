@@ -13,6 +13,7 @@
 #include "sys/video/draw_list.h"
 #include "sys/video/framebuffer.h"
 #include "sys/video/image.h"
+#include "sys/video/layer_grid.h"
 #include "sys/video/text.h"
 
 namespace sys::video {
@@ -49,6 +50,10 @@ class FrameView {
     // Every item of a draw list, blended in its order as `image` would each
     // (`DrawList::draw`); the items' positions are in this view's coordinates.
     void images(const DrawList& list) const;
+    // Every shown picture of a layer grid, blended in its order as `image`
+    // would each (`draw_layer_grid`); its positions are in this view's
+    // coordinates.
+    void grid(const LayerGrid& grid) const;
     // The whole frame from a layer of its size composed before (every byte
     // copied, the fourth included); nothing when the sizes differ.
     void assign(const Framebuffer& layer) const;

@@ -1,0 +1,244 @@
+#include "sys/video/layer_grid.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include "base/saturate.h"
+#include "sys/video/blend.h"
+#include "sys/video/rows.h"
+
+namespace sys::video {
+
+namespace {
+
+// Blends `count` pixels of a picture's row at opacity k. On a few pixels the
+// wide kernel only pays for setting up.
+void blend_span(const BlendKernels& wide, uint8_t* dst, const uint8_t* src, int32_t count,
+                uint8_t k) {
+    if (count < 4)
+        for (int32_t i = 0; i < count; ++i)
+            alpha_pixel(dst + 4 * i, src + 4 * i, k);
+    else
+        wide.alpha(dst, src, count, k);
+}
+
+// Two pixels in 16-bit lanes (blue, green, red, fourth byte, twice): the
+// compiler turns these into plain SIMD on every target.
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Lanes = uint16_t __attribute__((vector_size(16)));
+
+// The pictures' rows on one line, as lanes: for cells of one pixel the
+// picture's pixel twice (a unit is two cells), for cells of two pixels its
+// two pixels (a unit is one cell); with the opacity of each pixel in its
+// three colour lanes and 0 in the fourth, which leaves that byte as it is.
+struct UnitRows {
+    std::array<Lanes, LayerGrid::kLayers> colour;
+    std::array<Lanes, LayerGrid::kLayers> opacity;
+};
+
+template <int W> UnitRows unit_rows(const std::array<const uint8_t*, LayerGrid::kLayers>& rows) {
+    UnitRows unit{};
+    for (size_t l = 0; l < LayerGrid::kLayers; ++l) {
+        Bytes8 bytes;
+        std::memcpy(&bytes, rows[l], 4);
+        std::memcpy(reinterpret_cast<uint8_t*>(&bytes) + 4, rows[l] + 4 * (W - 1), 4);
+        unit.colour[l] = __builtin_convertvector(bytes, Lanes);
+        unit.opacity[l] = __builtin_shufflevector(unit.colour[l], Lanes{}, 3, 3, 3, 8, 7, 7, 7, 8);
+    }
+    return unit;
+}
+
+// One layer over a unit: a = (opacity x k) >> 8, d = (d x (256 - a) + v x a)
+// >> 8, in 16 bits: no product or sum goes beyond 255 x 256.
+template <int W, int L> Lanes blend_layer(Lanes d, const UnitRows& unit, Lanes k) {
+    Lanes kl;
+    if constexpr (W == 1)
+        kl = __builtin_shufflevector(k, k, L, L, L, L, 4 + L, 4 + L, 4 + L, 4 + L);
+    else
+        kl = __builtin_shufflevector(k, k, L, L, L, L, L, L, L, L);
+    const Lanes a = (unit.opacity[L] * kl) >> 8;
+    return (d * (Lanes{} + 256 - a) + unit.colour[L] * a) >> 8;
+}
+
+// Two pixels of a line, every layer in order, from the cells' opacities
+// (`opacity`: four bytes a cell, for the unit's 2 / W cells).
+template <int W> void blend_unit(uint8_t* dst, const uint8_t* opacity, const UnitRows& unit) {
+    Bytes8 bytes;
+    std::memcpy(&bytes, dst, 8);
+    Bytes8 k_bytes{};
+    std::memcpy(&k_bytes, opacity, 8 / W);
+    const Lanes k = __builtin_convertvector(k_bytes, Lanes);
+    Lanes d = __builtin_convertvector(bytes, Lanes);
+    d = blend_layer<W, 0>(d, unit, k);
+    d = blend_layer<W, 1>(d, unit, k);
+    d = blend_layer<W, 2>(d, unit, k);
+    d = blend_layer<W, 3>(d, unit, k);
+    bytes = __builtin_convertvector(d, Bytes8);
+    std::memcpy(dst, &bytes, 8);
+}
+
+// What a line of one grid row shares: the frame row, and the layers' rows on
+// it at rest (null where a layer's picture misses the line).
+struct Line {
+    uint8_t* pixels;
+    int32_t y;
+    std::array<const uint8_t*, LayerGrid::kLayers> rest_rows;
+};
+
+// Cell c's pictures on the line, each layer in order, each picture's row
+// clipped to the frame's columns as one image call clips.
+void draw_cell(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r, size_t c,
+               int32_t ox, int32_t oy, const BlendKernels& wide) {
+    const uint8_t* cell_opacity = grid.opacity + (r * grid.cols + c) * LayerGrid::kLayers;
+    const uint8_t moved = grid.shifted != nullptr ? grid.shifted[r * grid.cols + c] : 0;
+    for (size_t l = 0; l < LayerGrid::kLayers; ++l) {
+        const uint8_t k = cell_opacity[l];
+        if (k == 0)
+            continue;
+        const Image& picture = (*grid.pictures)[l];
+        const int64_t w = picture.width();
+        int32_t x = sat_i32(int64_t{grid.rest_x[c]} + ox);
+        const uint8_t* src = line.rest_rows[l];
+        if ((moved >> l & 1U) != 0) {
+            x = sat_i32(int64_t{grid.shifted_x[l][c]} + ox);
+            const int64_t j = int64_t{line.y} - sat_i32(int64_t{grid.shifted_y[l][r]} + oy);
+            src = j >= 0 && j < picture.height() ? picture.row(static_cast<int32_t>(j)) : nullptr;
+        }
+        if (src == nullptr)
+            continue;
+        const auto i0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{x}, 0, w));
+        const auto i1 = static_cast<int32_t>(std::clamp<int64_t>(int64_t{fb.width} - x, 0, w));
+        if (i1 > i0)
+            blend_span(wide, line.pixels + static_cast<size_t>(x + i0) * 4,
+                       src + static_cast<size_t>(i0) * 4, i1 - i0, k);
+    }
+}
+
+// Whether cells [c, c + 2 / W) form a unit of two pixels the fused blend can
+// take: none shifted, side by side, inside the frame's columns.
+template <int W>
+bool whole_unit(const Framebuffer& fb, const LayerGrid& grid, size_t r, size_t c, int32_t ox) {
+    constexpr size_t kCells = 2 / W;
+    if (c + kCells > grid.cols)
+        return false;
+    const int64_t x = int64_t{grid.rest_x[c]} + ox;
+    for (size_t i = 0; i < kCells; ++i)
+        if ((grid.shifted != nullptr && grid.shifted[r * grid.cols + c + i] != 0) ||
+            int64_t{grid.rest_x[c + i]} + ox != x + static_cast<int64_t>(i) * W)
+            return false;
+    return x >= 0 && x + 2 <= fb.width;
+}
+
+// One frame row of grid row `r`: the cells in order. Over the frame's rows of
+// a band, grid row after grid row, every pixel gets its pictures in the
+// grid's order. Where every picture is W (1 or 2) pixels wide and on the
+// line at rest, two pixels at a time take every layer in one fused blend.
+template <int W>
+void draw_line(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r, int32_t ox,
+               int32_t oy, const BlendKernels& wide) {
+    const bool fused = W > 0 && std::ranges::none_of(line.rest_rows, [](const uint8_t* row) {
+                           return row == nullptr;
+                       });
+    UnitRows unit{};
+    if constexpr (W > 0)
+        if (fused)
+            unit = unit_rows<W>(line.rest_rows);
+    const uint8_t* cell_opacity = grid.opacity + r * grid.cols * LayerGrid::kLayers;
+    for (size_t c = 0; c < grid.cols;) {
+        if constexpr (W > 0) {
+            constexpr size_t kCells = 2 / W;
+            if (fused && whole_unit<W>(fb, grid, r, c, ox)) {
+                uint64_t any = 0;
+                std::memcpy(&any, cell_opacity + c * LayerGrid::kLayers, 4 * kCells);
+                if (any != 0)
+                    blend_unit<W>(line.pixels + static_cast<size_t>(grid.rest_x[c] + ox) * 4,
+                                  cell_opacity + c * LayerGrid::kLayers, unit);
+                c += kCells;
+                continue;
+            }
+        }
+        uint32_t any = 0;
+        std::memcpy(&any, cell_opacity + c * LayerGrid::kLayers, sizeof any);
+        if (any != 0)
+            draw_cell(fb, grid, line, r, c, ox, oy, wide);
+        ++c;
+    }
+}
+
+// The frame rows [band0, band1) of the grid.
+void draw_band(Framebuffer& fb, const LayerGrid& grid, int32_t ox, int32_t oy, int32_t band0,
+               int32_t band1) {
+    const BlendKernels& wide = blend_kernels();
+    int64_t tallest = 0;
+    for (const Image& picture : *grid.pictures)
+        tallest = std::max<int64_t>(tallest, picture.height());
+    // The fused blend takes pictures all 1 or all 2 pixels wide.
+    const int32_t width = (*grid.pictures)[0].width();
+    const bool alike = std::ranges::all_of(
+        *grid.pictures, [&](const Image& picture) { return picture.width() == width; });
+    const int32_t unit_width = alike && (width == 1 || width == 2) ? width : 0;
+    for (size_t r = 0; r < grid.rows; ++r) {
+        if (grid.shown[r] == 0)
+            continue;
+        // The frame rows a picture of this grid row can reach, in the band.
+        int64_t top = grid.rest_y[r], bottom = grid.rest_y[r];
+        if (grid.shifted != nullptr)
+            for (const std::span<const int32_t> ys : grid.shifted_y) {
+                top = std::min<int64_t>(top, ys[r]);
+                bottom = std::max<int64_t>(bottom, ys[r]);
+            }
+        const int64_t y0 = std::max<int64_t>(top + oy, band0);
+        const int64_t y1 = std::min<int64_t>(bottom + oy + tallest, band1);
+        for (int64_t y = y0; y < y1; ++y) {
+            Line line{fb.row(static_cast<int32_t>(y)), static_cast<int32_t>(y), {}};
+            const int32_t rest_top = sat_i32(int64_t{grid.rest_y[r]} + oy);
+            for (size_t l = 0; l < LayerGrid::kLayers; ++l)
+                if (const int64_t j = y - rest_top; j >= 0 && j < (*grid.pictures)[l].height())
+                    line.rest_rows[l] = (*grid.pictures)[l].row(static_cast<int32_t>(j));
+            switch (unit_width) {
+            case 1:
+                draw_line<1>(fb, grid, line, r, ox, oy, wide);
+                break;
+            case 2:
+                draw_line<2>(fb, grid, line, r, ox, oy, wide);
+                break;
+            default:
+                draw_line<0>(fb, grid, line, r, ox, oy, wide);
+            }
+        }
+    }
+}
+
+// The first row of band `b` of `bands` over a frame `height` rows high.
+int32_t band_edge(int32_t height, size_t bands, size_t b) {
+    return static_cast<int32_t>(int64_t{height} * static_cast<int64_t>(b) /
+                                static_cast<int64_t>(bands));
+}
+
+} // namespace
+
+void draw_layer_grid(Framebuffer& fb, const LayerGrid& grid, int32_t origin_x, int32_t origin_y) {
+    if (fb.height <= 0 || grid.rows == 0 || grid.cols == 0)
+        return;
+    // Bands only pay on the pool when much of the grid is shown.
+    constexpr size_t kCellsPerBand = 1024;
+    const size_t shown_rows = static_cast<size_t>(std::count_if(
+        grid.shown, grid.shown + grid.rows, [](uint8_t shown) { return shown != 0; }));
+    if (!fb.parallel || shown_rows * grid.cols < 2 * kCellsPerBand ||
+        int64_t{fb.width} * fb.height < 2 * kPixelsPerTask) {
+        draw_band(fb, grid, origin_x, origin_y, 0, fb.height);
+        return;
+    }
+    // Two bands for each thread of the pool.
+    const auto bands =
+        static_cast<size_t>(std::clamp(2 * tbb::this_task_arena::max_concurrency(), 1, fb.height));
+    tbb::parallel_for(size_t{0}, bands, [&](size_t b) {
+        draw_band(fb, grid, origin_x, origin_y, band_edge(fb.height, bands, b),
+                  band_edge(fb.height, bands, b + 1));
+    });
+}
+
+} // namespace sys::video
