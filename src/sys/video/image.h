@@ -66,6 +66,11 @@ struct Adjustment {
 // opacity; the fourth byte is never written.
 void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
                          Adjustment adjustment);
+// The frame rows [band0, band1) of `draw_image_adjusted`, on the calling
+// thread: the same bytes in those rows. Draw lists and layer grids cut the
+// frame into bands that run on the work pool and call this per picture.
+void draw_image_band(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
+                     Adjustment adjustment, int32_t band0, int32_t band1);
 inline void draw_image(Framebuffer& fb, const Image& image, int32_t x, int32_t y) {
     draw_image_adjusted(fb, image, x, y, Adjustment::None());
 }

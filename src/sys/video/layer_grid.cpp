@@ -14,17 +14,6 @@ namespace sys::video {
 
 namespace {
 
-// Blends `count` pixels of a picture's row at opacity k. On a few pixels the
-// wide kernel only pays for setting up.
-void blend_span(const BlendKernels& wide, uint8_t* dst, const uint8_t* src, int32_t count,
-                uint8_t k) {
-    if (count < 4)
-        for (int32_t i = 0; i < count; ++i)
-            alpha_pixel(dst + 4 * i, src + 4 * i, k);
-    else
-        wide.alpha(dst, src, count, k);
-}
-
 // Two pixels in 16-bit lanes (blue, green, red, fourth byte, twice): the
 // compiler turns these into plain SIMD on every target.
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
@@ -88,10 +77,10 @@ struct Line {
     std::array<const uint8_t*, LayerGrid::kLayers> rest_rows;
 };
 
-// Cell c's pictures on the line, each layer in order, each picture's row
+// Cell c's pictures (a pixel or two wide) on the line, each layer in order, each picture's row
 // clipped to the frame's columns as one image call clips.
 void draw_cell(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r, size_t c,
-               int32_t ox, int32_t oy, const BlendKernels& wide) {
+               int32_t ox, int32_t oy) {
     const uint8_t* cell_opacity = grid.opacity + (r * grid.cols + c) * LayerGrid::kLayers;
     const uint8_t moved = grid.shifted != nullptr ? grid.shifted[r * grid.cols + c] : 0;
     for (size_t l = 0; l < LayerGrid::kLayers; ++l) {
@@ -111,9 +100,9 @@ void draw_cell(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t 
             continue;
         const auto i0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{x}, 0, w));
         const auto i1 = static_cast<int32_t>(std::clamp<int64_t>(int64_t{fb.width} - x, 0, w));
-        if (i1 > i0)
-            blend_span(wide, line.pixels + static_cast<size_t>(x + i0) * 4,
-                       src + static_cast<size_t>(i0) * 4, i1 - i0, k);
+        for (int32_t i = i0; i < i1; ++i)
+            alpha_pixel(line.pixels + static_cast<size_t>(x + i) * 4,
+                        src + static_cast<size_t>(i) * 4, k);
     }
 }
 
@@ -134,48 +123,79 @@ bool whole_unit(const Framebuffer& fb, const LayerGrid& grid, size_t r, size_t c
 
 // One frame row of grid row `r`: the cells in order. Over the frame's rows of
 // a band, grid row after grid row, every pixel gets its pictures in the
-// grid's order. Where every picture is W (1 or 2) pixels wide and on the
-// line at rest, two pixels at a time take every layer in one fused blend.
+// grid's order. Where every picture is on the line at rest, two pixels at a
+// time take every layer in one fused blend.
 template <int W>
 void draw_line(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r, int32_t ox,
-               int32_t oy, const BlendKernels& wide) {
-    const bool fused = W > 0 && std::ranges::none_of(line.rest_rows, [](const uint8_t* row) {
-                           return row == nullptr;
-                       });
-    UnitRows unit{};
-    if constexpr (W > 0)
-        if (fused)
-            unit = unit_rows<W>(line.rest_rows);
+               int32_t oy) {
+    constexpr size_t kCells = 2 / W;
+    const bool fused =
+        std::ranges::none_of(line.rest_rows, [](const uint8_t* row) { return row == nullptr; });
+    const UnitRows unit = fused ? unit_rows<W>(line.rest_rows) : UnitRows{};
     const uint8_t* cell_opacity = grid.opacity + r * grid.cols * LayerGrid::kLayers;
     for (size_t c = 0; c < grid.cols;) {
-        if constexpr (W > 0) {
-            constexpr size_t kCells = 2 / W;
-            if (fused && whole_unit<W>(fb, grid, r, c, ox)) {
-                uint64_t any = 0;
-                std::memcpy(&any, cell_opacity + c * LayerGrid::kLayers, 4 * kCells);
-                if (any != 0)
-                    blend_unit<W>(line.pixels + static_cast<size_t>(grid.rest_x[c] + ox) * 4,
-                                  cell_opacity + c * LayerGrid::kLayers, unit);
-                c += kCells;
-                continue;
-            }
+        if (fused && whole_unit<W>(fb, grid, r, c, ox)) {
+            uint64_t any = 0;
+            std::memcpy(&any, cell_opacity + c * LayerGrid::kLayers, 4 * kCells);
+            if (any != 0)
+                blend_unit<W>(line.pixels + static_cast<size_t>(grid.rest_x[c] + ox) * 4,
+                              cell_opacity + c * LayerGrid::kLayers, unit);
+            c += kCells;
+            continue;
         }
         uint32_t any = 0;
         std::memcpy(&any, cell_opacity + c * LayerGrid::kLayers, sizeof any);
         if (any != 0)
-            draw_cell(fb, grid, line, r, c, ox, oy, wide);
+            draw_cell(fb, grid, line, r, c, ox, oy);
         ++c;
+    }
+}
+
+// Grid row `r` in the frame rows [y0, y1) of a band, a line at a time: for
+// pictures one or two pixels wide, whose rows are too short to blend one by
+// one.
+template <int W>
+void draw_row_by_lines(Framebuffer& fb, const LayerGrid& grid, size_t r, int32_t ox, int32_t oy,
+                       int32_t y0, int32_t y1) {
+    const int32_t rest_top = sat_i32(int64_t{grid.rest_y[r]} + oy);
+    for (int32_t y = y0; y < y1; ++y) {
+        Line line{fb.row(y), y, {}};
+        for (size_t l = 0; l < LayerGrid::kLayers; ++l)
+            if (const int64_t j = int64_t{y} - rest_top; j >= 0 && j < (*grid.pictures)[l].height())
+                line.rest_rows[l] = (*grid.pictures)[l].row(static_cast<int32_t>(j));
+        draw_line<W>(fb, grid, line, r, ox, oy);
+    }
+}
+
+// Grid row `r` in the frame rows [y0, y1) of a band, a picture at a time:
+// each cell's pictures in layer order, each with all its rows in the band,
+// as one image call draws them. Within a grid row no picture of a later cell
+// comes before one of an earlier cell, so every pixel still gets them in
+// the grid's order.
+void draw_row_by_pictures(Framebuffer& fb, const LayerGrid& grid, size_t r, int32_t ox, int32_t oy,
+                          int32_t y0, int32_t y1) {
+    const uint8_t* cell_opacity = grid.opacity + r * grid.cols * LayerGrid::kLayers;
+    for (size_t c = 0; c < grid.cols; ++c, cell_opacity += LayerGrid::kLayers) {
+        const uint8_t moved = grid.shifted != nullptr ? grid.shifted[r * grid.cols + c] : 0;
+        for (size_t l = 0; l < LayerGrid::kLayers; ++l) {
+            if (cell_opacity[l] == 0)
+                continue;
+            const bool shift = (moved >> l & 1U) != 0;
+            const int64_t x = shift ? grid.shifted_x[l][c] : grid.rest_x[c];
+            const int64_t y = shift ? grid.shifted_y[l][r] : grid.rest_y[r];
+            draw_image_band(fb, (*grid.pictures)[l], sat_i32(x + ox), sat_i32(y + oy),
+                            Adjustment::Alpha(cell_opacity[l]), y0, y1);
+        }
     }
 }
 
 // The frame rows [band0, band1) of the grid.
 void draw_band(Framebuffer& fb, const LayerGrid& grid, int32_t ox, int32_t oy, int32_t band0,
                int32_t band1) {
-    const BlendKernels& wide = blend_kernels();
     int64_t tallest = 0;
     for (const Image& picture : *grid.pictures)
         tallest = std::max<int64_t>(tallest, picture.height());
-    // The fused blend takes pictures all 1 or all 2 pixels wide.
+    // Pictures all 1 or all 2 pixels wide go a line at a time.
     const int32_t width = (*grid.pictures)[0].width();
     const bool alike = std::ranges::all_of(
         *grid.pictures, [&](const Image& picture) { return picture.width() == width; });
@@ -192,22 +212,18 @@ void draw_band(Framebuffer& fb, const LayerGrid& grid, int32_t ox, int32_t oy, i
             }
         const int64_t y0 = std::max<int64_t>(top + oy, band0);
         const int64_t y1 = std::min<int64_t>(bottom + oy + tallest, band1);
-        for (int64_t y = y0; y < y1; ++y) {
-            Line line{fb.row(static_cast<int32_t>(y)), static_cast<int32_t>(y), {}};
-            const int32_t rest_top = sat_i32(int64_t{grid.rest_y[r]} + oy);
-            for (size_t l = 0; l < LayerGrid::kLayers; ++l)
-                if (const int64_t j = y - rest_top; j >= 0 && j < (*grid.pictures)[l].height())
-                    line.rest_rows[l] = (*grid.pictures)[l].row(static_cast<int32_t>(j));
-            switch (unit_width) {
-            case 1:
-                draw_line<1>(fb, grid, line, r, ox, oy, wide);
-                break;
-            case 2:
-                draw_line<2>(fb, grid, line, r, ox, oy, wide);
-                break;
-            default:
-                draw_line<0>(fb, grid, line, r, ox, oy, wide);
-            }
+        if (y1 <= y0)
+            continue;
+        const auto first = static_cast<int32_t>(y0), last = static_cast<int32_t>(y1);
+        switch (unit_width) {
+        case 1:
+            draw_row_by_lines<1>(fb, grid, r, ox, oy, first, last);
+            break;
+        case 2:
+            draw_row_by_lines<2>(fb, grid, r, ox, oy, first, last);
+            break;
+        default:
+            draw_row_by_pictures(fb, grid, r, ox, oy, first, last);
         }
     }
 }
