@@ -4,9 +4,11 @@
 // and the player stage one at a time, with the mass on the start cell or on
 // every floor cell (1: a millionth on each component, as the pacing script
 // spreads it, invisible at the logarithmic scale 16; 2: the same seen at
-// scale 64). Each iteration is one frame.
+// scale 64; 3: that seen mass halfway through a step, every component
+// gliding). Each iteration is one frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "../tests/stage_fixture.h"
@@ -53,7 +55,13 @@ void large_frame(benchmark::State& st) {
     bench.ether = Ether::from_maze(splitter_maze(side), kWidth, kHeight);
     bench.state = State::initial();
     Ether::reset_player(bench.ether, bench.state);
-    bench.state.lb_opacity_scale = st.range(kSpread) == 2 ? 64 : 16;
+    bench.state.lb_opacity_scale = st.range(kSpread) >= 2 ? 64 : 16;
+    if (st.range(kSpread) == 3) {
+        bench.ether.moving = true;
+        bench.ether.step = 1;
+        bench.ether.progress = 0.5;
+        std::fill(bench.ether.moved.begin(), bench.ether.moved.end(), uint8_t{0xF});
+    }
     if (st.range(kSpread) != 0)
         for (size_t cell = 0; cell < side * side; ++cell)
             if (holds_mass(bench.ether.cells[cell].kind) &&
@@ -89,6 +97,8 @@ BENCHMARK(large_frame)
     ->Args({1024, 1, 1})
     ->Args({512, 1, 2})
     ->Args({1024, 1, 2})
+    ->Args({512, 1, 3})
+    ->Args({1024, 1, 3})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

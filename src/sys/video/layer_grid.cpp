@@ -28,9 +28,12 @@ struct UnitRows {
     std::array<Lanes, LayerGrid::kLayers> opacity;
 };
 
+// Rows that miss the line (null) are left as zero lanes.
 template <int W> UnitRows unit_rows(const std::array<const uint8_t*, LayerGrid::kLayers>& rows) {
     UnitRows unit{};
     for (size_t l = 0; l < LayerGrid::kLayers; ++l) {
+        if (rows[l] == nullptr)
+            continue;
         Bytes8 bytes;
         std::memcpy(&bytes, rows[l], 4);
         std::memcpy(reinterpret_cast<uint8_t*>(&bytes) + 4, rows[l] + 4 * (W - 1), 4);
@@ -40,16 +43,31 @@ template <int W> UnitRows unit_rows(const std::array<const uint8_t*, LayerGrid::
     return unit;
 }
 
-// One layer over a unit: a = (opacity x k) >> 8, d = (d x (256 - a) + v x a)
-// >> 8, in 16 bits: no product or sum goes beyond 255 x 256.
+// One layer over two pixels: a = (opacity x k) >> 8, d = (d x (256 - a) +
+// v x a) >> 8, in 16 bits: no product or sum goes beyond 255 x 256.
+Lanes mix(Lanes d, Lanes colour, Lanes opacity, Lanes k) {
+    const Lanes a = (opacity * k) >> 8;
+    return (d * (Lanes{} + 256 - a) + colour * a) >> 8;
+}
+
+// Layer L of a unit, with each pixel's k picked from its cell's four.
 template <int W, int L> Lanes blend_layer(Lanes d, const UnitRows& unit, Lanes k) {
     Lanes kl;
     if constexpr (W == 1)
         kl = __builtin_shufflevector(k, k, L, L, L, L, 4 + L, 4 + L, 4 + L, 4 + L);
     else
         kl = __builtin_shufflevector(k, k, L, L, L, L, L, L, L, L);
-    const Lanes a = (unit.opacity[L] * kl) >> 8;
-    return (d * (Lanes{} + 256 - a) + unit.colour[L] * a) >> 8;
+    return mix(d, unit.colour[L], unit.opacity[L], kl);
+}
+
+// Layer l of one cell (W pixels) anywhere inside the line.
+template <int W> void blend_cell_layer(uint8_t* dst, const UnitRows& unit, size_t l, uint8_t k) {
+    Bytes8 bytes{};
+    std::memcpy(&bytes, dst, 4 * W);
+    const Lanes d =
+        mix(__builtin_convertvector(bytes, Lanes), unit.colour[l], unit.opacity[l], Lanes{} + k);
+    bytes = __builtin_convertvector(d, Bytes8);
+    std::memcpy(dst, &bytes, 4 * W);
 }
 
 // Two pixels of a line, every layer in order, from the cells' opacities
@@ -70,36 +88,38 @@ template <int W> void blend_unit(uint8_t* dst, const uint8_t* opacity, const Uni
 }
 
 // What a line of one grid row shares: the frame row, and the layers' rows on
-// it at rest (null where a layer's picture misses the line).
+// it at rest and shifted (null where a layer's picture misses the line), as
+// they are and as lanes.
 struct Line {
     uint8_t* pixels;
     int32_t y;
     std::array<const uint8_t*, LayerGrid::kLayers> rest_rows;
+    std::array<const uint8_t*, LayerGrid::kLayers> shifted_rows;
+    UnitRows rest;
+    UnitRows shifted;
 };
 
-// Cell c's pictures (a pixel or two wide) on the line, each layer in order, each picture's row
-// clipped to the frame's columns as one image call clips.
-void draw_cell(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r, size_t c,
-               int32_t ox, int32_t oy) {
+// Cell c's pictures (W pixels wide) on the line, each layer in order; a
+// picture cut by the frame's sides is clipped as one image call clips.
+template <int W>
+void draw_cell(const Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r, size_t c,
+               int32_t ox) {
     const uint8_t* cell_opacity = grid.opacity + (r * grid.cols + c) * LayerGrid::kLayers;
     const uint8_t moved = grid.shifted != nullptr ? grid.shifted[r * grid.cols + c] : 0;
     for (size_t l = 0; l < LayerGrid::kLayers; ++l) {
         const uint8_t k = cell_opacity[l];
-        if (k == 0)
+        const bool shift = (moved >> l & 1U) != 0;
+        const uint8_t* src = shift ? line.shifted_rows[l] : line.rest_rows[l];
+        if (k == 0 || src == nullptr)
             continue;
-        const Image& picture = (*grid.pictures)[l];
-        const int64_t w = picture.width();
-        int32_t x = sat_i32(int64_t{grid.rest_x[c]} + ox);
-        const uint8_t* src = line.rest_rows[l];
-        if ((moved >> l & 1U) != 0) {
-            x = sat_i32(int64_t{grid.shifted_x[l][c]} + ox);
-            const int64_t j = int64_t{line.y} - sat_i32(int64_t{grid.shifted_y[l][r]} + oy);
-            src = j >= 0 && j < picture.height() ? picture.row(static_cast<int32_t>(j)) : nullptr;
+        const int32_t x = sat_i32(int64_t{shift ? grid.shifted_x[l][c] : grid.rest_x[c]} + ox);
+        if (x >= 0 && int64_t{x} + W <= fb.width) {
+            blend_cell_layer<W>(line.pixels + static_cast<size_t>(x) * 4,
+                                shift ? line.shifted : line.rest, l, k);
+            continue;
         }
-        if (src == nullptr)
-            continue;
-        const auto i0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{x}, 0, w));
-        const auto i1 = static_cast<int32_t>(std::clamp<int64_t>(int64_t{fb.width} - x, 0, w));
+        const auto i0 = static_cast<int32_t>(std::clamp<int64_t>(-int64_t{x}, 0, W));
+        const auto i1 = static_cast<int32_t>(std::clamp<int64_t>(int64_t{fb.width} - x, 0, W));
         for (int32_t i = i0; i < i1; ++i)
             alpha_pixel(line.pixels + static_cast<size_t>(x + i) * 4,
                         src + static_cast<size_t>(i) * 4, k);
@@ -126,12 +146,11 @@ bool whole_unit(const Framebuffer& fb, const LayerGrid& grid, size_t r, size_t c
 // grid's order. Where every picture is on the line at rest, two pixels at a
 // time take every layer in one fused blend.
 template <int W>
-void draw_line(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r, int32_t ox,
-               int32_t oy) {
+void draw_line(const Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r,
+               int32_t ox) {
     constexpr size_t kCells = 2 / W;
     const bool fused =
         std::ranges::none_of(line.rest_rows, [](const uint8_t* row) { return row == nullptr; });
-    const UnitRows unit = fused ? unit_rows<W>(line.rest_rows) : UnitRows{};
     const uint8_t* cell_opacity = grid.opacity + r * grid.cols * LayerGrid::kLayers;
     for (size_t c = 0; c < grid.cols;) {
         if (fused && whole_unit<W>(fb, grid, r, c, ox)) {
@@ -139,14 +158,14 @@ void draw_line(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t 
             std::memcpy(&any, cell_opacity + c * LayerGrid::kLayers, 4 * kCells);
             if (any != 0)
                 blend_unit<W>(line.pixels + static_cast<size_t>(grid.rest_x[c] + ox) * 4,
-                              cell_opacity + c * LayerGrid::kLayers, unit);
+                              cell_opacity + c * LayerGrid::kLayers, line.rest);
             c += kCells;
             continue;
         }
         uint32_t any = 0;
         std::memcpy(&any, cell_opacity + c * LayerGrid::kLayers, sizeof any);
         if (any != 0)
-            draw_cell(fb, grid, line, r, c, ox, oy);
+            draw_cell<W>(fb, grid, line, r, c, ox);
         ++c;
     }
 }
@@ -157,13 +176,23 @@ void draw_line(Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t 
 template <int W>
 void draw_row_by_lines(Framebuffer& fb, const LayerGrid& grid, size_t r, int32_t ox, int32_t oy,
                        int32_t y0, int32_t y1) {
-    const int32_t rest_top = sat_i32(int64_t{grid.rest_y[r]} + oy);
+    const std::array<Image, LayerGrid::kLayers>& pictures = *grid.pictures;
+    // A layer's row on line y of a picture whose top is at `top`, or null.
+    const auto row_on = [&](size_t l, int32_t y, int64_t top) -> const uint8_t* {
+        const int64_t j = int64_t{y} - sat_i32(top + oy);
+        return j >= 0 && j < pictures[l].height() ? pictures[l].row(static_cast<int32_t>(j))
+                                                  : nullptr;
+    };
     for (int32_t y = y0; y < y1; ++y) {
-        Line line{fb.row(y), y, {}};
-        for (size_t l = 0; l < LayerGrid::kLayers; ++l)
-            if (const int64_t j = int64_t{y} - rest_top; j >= 0 && j < (*grid.pictures)[l].height())
-                line.rest_rows[l] = (*grid.pictures)[l].row(static_cast<int32_t>(j));
-        draw_line<W>(fb, grid, line, r, ox, oy);
+        Line line{fb.row(y), y, {}, {}, {}, {}};
+        for (size_t l = 0; l < LayerGrid::kLayers; ++l) {
+            line.rest_rows[l] = row_on(l, y, grid.rest_y[r]);
+            if (grid.shifted != nullptr)
+                line.shifted_rows[l] = row_on(l, y, grid.shifted_y[l][r]);
+        }
+        line.rest = unit_rows<W>(line.rest_rows);
+        line.shifted = unit_rows<W>(line.shifted_rows);
+        draw_line<W>(fb, grid, line, r, ox);
     }
 }
 
