@@ -1,12 +1,14 @@
 // The maze and the player drawn the fast way (the still maze composed once
-// into a layer, everything else through one draw list per frame) against
-// drawing every cell and every component with its own image call, as the
-// stages once did: the same bytes, on mazes from 1 x 1 to 1024 x 1024, in
-// both opacity modes, at rest and during each phase of a move. Splitters
+// into a layer, the rest through one draw list, the player's mass as a
+// layer grid) against drawing every cell and every component with its own
+// image call, as the stages once did: the same bytes, on mazes from 1 x 1
+// to 1024 x 1024, in both opacity modes, at rest and during each phase of a
+// move, on the second frame after a first with other mass. Splitters
 // shimmer at random, so their cells are left out of the comparison (their
 // range is checked in test_render_maze.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -118,20 +120,27 @@ TEST_P(DrawLarge, TheSameBytesAsOneImageACell) {
         {patterned(24, 7), patterned(24, 8), patterned(24, 9), patterned(24, 10)}};
     bench.ether = maze(c.rows, c.cols, static_cast<uint32_t>(c.rows * 31 + c.cols), 1920, 1080);
     Ether& ether = bench.ether;
-    // Mass on most components, in amounts from tiny to whole.
+    // Mass on most components, in amounts from tiny to whole, and none on
+    // every third row; the first frame shows whole mass everywhere, so a row
+    // drawn from what that frame left would differ.
     State& state = bench.state;
-    state.player_distrib = stage::zero_distrib(c.rows, c.cols);
+    Distrib mass = stage::zero_distrib(c.rows, c.cols);
     std::mt19937 rng(7);
-    for (double& m : state.player_distrib.mass)
-        m = rng() % 5 == 0 ? 0.0 : std::ldexp(1.0, -static_cast<int>(rng() % 40));
+    for (size_t i = 0; i < mass.mass.size(); ++i)
+        mass.mass[i] = rng() % 5 == 0 || i / 4 / c.cols % 3 == 2
+                           ? 0.0
+                           : std::ldexp(1.0, -static_cast<int>(rng() % 40));
+    state.player_distrib = stage::zero_distrib(c.rows, c.cols);
+    std::fill(state.player_distrib.mass.begin(), state.player_distrib.mass.end(), 1.0);
     state.lb_opacity = c.lb_opacity;
     state.lb_opacity_scale = 16;
     if (c.progress >= 0) {
         ether.moving = true;
         ether.step = c.step;
         ether.progress = c.progress;
+        // Runs of cells at rest between travelling ones.
         for (size_t i = 0; i < ether.moved.size(); ++i)
-            ether.moved[i] = static_cast<uint8_t>(i * 7 % 16);
+            ether.moved[i] = static_cast<uint8_t>(i / 5 % 2 != 0 ? i * 7 % 16 : 0);
     }
 
     MRenderMaze render_maze;
@@ -139,8 +148,11 @@ TEST_P(DrawLarge, TheSameBytesAsOneImageACell) {
     Context ctx = bench.ctx();
     ASSERT_TRUE(render_maze.start(ctx));
     ASSERT_TRUE(render_player.start(ctx));
-    // Twice: the second frame is drawn from the layer the first composed.
+    // Twice: the second frame is drawn from the layer the first composed,
+    // with the mass under test.
     for (int frame = 0; frame < 2; ++frame) {
+        if (frame == 1)
+            state.player_distrib = mass;
         ASSERT_TRUE(render_maze.run(ctx));
         ASSERT_TRUE(render_player.run(ctx));
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
@@ -92,7 +93,6 @@ template <int W> void blend_unit(uint8_t* dst, const uint8_t* opacity, const Uni
 // they are and as lanes.
 struct Line {
     uint8_t* pixels;
-    int32_t y;
     std::array<const uint8_t*, LayerGrid::kLayers> rest_rows;
     std::array<const uint8_t*, LayerGrid::kLayers> shifted_rows;
     UnitRows rest;
@@ -126,19 +126,23 @@ void draw_cell(const Framebuffer& fb, const LayerGrid& grid, const Line& line, s
     }
 }
 
-// Whether cells [c, c + 2 / W) form a unit of two pixels the fused blend can
-// take: none shifted, side by side, inside the frame's columns.
+// Where cells [c, c + 2 / W) form a unit of two pixels the fused blend can
+// take (none shifted, side by side, inside the frame's columns), the frame
+// column of its first pixel; else nothing.
 template <int W>
-bool whole_unit(const Framebuffer& fb, const LayerGrid& grid, size_t r, size_t c, int32_t ox) {
+std::optional<size_t> whole_unit(const Framebuffer& fb, const LayerGrid& grid, size_t r, size_t c,
+                                 int32_t ox) {
     constexpr size_t kCells = 2 / W;
     if (c + kCells > grid.cols)
-        return false;
+        return std::nullopt;
     const int64_t x = int64_t{grid.rest_x[c]} + ox;
     for (size_t i = 0; i < kCells; ++i)
         if ((grid.shifted != nullptr && grid.shifted[r * grid.cols + c + i] != 0) ||
             int64_t{grid.rest_x[c + i]} + ox != x + static_cast<int64_t>(i) * W)
-            return false;
-    return x >= 0 && x + 2 <= fb.width;
+            return std::nullopt;
+    if (x < 0 || x + 2 > fb.width)
+        return std::nullopt;
+    return static_cast<size_t>(x);
 }
 
 // One frame row of grid row `r`: the cells in order. Over the frame's rows of
@@ -149,16 +153,17 @@ template <int W>
 void draw_line(const Framebuffer& fb, const LayerGrid& grid, const Line& line, size_t r,
                int32_t ox) {
     constexpr size_t kCells = 2 / W;
-    const bool fused =
+    const bool all_rest_on_line =
         std::ranges::none_of(line.rest_rows, [](const uint8_t* row) { return row == nullptr; });
     const uint8_t* cell_opacity = grid.opacity + r * grid.cols * LayerGrid::kLayers;
     for (size_t c = 0; c < grid.cols;) {
-        if (fused && whole_unit<W>(fb, grid, r, c, ox)) {
+        if (const std::optional<size_t> x =
+                all_rest_on_line ? whole_unit<W>(fb, grid, r, c, ox) : std::nullopt) {
             uint64_t any = 0;
             std::memcpy(&any, cell_opacity + c * LayerGrid::kLayers, 4 * kCells);
             if (any != 0)
-                blend_unit<W>(line.pixels + static_cast<size_t>(grid.rest_x[c] + ox) * 4,
-                              cell_opacity + c * LayerGrid::kLayers, line.rest);
+                blend_unit<W>(line.pixels + *x * 4, cell_opacity + c * LayerGrid::kLayers,
+                              line.rest);
             c += kCells;
             continue;
         }
@@ -184,7 +189,7 @@ void draw_row_by_lines(Framebuffer& fb, const LayerGrid& grid, size_t r, int32_t
                                                   : nullptr;
     };
     for (int32_t y = y0; y < y1; ++y) {
-        Line line{fb.row(y), y, {}, {}, {}, {}};
+        Line line{fb.row(y), {}, {}, {}, {}};
         for (size_t l = 0; l < LayerGrid::kLayers; ++l) {
             line.rest_rows[l] = row_on(l, y, grid.rest_y[r]);
             if (grid.shifted != nullptr)

@@ -28,13 +28,15 @@ struct LayerGrid {
     const std::array<Image, kLayers>* pictures = nullptr;
     // rows x cols x kLayers opacities, read only in the rows `shown` marks.
     const uint8_t* opacity = nullptr;
-    // rows flags: 0 where every opacity of the row is 0.
+    // A flag per row: not 0 wherever the row has an opacity above 0. A row
+    // flagged 0 is passed over and its opacities are not read.
     const uint8_t* shown = nullptr;
     // Where picture l of cell (r, c) has its top-left, in the coordinates of
     // the view that draws the grid: (rest_x[c], rest_y[r]), or, where bit l
     // of shifted[r x cols + c] is set, (shifted_x[l][c], shifted_y[l][r]).
     // `shifted` may be null: nothing is shifted, and the shifted positions
-    // are not read.
+    // are not read. Otherwise all four layers' shifted positions are given,
+    // cols and rows long.
     std::span<const int32_t> rest_x;
     std::span<const int32_t> rest_y;
     const uint8_t* shifted = nullptr;
