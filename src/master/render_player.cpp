@@ -30,9 +30,9 @@ bool any_visible(const double* m, double faint) {
 
 // Works out the opacity of every component (`opacity`, four a cell) in the
 // rows that show a component (an opacity above 0), and marks those rows
-// (`rows`); other rows keep whatever opacities they had and are not read. This is the one look
-// at the whole distribution a frame takes (32 MB on a 1024 x 1024 maze), so
-// a large maze spreads it over the work pool.
+// (`rows`); other rows keep whatever opacities they had and are not read.
+// This is the one look at the whole distribution a frame takes (32 MB on a
+// 1024 x 1024 maze), so a large maze spreads it over the work pool.
 void work_opacities(const Ether& ether, const State& state, double faint, bool parallel,
                     std::vector<uint8_t>& opacity, std::vector<uint8_t>& rows) {
     const Distrib& distrib = state.player_distrib;

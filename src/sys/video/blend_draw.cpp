@@ -34,6 +34,25 @@ uint8_t byte_parameter(int32_t value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
 
+// One clipped row span of a picture, blended with its colour adjusted.
+void blend_row(const BlendKernels& kernels, Adjustment adjustment, uint8_t* dst, const uint8_t* src,
+               int32_t count) {
+    switch (adjustment.kind) {
+    case Adjustment::Kind::None:
+        kernels.none(dst, src, count);
+        break;
+    case Adjustment::Kind::Alpha:
+        kernels.alpha(dst, src, count, byte_parameter(adjustment.value));
+        break;
+    case Adjustment::Kind::Noise:
+        kernels.noise(dst, src, count, byte_parameter(adjustment.value));
+        break;
+    case Adjustment::Kind::Luminance:
+        kernels.luminance(dst, src, count, adjustment.value);
+        break;
+    }
+}
+
 } // namespace
 
 void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
@@ -56,20 +75,7 @@ void draw_image_adjusted(Framebuffer& fb, const Image& image, int32_t x, int32_t
         uint8_t* dst = fb.row(fy) + static_cast<size_t>(fx) * 4;
         const uint8_t* src = image.row(fy - y) + static_cast<size_t>(c.i0) * 4;
         prefetch.ahead(fy);
-        switch (adjustment.kind) {
-        case Adjustment::Kind::None:
-            kernels.none(dst, src, count);
-            break;
-        case Adjustment::Kind::Alpha:
-            kernels.alpha(dst, src, count, byte_parameter(adjustment.value));
-            break;
-        case Adjustment::Kind::Noise:
-            kernels.noise(dst, src, count, byte_parameter(adjustment.value));
-            break;
-        case Adjustment::Kind::Luminance:
-            kernels.luminance(dst, src, count, adjustment.value);
-            break;
-        }
+        blend_row(kernels, adjustment, dst, src, count);
     });
 }
 
@@ -85,7 +91,6 @@ void draw_image_band(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
         return;
     const int32_t count = c.i1 - c.i0;
     const int32_t fx = x + c.i0;
-    const uint8_t k = byte_parameter(adjustment.value);
     // Every form of a kernel gives the same bytes; on a few pixels the wide
     // ones only pay for setting up.
     const BlendKernels& kernels = count < 4 ? scalar_kernels() : blend_kernels();
@@ -101,20 +106,7 @@ void draw_image_band(Framebuffer& fb, const Image& image, int32_t x, int32_t y,
             prefetch->ahead(y + j);
         uint8_t* dst = fb.row(y + j) + static_cast<size_t>(fx) * 4;
         const uint8_t* src = image.row(j) + static_cast<size_t>(c.i0) * 4;
-        switch (adjustment.kind) {
-        case Adjustment::Kind::None:
-            kernels.none(dst, src, count);
-            break;
-        case Adjustment::Kind::Alpha:
-            kernels.alpha(dst, src, count, k);
-            break;
-        case Adjustment::Kind::Noise:
-            kernels.noise(dst, src, count, k);
-            break;
-        case Adjustment::Kind::Luminance:
-            kernels.luminance(dst, src, count, adjustment.value);
-            break;
-        }
+        blend_row(kernels, adjustment, dst, src, count);
     }
 }
 

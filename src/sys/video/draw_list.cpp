@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include "base/saturate.h"
 #include "sys/video/rows.h"
@@ -20,12 +19,6 @@ void draw_item(Framebuffer& fb, const DrawItem& item, int32_t ox, int32_t oy, in
                     sat_i32(static_cast<i128>(item.y) + oy), item.adjustment, band0, band1);
 }
 
-// The first row of band `b` of `bands` over a frame `height` rows high.
-int32_t band_edge(int32_t height, size_t bands, size_t b) {
-    return static_cast<int32_t>(int64_t{height} * static_cast<int64_t>(b) /
-                                static_cast<int64_t>(bands));
-}
-
 } // namespace
 
 void DrawList::draw(Framebuffer& fb, int32_t origin_x, int32_t origin_y) const {
@@ -39,9 +32,7 @@ void DrawList::draw(Framebuffer& fb, int32_t origin_x, int32_t origin_y) const {
             draw_item(fb, item, origin_x, origin_y, 0, fb.height);
         return;
     }
-    // Two bands for each thread of the pool.
-    const auto bands =
-        static_cast<size_t>(std::clamp(2 * tbb::this_task_arena::max_concurrency(), 1, fb.height));
+    const size_t bands = band_count(fb.height);
     if (!m_banded || m_banded_height != fb.height || m_banded_y != origin_y ||
         m_bands.size() != bands)
         sort_into_bands(fb.height, origin_y, bands);

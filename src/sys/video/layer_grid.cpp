@@ -5,7 +5,6 @@
 #include <optional>
 
 #include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include "base/saturate.h"
 #include "sys/video/blend.h"
@@ -262,12 +261,6 @@ void draw_band(Framebuffer& fb, const LayerGrid& grid, int32_t ox, int32_t oy, i
     }
 }
 
-// The first row of band `b` of `bands` over a frame `height` rows high.
-int32_t band_edge(int32_t height, size_t bands, size_t b) {
-    return static_cast<int32_t>(int64_t{height} * static_cast<int64_t>(b) /
-                                static_cast<int64_t>(bands));
-}
-
 } // namespace
 
 void draw_layer_grid(Framebuffer& fb, const LayerGrid& grid, int32_t origin_x, int32_t origin_y) {
@@ -282,9 +275,7 @@ void draw_layer_grid(Framebuffer& fb, const LayerGrid& grid, int32_t origin_x, i
         draw_band(fb, grid, origin_x, origin_y, 0, fb.height);
         return;
     }
-    // Two bands for each thread of the pool.
-    const auto bands =
-        static_cast<size_t>(std::clamp(2 * tbb::this_task_arena::max_concurrency(), 1, fb.height));
+    const size_t bands = band_count(fb.height);
     tbb::parallel_for(size_t{0}, bands, [&](size_t b) {
         draw_band(fb, grid, origin_x, origin_y, band_edge(fb.height, bands, b),
                   band_edge(fb.height, bands, b + 1));

@@ -5,10 +5,13 @@
 // drawing it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 namespace sys::video {
 
@@ -34,6 +37,18 @@ void for_rows(bool parallel, int32_t y0, int32_t y1, int32_t row_pixels, PerRow&
                           for (int32_t y = range.begin(); y < range.end(); ++y)
                               per_row(y);
                       });
+}
+
+// How many bands of rows a frame `height` rows high is cut into when many
+// pictures are drawn band by band: two for each thread of the pool.
+inline size_t band_count(int32_t height) {
+    return static_cast<size_t>(std::clamp(2 * tbb::this_task_arena::max_concurrency(), 1, height));
+}
+
+// The first row of band `b` of `bands` over a frame `height` rows high.
+inline int32_t band_edge(int32_t height, size_t bands, size_t b) {
+    return static_cast<int32_t>(int64_t{height} * static_cast<int64_t>(b) /
+                                static_cast<int64_t>(bands));
 }
 
 } // namespace sys::video
