@@ -8,7 +8,18 @@
 #include <string_view>
 #include <utility>
 
-template <class T = void> using Res = std::expected<T, std::string>;
+// The outcome of a fallible operation: its value, or an error text. The
+// type itself is `[[nodiscard]]`, so no result is dropped by accident; a
+// result that may be dropped says so with `static_cast<void>` and a comment.
+template <class T = void> class [[nodiscard]] Res : public std::expected<T, std::string> {
+    using Base = std::expected<T, std::string>;
+
+  public:
+    using Base::Base;
+    Res() = default;
+    // From a plain outcome of the same kind (a library's, or one built by hand).
+    Res(Base base) : Base(std::move(base)) {}
+};
 
 // An error outcome carrying `text`.
 [[nodiscard]] inline std::unexpected<std::string> err(std::string text) {
