@@ -82,13 +82,13 @@ class Setup {
             write(m_dir / "mazes" / maze / "title", "A maze");
 
         Config config;
-        config.m_window_mode = WindowMode::Windowed;
+        config.window_mode = WindowMode::Windowed;
         config.width = 1920;
         config.height = 1080;
-        config.m_frame_rate = 60;
-        config.m_parallel = parallel;
-        config.m_mute = true;
-        config.m_lang = "en";
+        config.frame_rate = 60;
+        config.parallel = parallel;
+        config.mute = true;
+        config.lang = "en";
         sys::time::System clock = sys::time::System::init();
         clock.pin(0);
         Res<System> made =

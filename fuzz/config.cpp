@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Res<Config> config = Config::parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (config && config->frame_rate() < 1)
+    if (config && config->frame_rate < 1)
         abort();
     if (!config && config.error().empty())
         abort(); // every failure names its problem

@@ -8,17 +8,17 @@
 
 inline Config test_config(int32_t width = 64, int32_t height = 48, bool parallel = false) {
     Config config;
-    config.m_window_mode = WindowMode::Windowed;
+    config.window_mode = WindowMode::Windowed;
     config.width = width;
     config.height = height;
-    config.m_vsync = false;
-    config.m_frame_rate = 60;
-    config.m_parallel = parallel;
-    config.m_cpu_count_mode = CpuCountMode::Logical;
-    config.m_mute = true;
-    config.m_vol_ambient = 50;
-    config.m_vol_music = 50;
-    config.m_lang = "en";
+    config.vsync = false;
+    config.frame_rate = 60;
+    config.parallel = parallel;
+    config.cpu_count_mode = CpuCountMode::Logical;
+    config.mute = true;
+    config.vol_ambient = 50;
+    config.vol_music = 50;
+    config.lang = "en";
     return config;
 }
 

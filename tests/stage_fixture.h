@@ -119,17 +119,17 @@ class Bench {
 
     static Config config_of(const Options& options) {
         Config config;
-        config.m_window_mode = WindowMode::Windowed;
+        config.window_mode = WindowMode::Windowed;
         config.width = options.width;
         config.height = options.height;
-        config.m_vsync = false;
-        config.m_frame_rate = options.frame_rate;
-        config.m_parallel = options.parallel;
-        config.m_cpu_count_mode = CpuCountMode::Logical;
-        config.m_mute = options.mute;
-        config.m_vol_ambient = 50;
-        config.m_vol_music = 50;
-        config.m_lang = "en";
+        config.vsync = false;
+        config.frame_rate = options.frame_rate;
+        config.parallel = options.parallel;
+        config.cpu_count_mode = CpuCountMode::Logical;
+        config.mute = options.mute;
+        config.vol_ambient = 50;
+        config.vol_music = 50;
+        config.lang = "en";
         return config;
     }
 

@@ -46,12 +46,12 @@ std::string summary(std::string_view json) {
     if (!config)
         return "error: " + config.error();
     const Config& c = *config;
-    return std::to_string(static_cast<int>(c.window_mode())) + " " + std::to_string(c.width) + "x" +
-           std::to_string(c.height) + " vsync=" + std::to_string(c.vsync()) +
-           " rate=" + std::to_string(c.frame_rate()) + " parallel=" + std::to_string(c.parallel()) +
-           " cpu=" + std::to_string(static_cast<int>(c.cpu_count_mode())) +
-           " mute=" + std::to_string(c.mute()) + " vol=" + std::to_string(c.vol_ambient()) + "/" +
-           std::to_string(c.vol_music()) + " lang=" + c.lang();
+    return std::to_string(static_cast<int>(c.window_mode)) + " " + std::to_string(c.width) + "x" +
+           std::to_string(c.height) + " vsync=" + std::to_string(c.vsync) +
+           " rate=" + std::to_string(c.frame_rate) + " parallel=" + std::to_string(c.parallel) +
+           " cpu=" + std::to_string(static_cast<int>(c.cpu_count_mode)) +
+           " mute=" + std::to_string(c.mute) + " vol=" + std::to_string(c.vol_ambient) + "/" +
+           std::to_string(c.vol_music) + " lang=" + c.lang;
 }
 
 const std::string kRest = " 1280x720 vsync=1 rate=60 parallel=0 cpu=1 mute=1 vol=40/7 lang=en";
@@ -157,8 +157,8 @@ TEST_F(ConfigLoad, ReadsTheFileInThePlayersFolder) {
     write(replaced(kSettings, "\"Windowed\"", "\"Fullscreen\""));
     Res<Config> config = load();
     ASSERT_TRUE(config) << config.error();
-    EXPECT_EQ(config->window_mode(), WindowMode::Fullscreen);
-    EXPECT_EQ(config->lang(), "en");
+    EXPECT_EQ(config->window_mode, WindowMode::Fullscreen);
+    EXPECT_EQ(config->lang, "en");
 }
 
 TEST_F(ConfigLoad, ErrorChains) {

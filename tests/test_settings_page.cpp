@@ -132,7 +132,7 @@ TEST_F(SettingsPage, OptionsChangeAtOnceAndGoToTheirOwnFile) {
 
 TEST_F(SettingsPage, SettingsAreWrittenBackKeepingEverythingElse) {
     change(2, Key::Right); // music, 50 to 60 %, heard at once
-    EXPECT_EQ(system->config().vol_music(), 60);
+    EXPECT_EQ(system->config().vol_music, 60);
     EXPECT_FALSE(ether.reload);
     std::string want = kConfig;
     want.replace(want.find("\"vol_music\": 50"), 15, "\"vol_music\": 60");
@@ -194,10 +194,10 @@ TEST_F(SettingsPage, VolumesStepByTenAndStopAtTheEnds) {
                           {50, Key::Left, 40}};
     for (const Case& c : cases) {
         Config config = system->config();
-        config.m_vol_music = c.from;
+        config.vol_music = c.from;
         system->request_settings(config, kConfig);
         change(2, c.key);
-        EXPECT_EQ(system->config().vol_music(), c.to) << c.from;
+        EXPECT_EQ(system->config().vol_music, c.to) << c.from;
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(SettingsPage, ALanguageWhoseTablesDoNotLoadIsNotTaken) {
     fs::create_directories(m_dir / "_/lingua/xx"); // after "en", with no tables
     meta::open_settings(rec, io(), 5);
     change(5, Key::Right);
-    EXPECT_EQ(system->config().lang(), "en");
+    EXPECT_EQ(system->config().lang, "en");
     EXPECT_FALSE(ether.reload);
     EXPECT_NE(rec.settings.note.find("xx/meta.json"), std::string::npos) << rec.settings.note;
     EXPECT_EQ(read(m_dir / "config.json"), kConfig);
@@ -232,7 +232,7 @@ TEST_F(SettingsPage, InFullScreenTheSizeIsTheScreensAndTheWindowsSizeIsKept) {
     want.replace(want.find("\"Windowed\""), 10, "\"FullscreenDesktop\"");
     EXPECT_EQ(read(m_dir / "config.json"), want);
     ASSERT_TRUE(system->apply_settings());
-    EXPECT_EQ(system->config().window_mode(), WindowMode::FullscreenDesktop);
+    EXPECT_EQ(system->config().window_mode, WindowMode::FullscreenDesktop);
     ether.reload = false;
     change(1, Key::Right); // the size waits for a window
     EXPECT_FALSE(ether.reload);

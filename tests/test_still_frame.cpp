@@ -42,8 +42,8 @@ struct GameFrame {
 // start, on a `width` x `height` frame with the clock where the still's is.
 GameFrame game_frame(int32_t slot, int32_t width, int32_t height) {
     Config config = Config::load(kGame).value();
-    config.m_window_mode = WindowMode::Windowed;
-    config.m_mute = true;
+    config.window_mode = WindowMode::Windowed;
+    config.mute = true;
     config.width = width;
     config.height = height;
     sys::time::System clock = sys::time::System::init();

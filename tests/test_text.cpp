@@ -319,9 +319,9 @@ TEST_F(FacadeTextTest, DrawLockedAndCentreOrigin) {
     Config config;
     config.width = 64;
     config.height = 48;
-    config.m_frame_rate = 60;
-    config.m_mute = true;
-    config.m_lang = "en";
+    config.frame_rate = 60;
+    config.mute = true;
+    config.lang = "en";
     auto made =
         sys::System::init_with(config, sys::time::System::init(), {m_dir.str(), m_dir.str()});
     ASSERT_TRUE(made) << made.error();

@@ -49,8 +49,8 @@ Res<Picture> render(const Request& request) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Config config = TRY_CTX(Config::load(request.game), "cannot load config");
-    config.m_window_mode = WindowMode::Windowed;
-    config.m_mute = true;
+    config.window_mode = WindowMode::Windowed;
+    config.mute = true;
     config.width = request.width;
     config.height = request.height;
     sys::time::System clock = sys::time::System::init();
@@ -83,6 +83,8 @@ Res<Picture> render(const Request& request) {
     mark_cells(system, ether, request);
     const sys::video::Framebuffer& fb = system.video().framebuffer();
     Picture picture{fb.width, fb.height, fb.pixels};
+    // The picture is taken: what the stages and the facade say as they end
+    // cannot change it.
     for (Master* stage :
          {static_cast<Master*>(&hud), static_cast<Master*>(&player), static_cast<Master*>(&maze)})
         static_cast<void>(stage->finish(ctx));

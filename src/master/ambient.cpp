@@ -13,7 +13,7 @@ Res<void> MAmbient::start(Context& ctx) {
         .music = system.load_music(ctx.ether.music),
         .ambient = system.load_sound("ambients/" + ctx.ether.ambient),
     };
-    if (!system.config().mute()) {
+    if (!system.config().mute) {
         // Sound is decoration: "no music to play", "no sound to play" or a
         // busy mixer leave the maze quieter, and the game runs on.
         static_cast<void>(system.play_music(record.music));

@@ -143,6 +143,8 @@ bool MMovement::demo_idle(Context& ctx) {
                 return;
             }
         });
+    // While the line plays the player's own moves are taken and dropped:
+    // none of them may land on the player's game when it comes back.
     if (running)
         static_cast<void>(
             system.poll_keys({Key::Left, Key::Kp4, Key::A, Key::Right, Key::Kp6, Key::D, Key::Up,

@@ -37,6 +37,7 @@ BackgroundWriter::~BackgroundWriter() {
 
 void BackgroundWriter::wait_all() {
     const std::lock_guard<std::mutex> guard(g_writers_lock);
+    // Each writer's owner learns of its failure from its own next write.
     for (BackgroundWriter* writer : writers())
         static_cast<void>(writer->wait());
 }

@@ -3,6 +3,7 @@
 // framebuffer's real size once video is up.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,14 +17,25 @@
 // bounds its ring (8 KB).
 inline constexpr int32_t kMaxFrameRate = 1000;
 
+// The longest side of a window: the largest texture the common renderers
+// take, and a framebuffer of at most 1 GiB.
+inline constexpr int32_t kMaxWindowSide = 16384;
+
 enum class WindowMode { Windowed, Fullscreen, FullscreenDesktop };
 enum class CpuCountMode { Logical, Physical };
+
+// The enums' names in the settings file, in their order.
+inline constexpr std::array<std::string_view, 3> kWindowModeNames{"Windowed", "Fullscreen",
+                                                                  "FullscreenDesktop"};
+inline constexpr std::array<std::string_view, 2> kCpuCountModeNames{"Logical", "Physical"};
 
 // A window mode's name in the settings file.
 std::string_view window_mode_name(WindowMode mode);
 
-class Config {
-  public:
+// The eleven settings as plain values, each named by its key in the file.
+// How each reads, writes and changes is the settings table's
+// (sys/settings_table.h); the facade owns the copy in use.
+struct Config {
     // Reads and parses "config.json" in the player's folder `folder`.
     [[nodiscard]] static Res<Config> load(std::string_view folder);
     // Parses the text of a settings file (no file-system context added).
@@ -35,31 +47,21 @@ class Config {
     [[nodiscard]] static Res<std::string> write_back(std::string_view folder,
                                                      std::span<const json::Edit> edits);
 
-    WindowMode window_mode() const { return m_window_mode; }
-    bool vsync() const { return m_vsync; }
-    int32_t frame_rate() const { return m_frame_rate; }
-    bool parallel() const { return m_parallel; }
-    CpuCountMode cpu_count_mode() const { return m_cpu_count_mode; }
-    bool mute() const { return m_mute; }
-    int32_t vol_ambient() const { return m_vol_ambient; }
-    int32_t vol_music() const { return m_vol_music; }
-    std::string lang() const { return m_lang; }
-
+    // The framebuffer's real size, stored once the window exists.
     void set_width(int32_t value) { width = value; }
     void set_height(int32_t value) { height = value; }
 
-    // Read directly by the facade; after start-up the framebuffer's real size.
+    // In the declaration order of the settings file.
+    WindowMode window_mode = WindowMode::Windowed;
+    // After start-up the framebuffer's real size.
     int32_t width = 0;
     int32_t height = 0;
-
-    // Field storage, in declaration order of the settings file.
-    WindowMode m_window_mode = WindowMode::Windowed;
-    bool m_vsync = false;
-    int32_t m_frame_rate = 60;
-    bool m_parallel = false;
-    CpuCountMode m_cpu_count_mode = CpuCountMode::Logical;
-    bool m_mute = true;
-    int32_t m_vol_ambient = 0;
-    int32_t m_vol_music = 0;
-    std::string m_lang;
+    bool vsync = false;
+    int32_t frame_rate = 60;
+    bool parallel = false;
+    CpuCountMode cpu_count_mode = CpuCountMode::Logical;
+    bool mute = true;
+    int32_t vol_ambient = 0;
+    int32_t vol_music = 0;
+    std::string lang;
 };

@@ -9,59 +9,35 @@
 #include "base/folders.h"
 #include "base/keep_aside.h"
 #include "base/replace_file.h"
+#include "sys/settings_table.h"
 #include "json/reader.h"
 #include "json/writer.h"
 
 namespace {
 
 constexpr std::string_view kFileName = "options.json";
-constexpr std::array<std::string_view, 2> kPalettes{"standard", "high-contrast"};
-
-// "auto" or a whole percentage within the scale's bounds.
-Res<void> read_text_scale(json::Value& v, int32_t& out) {
-    if (v.kind() == json::Kind::String) {
-        static constexpr std::array<std::string_view, 1> kAuto{"auto"};
-        TRY(v.read_variant(kAuto));
-        out = kTextScaleAuto;
-        return {};
-    }
-    TRY_VOID(v.read_i32(out));
-    if (out >= kTextScaleMin && out <= kTextScaleMax)
-        return {};
-    const json::Location at = v.location();
-    return err("invalid value: `text_scale` " + std::to_string(out) + ", expected \"auto\" or " +
-               std::to_string(kTextScaleMin) + " to " + std::to_string(kTextScaleMax) +
-               " at line " + std::to_string(at.line) + " column " + std::to_string(at.column));
-}
-
-constexpr std::array<json::Field<Options>, 3> kFields{{
-    {"queue_moves", [](json::Value& v, Options& o) { return v.read_bool(o.queue_moves); }},
-    {"palette",
-     [](json::Value& v, Options& o) { return json::read_enum(v, kPalettes, o.palette); }},
-    {"text_scale", [](json::Value& v, Options& o) { return read_text_scale(v, o.text_scale); }},
-}};
-
 } // namespace
 
 Res<Options> Options::parse(std::string_view json) {
-    Options out;
-    TRY_VOID(json::read_document(
-        json, [&](json::Value& v) { return json::read_record(v, kFields, json::lenient, out); }));
-    return out;
+    using namespace settings;
+    Values values;
+    TRY_VOID(json::read_document(json, [&](json::Value& v) {
+        return json::read_fields(v, keys(Store::Options), json::lenient,
+                                 [&](size_t i, json::Value& f) {
+                                     return read_value(setting_at(Store::Options, i), f, values);
+                                 });
+    }));
+    return values.options;
 }
 
 Res<std::string> Options::to_json() const {
+    using namespace settings;
+    Values values;
+    values.options = *this;
     json::Writer w;
     w.begin_object();
-    w.key("queue_moves");
-    w.write_bool(queue_moves);
-    w.key("palette");
-    w.write_string(kPalettes[static_cast<size_t>(palette)]);
-    w.key("text_scale");
-    if (text_scale == kTextScaleAuto)
-        w.write_string("auto");
-    else
-        w.write_i64(text_scale);
+    for (size_t i = 0; i < keys(Store::Options).size(); ++i)
+        write_member(setting_at(Store::Options, i), values, w);
     w.end_object();
     return std::move(w).finish();
 }

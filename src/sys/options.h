@@ -4,6 +4,7 @@
 // describe. The settings page writes it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "base/error.h"
 
 enum class Palette { Standard, HighContrast };
+// The palettes' names in the file, in the enum's order.
+inline constexpr std::array<std::string_view, 2> kPaletteNames{"standard", "high-contrast"};
 
 // The text scale chosen by frame height.
 inline constexpr int32_t kTextScaleAuto = 0;

@@ -19,7 +19,7 @@ Res<void> System::sync() {
     m_draw_locked = true;
     const i128 now = m_time.now();
     const i128 elapsed = now - m_last_present;
-    const int32_t period = 1000000 / m_config.frame_rate();
+    const int32_t period = 1000000 / m_config.frame_rate;
     if (m_video.hidden()) {
         // Minimised or unmapped: nothing is presented and the drawing lock
         // stays set, so no stage composes a frame nobody sees. The loop

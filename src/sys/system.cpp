@@ -26,26 +26,25 @@ Res<System> System::init(Folders folders) {
 }
 
 Res<System> System::init_with(Config config, time::System time, Folders folders) {
-    const uint32_t cpu_count = config.cpu_count_mode() == CpuCountMode::Physical
+    const uint32_t cpu_count = config.cpu_count_mode == CpuCountMode::Physical
                                    ? cpu::physical_count()
                                    : cpu::logical_count();
     random::System random = random::System::init();
     SdlHandle sdl = TRY_CTX(SdlContext::init(), "cannot init SDL");
-    video::System video =
-        TRY_CTX(video::System::init(sdl, config.window_mode(), config.width, config.height,
-                                    config.vsync(), config.parallel()),
-                "cannot init video subsys");
+    video::System video = TRY_CTX(video::System::init(sdl, config.window_mode, config.width,
+                                                      config.height, config.vsync, config.parallel),
+                                  "cannot init video subsys");
     // A lost display saves the game before the process ends.
     display_loss::install();
     config.set_width(video.width());
     config.set_height(video.height());
     const i128 last_present = time.now();
     audio::System audio =
-        TRY_CTX(audio::System::init(config.mute(), config.vol_ambient(), config.vol_music()),
+        TRY_CTX(audio::System::init(config.mute, config.vol_ambient, config.vol_music),
                 "cannot init audio subsys");
     input::System input = TRY_CTX(input::System::init(sdl), "cannot init input subsys");
 
-    const size_t ring = static_cast<size_t>(config.frame_rate());
+    const size_t ring = static_cast<size_t>(config.frame_rate);
     System system(std::move(config), cpu_count, time, random, std::move(video), std::move(audio),
                   std::move(input));
     // The window's icon is a comfort, not a requirement: without the picture
@@ -59,9 +58,9 @@ Res<System> System::init_with(Config config, time::System time, Folders folders)
 }
 
 void System::request_settings(const Config& config, std::string file_before) {
-    if (config.vol_music() != m_config.vol_music())
-        m_audio.set_music_volume(config.vol_music());
-    m_config.m_vol_music = config.vol_music();
+    if (config.vol_music != m_config.vol_music)
+        m_audio.set_music_volume(config.vol_music);
+    m_config.vol_music = config.vol_music;
     // The text before the first of several requests is the one to go back to.
     if (!m_requested)
         m_file_before = std::move(file_before);
@@ -69,25 +68,28 @@ void System::request_settings(const Config& config, std::string file_before) {
 }
 
 Res<void> System::take_up(Config& next) {
-    if (next.mute() != m_config.mute() || next.vol_ambient() != m_config.vol_ambient()) {
+    if (next.mute != m_config.mute || next.vol_ambient != m_config.vol_ambient) {
         m_audio.halt();
+        // The device is opened afresh next: a failure to close the old one
+        // leaves nothing to act on.
         static_cast<void>(m_audio.shut());
-        Res<audio::System> audio =
-            audio::System::init(next.mute(), next.vol_ambient(), next.vol_music());
+        Res<audio::System> audio = audio::System::init(next.mute, next.vol_ambient, next.vol_music);
         if (!audio) {
             // Without the device the game goes on silent, as muted.
             m_audio = *audio::System::init(true, 0, 0);
-            m_config.m_mute = true;
+            m_config.mute = true;
             return pre_err(err(audio.error()), "cannot init audio subsys");
         }
         m_audio = std::move(*audio);
     }
-    if (next.window_mode() != m_config.window_mode() || next.width != m_config.width ||
+    if (next.window_mode != m_config.window_mode || next.width != m_config.width ||
         next.height != m_config.height)
-        if (Res<void> reshaped = m_video.reshape(next.window_mode(), next.width, next.height);
+        if (Res<void> reshaped = m_video.reshape(next.window_mode, next.width, next.height);
             !reshaped) {
+            // Back to the size that worked; the player is told why the new
+            // one failed, which is the error that matters.
             static_cast<void>(
-                m_video.reshape(m_config.window_mode(), m_config.width, m_config.height));
+                m_video.reshape(m_config.window_mode, m_config.width, m_config.height));
             return pre_err(std::move(reshaped), "cannot change video");
         }
     next.set_width(m_video.width());
@@ -124,7 +126,7 @@ double System::fps() const {
     double sum = 0.0;
     for (double sample : m_samples)
         sum += sample;
-    return sum / static_cast<double>(m_config.frame_rate());
+    return sum / static_cast<double>(m_config.frame_rate);
 }
 
 std::optional<video::FrameView> System::frame() {

@@ -48,7 +48,7 @@ class System {
     // Shut-down: input, audio, video, randomness, time.
     [[nodiscard]] Res<void> shut();
 
-    std::string lang() const { return m_config.lang(); }
+    std::string lang() const { return m_config.lang; }
     // Where the content is read and the player's files are kept.
     const Folders& folders() const { return m_folders; }
     // Mean of the frame-rate ring, zeros included.

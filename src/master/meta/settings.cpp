@@ -1,20 +1,24 @@
-// The settings page. Each item shows its value; Left and Right (or Enter)
-// change it, and the change is made at once: the options and the player's
-// figure serve the next frame, the music's volume the next sound, and the
-// window, the language, the text size and the sound device need the episode
-// built afresh, which reopens the page on the same item. What the settings
-// file holds is written back into it, the options into their own file.
+// The settings page: the settings table's items, in its order. Each item
+// shows its value; Left and Right (or Enter) change it, and the change is
+// made at once: the options and the player's figure serve the next frame,
+// the music's volume the next sound, and what the table marks as needing a
+// new episode (the window, the language, the text size, the sound device)
+// has the episode built afresh, which reopens the page on the same item.
+// What the settings file holds is written back into it, the options into
+// their own file, the view settings into the state.
 #include <algorithm>
 #include <array>
 #include <ranges>
 #include <span>
 #include <tuple>
+#include <vector>
 
 #include "content/lingua.h"
 #include "master/meta/keys.h"
 #include "master/meta/screens.h"
 #include "master/meta/text_id.h"
 #include "persist/state.h"
+#include "sys/settings_table.h"
 #include "sys/system.h"
 #include "world/ether.h"
 #include "world/session.h"
@@ -23,34 +27,16 @@ namespace meta {
 
 namespace {
 
-enum class Item : uint8_t {
-    WindowMode,
-    WindowSize,
-    Music,
-    Ambient,
-    Mute,
-    Language,
-    Figure,
-    Opacity,
-    QueueMoves,
-    Palette,
-    TextScale,
-};
-// Each name ends its language id "meta settings <name>".
-constexpr std::array<std::string_view, 11> kItems = {
-    "window mode", "window size", "music", "ambient", "mute",       "language",
-    "figure",      "opacity",     "queue", "palette", "text scale",
-};
-constexpr int32_t kItemCount = static_cast<int32_t>(kItems.size());
-
-// The text scales offered by hand, after the automatic one.
-constexpr std::array<int32_t, 6> kScales = {kTextScaleAuto, 100, 125, 150, 175, 200};
+using settings::Page;
+using settings::Setting;
+using settings::Store;
+using settings::Values;
 
 std::string said(const Lingua& lingua, std::string_view name) {
     return std::string(lingua.get_or_echo(TextId{"meta settings ", name}.view()));
 }
 
-std::string percent(int32_t value) {
+std::string percent(int64_t value) {
     return std::to_string(value) + " %";
 }
 
@@ -62,47 +48,42 @@ size_t cycled(size_t index, int step, size_t count) {
     return static_cast<size_t>(((static_cast<int64_t>(index) + step) % n + n) % n);
 }
 
-template <class T, size_t N> size_t index_of(const std::array<T, N>& list, const T& value) {
-    const auto found = std::find(list.begin(), list.end(), value);
-    return found == list.end() ? 0 : static_cast<size_t>(found - list.begin());
+// The position of `value` in `list`, or the end.
+template <class T> size_t position(const std::vector<T>& list, const T& value) {
+    return static_cast<size_t>(std::find(list.begin(), list.end(), value) - list.begin());
 }
 
-// The value an item shows.
-std::string value_text(ScreenIo io, Item item) {
-    const Lingua& lingua = io.lingua;
-    const Config& config = io.system->config();
-    const Options& options = io.system->options();
-    const auto on_off = [&](bool on) { return said(lingua, on ? "on" : "off"); };
-    switch (item) {
-    case Item::WindowMode:
-        return said(lingua, config.window_mode() == WindowMode::Windowed     ? "windowed"
-                            : config.window_mode() == WindowMode::Fullscreen ? "fullscreen"
-                                                                             : "desktop");
-    case Item::WindowSize:
-        return std::to_string(io.system->width()) + " x " + std::to_string(io.system->height());
-    case Item::Music:
-        return percent(config.vol_music());
-    case Item::Ambient:
-        return percent(config.vol_ambient());
-    case Item::Mute:
-        return on_off(config.mute());
-    case Item::Language:
-        return config.lang();
-    case Item::Figure:
-        return std::to_string(io.figures == 0 ? 0 : io.state.player_sprite % io.figures + 1) +
-               " / " + std::to_string(io.figures);
-    case Item::Opacity:
-        return said(lingua, io.state.lb_opacity ? "logarithmic" : "linear");
-    case Item::QueueMoves:
-        return on_off(options.queue_moves);
-    case Item::Palette:
-        return said(lingua,
-                    options.palette == Palette::HighContrast ? "high contrast" : "standard");
-    case Item::TextScale:
-        if (options.text_scale == kTextScaleAuto)
-            return said(lingua, "auto") + " (" +
+// Every setting's value now: the facade's settings and options, and the
+// view settings of the state.
+Values current(ScreenIo io) {
+    return {io.system->config(), io.system->options(), io.state.player_sprite, io.state.lb_opacity};
+}
+
+// The value a setting shows on the page.
+std::string value_text(ScreenIo io, const Setting& setting, const Values& values) {
+    const int64_t number = settings::number_of(setting, values);
+    switch (setting.page) {
+    case Page::Hidden:
+        return {};
+    case Page::Toggle:
+    case Page::Cycle:
+    case Page::Window:
+        return said(io.lingua, setting.value_labels[static_cast<size_t>(number)]);
+    case Page::Step:
+        return percent(number);
+    case Page::Scale:
+        if (number == kTextScaleAuto)
+            return said(io.lingua, "auto") + " (" +
                    percent(text_scale_for(kTextScaleAuto, io.system->height())) + ")";
-        return percent(options.text_scale);
+        return percent(number);
+    case Page::Size:
+        return std::to_string(io.system->width()) + " x " + std::to_string(io.system->height());
+    case Page::Language:
+        return settings::text_of(setting, values);
+    case Page::Figure:
+        return std::to_string(io.figures == 0 ? 0
+                                              : static_cast<uint64_t>(number) % io.figures + 1) +
+               " / " + std::to_string(io.figures);
     }
     return {};
 }
@@ -120,9 +101,8 @@ void rebuild(ScreenIo io, int32_t item) {
 // `config` (which puts the file back should that fail); a failure to write
 // is shown on the page and changes nothing.
 bool change_config(MetaRecord& rec, ScreenIo io, const Config& config,
-                   std::initializer_list<json::Edit> edits) {
-    Res<std::string> before =
-        Config::write_back(io.system->folders().player, std::span(edits.begin(), edits.size()));
+                   std::span<const json::Edit> edits) {
+    Res<std::string> before = Config::write_back(io.system->folders().player, edits);
     if (!before) {
         rec.settings.note = before.error();
         return false;
@@ -163,116 +143,134 @@ std::pair<int32_t, int32_t> windowed_size(const MetaRecord& rec, ScreenIo io) {
     return {w, h};
 }
 
-// A volume in steps of ten, held within 0 to 100 rather than going round:
-// Left at silence must not jump to full volume.
-int32_t stepped(int32_t volume, int step) {
-    const int32_t next = step > 0 ? (volume / 10 + 1) * 10 : ((volume + 9) / 10 - 1) * 10;
-    return std::clamp(next, 0, 100);
+// A number moved a step up or down, held within its bounds rather than
+// going round: Left at silence must not jump to full volume.
+int64_t stepped(const Setting& setting, int64_t value, int step) {
+    const int64_t unit = setting.step;
+    const int64_t next =
+        step > 0 ? (value / unit + 1) * unit : ((value + unit - 1) / unit - 1) * unit;
+    return std::clamp<int64_t>(next, setting.low, setting.high);
 }
 
-void change(MetaRecord& rec, ScreenIo io, Item item, int step) {
-    Config config = io.system->config();
-    Options options = io.system->options();
-    const auto index = static_cast<int32_t>(item);
-    const auto number = [](int32_t value) { return std::to_string(value); };
-    const auto toggle = [](bool value) { return std::string(value ? "true" : "false"); };
-    switch (item) {
-    case Item::WindowMode: {
-        const bool to_window = config.window_mode() != WindowMode::Windowed;
-        config.m_window_mode = to_window ? WindowMode::Windowed : WindowMode::FullscreenDesktop;
-        const std::string mode = json::quoted(window_mode_name(config.window_mode()));
-        // Full screen keeps the window's size in the file for the way back.
-        bool done = false;
-        if (to_window) {
-            std::tie(config.width, config.height) = windowed_size(rec, io);
-            done = change_config(rec, io, config,
-                                 {{"window_mode", mode},
-                                  {"width", number(config.width)},
-                                  {"height", number(config.height)}});
-        } else {
-            done = change_config(rec, io, config, {{"window_mode", mode}});
-        }
-        if (done)
-            rebuild(io, index);
-        return;
+// The scales offered by hand, after the automatic one.
+std::vector<int64_t> offered_scales(const Setting& setting) {
+    std::vector<int64_t> scales{kTextScaleAuto};
+    for (int64_t scale = setting.low; scale <= setting.high; scale += setting.step)
+        scales.push_back(scale);
+    return scales;
+}
+
+// The keys a change wrote into `values`: the setting's own, and for the
+// window the size that goes with it.
+using Keys = std::vector<std::string_view>;
+
+// Changes `setting` in `values` by `step` (-1 or +1); the keys changed, none
+// when nothing changes.
+Keys changed(MetaRecord& rec, ScreenIo io, const Setting& setting, Values& values, int step) {
+    Config& config = values.config;
+    const int64_t number = settings::number_of(setting, values);
+    switch (setting.page) {
+    case Page::Hidden:
+        return {};
+    case Page::Toggle:
+        settings::set_number(setting, values, number == 0 ? 1 : 0);
+        return {setting.key};
+    case Page::Cycle:
+        settings::set_number(
+            setting, values,
+            static_cast<int64_t>(cycled(static_cast<size_t>(number), step, setting.names.size())));
+        return {setting.key};
+    case Page::Step:
+        settings::set_number(setting, values, stepped(setting, number, step));
+        return {setting.key};
+    case Page::Scale: {
+        const std::vector<int64_t> scales = offered_scales(setting);
+        const size_t at = position(scales, number);
+        settings::set_number(setting, values,
+                             scales[cycled(at == scales.size() ? 0 : at, step, scales.size())]);
+        return {setting.key};
     }
-    case Item::WindowSize: {
+    case Page::Window:
+        // Full screen keeps the window's size in the file for the way back.
+        if (config.window_mode == WindowMode::Windowed) {
+            config.window_mode = WindowMode::FullscreenDesktop;
+            return {setting.key};
+        }
+        config.window_mode = WindowMode::Windowed;
+        std::tie(config.width, config.height) = windowed_size(rec, io);
+        return {setting.key, "width", "height"};
+    case Page::Size: {
         // Full screen has the screen's size: the window's size changes in a window.
-        if (config.window_mode() != WindowMode::Windowed)
-            return;
         const auto& sizes = rec.settings.sizes;
-        const std::pair<int32_t, int32_t> now{config.width, config.height};
-        const auto at =
-            static_cast<size_t>(std::find(sizes.begin(), sizes.end(), now) - sizes.begin());
-        if (sizes.empty())
-            return;
+        if (config.window_mode != WindowMode::Windowed || sizes.empty())
+            return {};
+        const size_t at = position(sizes, std::pair{config.width, config.height});
         std::tie(config.width, config.height) =
             sizes[at == sizes.size() ? sizes.size() - 1 : cycled(at, step, sizes.size())];
-        if (change_config(rec, io, config,
-                          {{"width", number(config.width)}, {"height", number(config.height)}}))
-            rebuild(io, index);
-        return;
+        return {"width", "height"};
     }
-    case Item::Music:
-    case Item::Ambient: {
-        int32_t& volume = item == Item::Music ? config.m_vol_music : config.m_vol_ambient;
-        volume = stepped(volume, step);
-        const bool done = change_config(
-            rec, io, config, {{item == Item::Music ? "vol_music" : "vol_ambient", number(volume)}});
-        // Sounds take their volume when they are loaded: the episode loads them anew.
-        if (done && item == Item::Ambient)
-            rebuild(io, index);
-        return;
-    }
-    case Item::Mute:
-        config.m_mute = !config.mute();
-        if (change_config(rec, io, config, {{"mute", toggle(config.mute())}}))
-            rebuild(io, index);
-        return;
-    case Item::Language: {
+    case Page::Language: {
         const auto& langs = rec.settings.languages;
-        const auto at = static_cast<size_t>(std::find(langs.begin(), langs.end(), config.lang()) -
-                                            langs.begin());
         if (langs.empty())
-            return;
-        config.m_lang = langs[at == langs.size() ? 0 : cycled(at, step, langs.size())];
+            return {};
+        const size_t at = position(langs, settings::text_of(setting, values));
+        settings::set_text(setting, values,
+                           langs[at == langs.size() ? 0 : cycled(at, step, langs.size())]);
         // A language whose tables do not load is not taken: the next
         // episode could not start with it.
-        Lingua trial(config.lang(), io.system->folders().data);
+        Lingua trial(settings::text_of(setting, values), io.system->folders().data);
         if (const Res<void> loads = trial.load({"meta", "states"}); !loads) {
             rec.settings.note = loads.error();
-            return;
+            return {};
         }
-        if (change_config(rec, io, config, {{"lang", json::quoted(config.lang())}}))
-            rebuild(io, index);
-        return;
+        return {setting.key};
     }
-    case Item::Figure:
-        if (io.figures > 0)
-            io.state.player_sprite = cycled(io.state.player_sprite % io.figures, step, io.figures);
-        return;
-    case Item::Opacity:
-        io.state.lb_opacity = !io.state.lb_opacity;
-        return;
-    case Item::QueueMoves:
-        options.queue_moves = !options.queue_moves;
-        change_options(rec, io, options);
-        return;
-    case Item::Palette:
-        options.palette =
-            options.palette == Palette::Standard ? Palette::HighContrast : Palette::Standard;
-        change_options(rec, io, options);
-        return;
-    case Item::TextScale:
-        options.text_scale =
-            kScales[cycled(index_of(kScales, options.text_scale), step, kScales.size())];
-        change_options(rec, io, options);
-        rebuild(io, index);
-        return;
+    case Page::Figure:
+        if (io.figures == 0)
+            return {};
+        settings::set_number(setting, values,
+                             static_cast<int64_t>(cycled(static_cast<uint64_t>(number) % io.figures,
+                                                         step, io.figures)));
+        return {setting.key};
     }
+    return {};
+}
+
+// A change of the page's item `item` by `step`, kept where its setting
+// lives: the settings file is written back and the facade asked to take it
+// up, the options saved, the view settings put into the state. A change
+// that needs a new episode asks for one once it is kept.
+void change(MetaRecord& rec, ScreenIo io, int32_t item, int step) {
+    const Setting& setting = settings::page_items()[static_cast<size_t>(item)];
+    Values values = current(io);
+    const Keys keys = changed(rec, io, setting, values, step);
+    if (keys.empty())
+        return;
+    switch (settings::store_of(setting)) {
+    case Store::Config: {
+        std::vector<json::Edit> edits;
+        for (std::string_view key : keys)
+            edits.emplace_back(key, settings::json_text(*settings::find(key), values));
+        if (!change_config(rec, io, values.config, edits))
+            return;
+        break;
+    }
+    case Store::Options:
+        change_options(rec, io, values.options);
+        break;
+    case Store::Autosave:
+        io.state.player_sprite = values.player_sprite;
+        io.state.lb_opacity = values.lb_opacity;
+        break;
+    }
+    if (setting.new_episode)
+        rebuild(io, item);
 }
 
 } // namespace
+
+// The page shows every setting the table puts on it.
+const int32_t kItemCount = static_cast<int32_t>(settings::page_items().size());
 
 void open_settings(MetaRecord& rec, ScreenIo io, int32_t item) {
     rec.screen = Screen::Settings;
@@ -295,13 +293,15 @@ void settings_screen(MetaRecord& rec, ScreenIo io) {
     // Labels end left of the middle, values start right of it; two rows
     // apart where the grid has room, so that the chosen one has its box.
     const int32_t mid = term.cols >> 1;
+    const Values values = current(io);
     const int32_t gap = term.rows >= 2 * kItemCount + 4 ? 2 : 1;
     for (int32_t i = 0; i < kItemCount; ++i) {
+        const Setting& setting = settings::page_items()[static_cast<size_t>(i)];
         const int32_t row = 2 + gap * i;
-        const std::string label = said(io.lingua, kItems[static_cast<size_t>(i)]);
+        const std::string label = said(io.lingua, setting.label);
         term.print(label, mid - 2 - chars(label), row);
         const bool chosen = i == rec.settings.item;
-        const std::string value = value_text(io, static_cast<Item>(i));
+        const std::string value = value_text(io, setting, values);
         term.print(chosen ? "< " + value + " >" : "  " + value, mid + 1, row);
         if (chosen && gap == 2)
             term.print_frame(mid - 4 - chars(label), row - 1, mid + 4 + chars(value) + 2, row + 1);
@@ -315,9 +315,9 @@ void settings_screen(MetaRecord& rec, ScreenIo io) {
     else if (keys::down(io.keys))
         rec.settings.item = std::min(rec.settings.item + 1, kItemCount - 1);
     else if (io.keys.poll_keys({Key::Left, Key::Kp4}))
-        change(rec, io, static_cast<Item>(rec.settings.item), -1);
+        change(rec, io, rec.settings.item, -1);
     else if (io.keys.poll_keys({Key::Right, Key::Kp6}) || keys::confirm(io.keys))
-        change(rec, io, static_cast<Item>(rec.settings.item), +1);
+        change(rec, io, rec.settings.item, +1);
     else if (keys::back(io.keys))
         rec.screen = Screen::Menu;
 }

@@ -17,9 +17,8 @@
 
 namespace sys::video {
 
-// The longest side of a window: the largest texture the common renderers
-// take, and a framebuffer of at most 1 GiB.
-inline constexpr int32_t kMaxSide = 16384;
+// The longest side of a window (the settings' bound).
+inline constexpr int32_t kMaxSide = kMaxWindowSide;
 
 class System {
   public:
