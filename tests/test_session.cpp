@@ -477,17 +477,17 @@ TEST_F(ParPlay, LeavingAMazeNotDoneAsksAndAMazeDoneGoesOn) {
     hud_frame({Key::Enter});
     ASSERT_TRUE(m_session->way_on);
     hud_frame({Key::Enter});
-    EXPECT_EQ(m_session->ask, Session::Ask::ConfirmNext);
+    EXPECT_EQ(m_session->transition.to, Transition::To::ConfirmNext);
     EXPECT_TRUE(ether().meta) << "the menu's dialog asks";
     EXPECT_FALSE(ether().reload);
 
     ether().meta = false;
-    m_session->ask = Session::Ask::None;
+    m_session->transition = {};
     play({Key::Right});
     play({Key::Up});
     ASSERT_TRUE(m_session->way_on);
     hud_frame({Key::Enter});
-    EXPECT_EQ(m_session->ask, Session::Ask::None);
+    EXPECT_EQ(m_session->transition.to, Transition::To::None);
     EXPECT_TRUE(ether().reload);
     EXPECT_EQ(state().i_mazeslot, 7);
 }
@@ -516,7 +516,7 @@ TEST_F(ParPlay, AllLostOffersTheUndoAndTheLastMazeItsEnding) {
     ASSERT_TRUE(m_session->way_on);
     EXPECT_TRUE(m_session->ending);
     hud_frame({Key::Enter});
-    EXPECT_EQ(m_session->ask, Session::Ask::Ending);
+    EXPECT_EQ(m_session->transition.to, Transition::To::Ending);
     EXPECT_TRUE(ether().meta);
     EXPECT_FALSE(ether().reload);
 }

@@ -126,7 +126,8 @@ TEST_F(SettingsPage, OptionsChangeAtOnceAndGoToTheirOwnFile) {
     change(10, Key::Left);
     EXPECT_EQ(system->options().text_scale, 200);
     EXPECT_TRUE(ether.reload) << "the fonts are loaded anew";
-    EXPECT_EQ(session.settings_item, 10);
+    EXPECT_EQ(session.transition.to, Transition::To::TakeSettings);
+    EXPECT_EQ(session.transition.item, 10);
     EXPECT_EQ(read(m_dir / "config.json"), kConfig) << "the settings file is not touched";
 }
 
@@ -142,7 +143,8 @@ TEST_F(SettingsPage, SettingsAreWrittenBackKeepingEverythingElse) {
     want.replace(want.find("\"lang\": \"en\""), 12, "\"lang\": \"de\"");
     EXPECT_EQ(read(m_dir / "config.json"), want);
     EXPECT_TRUE(ether.reload);
-    EXPECT_EQ(session.settings_item, 5);
+    EXPECT_EQ(session.transition.to, Transition::To::TakeSettings);
+    EXPECT_EQ(session.transition.item, 5);
     EXPECT_EQ(system->lang(), "en") << "until the episode ends";
     ASSERT_TRUE(system->apply_settings());
     EXPECT_EQ(system->lang(), "de");

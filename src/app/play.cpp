@@ -86,13 +86,12 @@ class DisplayLossSave {
     DisplayLossSave& operator=(const DisplayLossSave&) = delete;
 };
 
-// How an episode ended: the player quit, or the next episode follows (and
-// shows another maze's par line first when the chooser asked for it).
+// How an episode ended: the player quit, or the next episode follows, after
+// what the episode's last transition asks (the settings taken up, another
+// maze's par line shown).
 struct EpisodeEnd {
     bool quit = false;
-    std::optional<int32_t> demo_maze;
-    // The settings page changed what needs a new episode; it opens again on this item.
-    std::optional<int32_t> settings_item;
+    Transition transition;
 };
 
 // The play test's world, read from its folder, and its par beside it.
@@ -109,8 +108,7 @@ Ether test_world(PlayTest& test, const Cosmos& cosmos, const sys::System& system
 // only shows another maze's par line (`run.outer` holds the player's state)
 // changes neither the progress nor the autosave.
 Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos,
-                        State& state, Run& run, std::optional<int32_t> settings_item,
-                        const std::string& settings_note) {
+                        State& state, Run& run, Transition opening) {
     const bool showing = run.outer.has_value();
     Lingua lingua(system.lang(), system.folders().data);
     // The play test's maze is read from its own folder and never ends the
@@ -140,12 +138,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
         session.demo.ends_episode = true;
     }
     // Built afresh for the settings page: it opens again where it was.
-    if (settings_item) {
-        ether.meta = true;
-        session.ask = Session::Ask::Settings;
-        session.settings_item = settings_item;
-        session.settings_note = settings_note;
-    }
+    session::ask(session, ether, std::move(opening));
     run.session = &session;
     Context ctx{system, fontset, lingua, cosmos, state, ether, &session};
     Res<void> played = maze::play(ctx);
@@ -155,7 +148,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     TRY_VOID_CTX(std::move(played), "cannot play maze");
     if (!showing)
         TRY_VOID(save_game(system.folders().player, state, run.progress));
-    return EpisodeEnd{ether.quit, session.demo_maze, session.settings_item};
+    return EpisodeEnd{ether.quit, std::move(session.transition)};
 }
 
 } // namespace
@@ -206,18 +199,20 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
             std::nullopt, test ? &*test : nullptr};
     // A lost display saves the last pass's state and the progress first.
     const DisplayLossSave on_loss(state, run, player);
-    std::optional<int32_t> settings_item;
-    std::string settings_note;
+    // What the next episode opens with.
+    Transition opening;
     for (;;) {
         const EpisodeEnd end =
-            TRY(episode(system, fontset, cosmos, state, run, settings_item, settings_note));
-        settings_item = end.settings_item;
+            TRY(episode(system, fontset, cosmos, state, run, std::move(opening)));
+        opening = {};
+        const Transition::To to = end.transition.to;
         // The settings page asked for a new window, sound or text size: the
         // facade takes the settings up (or tells the page why not), and the
         // fonts follow the frame.
-        if (settings_item && !end.quit) {
+        if (to == Transition::To::TakeSettings && !end.quit) {
             const Res<void> applied = system.apply_settings();
-            settings_note = applied ? std::string() : applied.error();
+            opening = {Transition::To::Settings, end.transition.item,
+                       applied ? std::string() : applied.error()};
             const int32_t scale = text_scale_for(system.options().text_scale, system.height());
             if (scale != text_scale) {
                 fontset = TRY_CTX(Fontset::load_fonts(font_context, system.folders().data, scale),
@@ -239,10 +234,10 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
             // The line was shown: play goes on where the player left it.
             state = session::back_to_own(std::move(*run.outer), state);
             run.outer.reset();
-        } else if (end.demo_maze) {
+        } else if (to == Transition::To::ShowLine) {
             // Another maze's par line, in an episode of its own.
             run.outer = state;
-            state.i_mazeslot = *end.demo_maze;
+            state.i_mazeslot = end.transition.item;
             state.need_reset_player = true;
         }
     }

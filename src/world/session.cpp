@@ -96,17 +96,23 @@ void way_on_key(Session* session, bool enter, State& state, Ether& ether) {
     // An attempt not done is not left by accident: the menu's dialog asks
     // first, as the chooser does. The ending page opens from a done maze.
     if (!done(state)) {
-        session->ask = Session::Ask::ConfirmNext;
-        ether.meta = true;
+        ask(*session, ether, {Transition::To::ConfirmNext});
         return;
     }
     if (session->ending) {
-        session->ask = Session::Ask::Ending;
-        ether.meta = true;
+        ask(*session, ether, {Transition::To::Ending});
         session->way_on = false;
         return;
     }
     go_next(*session, state, ether);
+}
+
+void ask(Session& session, Ether& ether, Transition transition) {
+    if (transition.opens_menu())
+        ether.meta = true;
+    if (transition.ends_episode())
+        ether.reload = true;
+    session.transition = std::move(transition);
 }
 
 void go_next(Session& session, State& state, Ether& ether) {

@@ -19,6 +19,7 @@
 #include "world/hint.h"
 #include "world/history.h"
 #include "world/par.h"
+#include "world/transition.h"
 
 struct State;
 struct Ether;
@@ -51,16 +52,8 @@ struct Session {
     std::vector<LinePoint> line;
     bool line_known = false;
 
-    // What the menu opens on when play asks for it.
-    enum class Ask : uint8_t { None, ConfirmNext, Ending, Settings };
-    Ask ask = Ask::None;
-    // The settings page's item: the page asks for the episode to be built
-    // afresh (a new window size, language or text scale) and opens again on
-    // it in the next one.
-    std::optional<int32_t> settings_item;
-    // Why the settings asked for last could not be taken up, shown on the
-    // page when it opens again.
-    std::string settings_note;
+    // What play or the menu asked of the flow around them (`session::ask`).
+    Transition transition;
 
     // The demonstration of the par line: it plays from the maze's start on
     // the player's state while the player's own state waits in `stash`, and
@@ -79,10 +72,6 @@ struct Session {
     // The designer's play test of a maze folder from anywhere; null in the
     // player's own game.
     PlayTest* test = nullptr;
-
-    // A maze whose par line the chooser asked to show (another maze than the
-    // one being played): the top-level flow shows it in an episode of its own.
-    std::optional<int32_t> demo_maze;
 };
 
 namespace session {
@@ -122,6 +111,9 @@ void move_ended(Session* session, const State& state);
 // dialog); after the campaign's last maze it opens the ending page.
 // `enter` tells whether the key was pressed this frame.
 void way_on_key(Session* session, bool enter, State& state, Ether& ether);
+// Asks `transition` of the flow: the menu opens for one that opens it, the
+// episode ends for one that ends it.
+void ask(Session& session, Ether& ether, Transition transition);
 // Goes to the offered next maze: the next episode starts it.
 void go_next(Session& session, State& state, Ether& ether);
 // Offers the maze after the one being played, or the ending after the

@@ -98,8 +98,7 @@ void show_best_line(MetaRecord& rec, ScreenIo io) {
             io.ether.meta = false;
         return;
     }
-    session.demo_maze = maze;
-    io.ether.reload = true;
+    session::ask(session, io.ether, {Transition::To::ShowLine, maze});
 }
 
 void move_cursor(MetaRecord& rec, int64_t to) {

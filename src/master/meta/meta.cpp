@@ -1,5 +1,7 @@
 #include "master/meta/meta.h"
 
+#include <utility>
+
 #include "base/folders.h"
 #include "content/cosmos.h"
 #include "content/fontset.h"
@@ -20,6 +22,28 @@ meta::ScreenIo screen_io(Context& ctx) {
     const Progress* progress = ctx.session ? &ctx.session->progress : nullptr;
     return {ctx.lingua, ctx.state,   ctx.ether,   ctx.system.input(),
             progress,   ctx.session, &ctx.system, ctx.cosmos.players.size()};
+}
+
+// Opens the screen a transition asks for.
+void open_asked(MetaRecord& rec, Context& ctx, const Transition& asked) {
+    switch (asked.to) {
+    case Transition::To::ConfirmNext:
+        rec.screen = meta::Screen::StateLoss;
+        rec.return_screen = meta::Screen::NextMaze;
+        rec.answer = meta::Answer::No;
+        return;
+    case Transition::To::Ending:
+        rec.screen = meta::Screen::Ending;
+        return;
+    case Transition::To::Settings:
+        meta::open_settings(rec, screen_io(ctx), asked.item);
+        rec.settings.note = asked.note;
+        return;
+    case Transition::To::None:
+    case Transition::To::TakeSettings:
+    case Transition::To::ShowLine:
+        return;
+    }
 }
 
 } // namespace
@@ -69,22 +93,10 @@ Res<void> MMeta::run(Context& ctx) {
         rec.menu_item = std::string(meta::kMenuItems[0]);
         rec.maze_cursor = ctx.state.i_mazeslot;
     }
-    // Asked for by play: the confirmation before leaving a maze not done,
-    // or the ending page.
-    if (ctx.session != nullptr && ctx.session->ask != Session::Ask::None) {
-        if (ctx.session->ask == Session::Ask::ConfirmNext) {
-            rec.screen = meta::Screen::StateLoss;
-            rec.return_screen = meta::Screen::NextMaze;
-            rec.answer = meta::Answer::No;
-        } else if (ctx.session->ask == Session::Ask::Settings) {
-            meta::open_settings(rec, screen_io(ctx), ctx.session->settings_item.value_or(0));
-            rec.settings.note = ctx.session->settings_note;
-            ctx.session->settings_item.reset();
-        } else {
-            rec.screen = meta::Screen::Ending;
-        }
-        ctx.session->ask = Session::Ask::None;
-    }
+    // Asked for by play or by the last episode: the confirmation before
+    // leaving a maze not done, the ending page, or the settings page again.
+    if (ctx.session != nullptr && ctx.session->transition.opens_menu())
+        open_asked(rec, ctx, std::exchange(ctx.session->transition, {}));
     // Clear: every screen draws its picture afresh.
     rec.terminal.clear();
     // Screen: the current screen fills the grid, then reacts to this frame's keys.

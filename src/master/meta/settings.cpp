@@ -93,8 +93,7 @@ std::string value_text(ScreenIo io, const Setting& setting, const Values& values
 void rebuild(ScreenIo io, int32_t item) {
     if (io.session == nullptr)
         return;
-    io.session->settings_item = item;
-    io.ether.reload = true;
+    session::ask(*io.session, io.ether, {Transition::To::TakeSettings, item});
 }
 
 // Writes `edits` into the settings file and asks the facade to take up
@@ -162,11 +161,12 @@ std::vector<int64_t> offered_scales(const Setting& setting) {
 
 // The keys a change wrote into `values`: the setting's own, and for the
 // window the size that goes with it.
-using Keys = std::vector<std::string_view>;
+using ChangedKeys = std::vector<std::string_view>;
 
 // Changes `setting` in `values` by `step` (-1 or +1); the keys changed, none
 // when nothing changes.
-Keys changed(MetaRecord& rec, ScreenIo io, const Setting& setting, Values& values, int step) {
+ChangedKeys changed(MetaRecord& rec, ScreenIo io, const Setting& setting, Values& values,
+                    int step) {
     Config& config = values.config;
     const int64_t number = settings::number_of(setting, values);
     switch (setting.page) {
@@ -243,7 +243,7 @@ Keys changed(MetaRecord& rec, ScreenIo io, const Setting& setting, Values& value
 void change(MetaRecord& rec, ScreenIo io, int32_t item, int step) {
     const Setting& setting = settings::page_items()[static_cast<size_t>(item)];
     Values values = current(io);
-    const Keys keys = changed(rec, io, setting, values, step);
+    const ChangedKeys keys = changed(rec, io, setting, values, step);
     if (keys.empty())
         return;
     switch (settings::store_of(setting)) {
