@@ -14,6 +14,7 @@
 #include "master/mastermind.h"
 #include "persist/attempt.h"
 #include "persist/background_writer.h"
+#include "persist/game_save.h"
 #include "persist/progress.h"
 #include "persist/state.h"
 #include "sys/display_loss.h"
@@ -38,13 +39,12 @@ bool file_exists(const std::string& path) {
 
 namespace {
 
-// Writes the autosave, then the move counter that goes with it. The counter
-// is a help after a crash, not part of the save: a failure to write it
-// leaves the progress's count in use.
+// Writes the player's game now: the autosave and the move counter that goes
+// with it.
 Res<void> save_game(const std::string& player, const State& state, const Progress& progress) {
-    TRY_VOID_CTX(State::save(state, autosave_path(player)), "cannot save state to autosave");
-    static_cast<void>(write_attempt(attempt_path(player), attempt_of(state, progress)));
-    return {};
+    return pre_err(
+        write_game(state, autosave_path(player), attempt_of(state, progress), attempt_path(player)),
+        "cannot save state to autosave");
 }
 
 // What lives for the whole run around the episodes: the progress, the
@@ -146,7 +146,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     // The progress reaches the disk however the episode ended.
     run.progress.flush();
     TRY_VOID_CTX(std::move(played), "cannot play maze");
-    if (!showing)
+    if (!session::demonstrating(session))
         TRY_VOID(save_game(system.folders().player, state, run.progress));
     return EpisodeEnd{ether.quit, std::move(session.transition)};
 }

@@ -59,8 +59,7 @@ Res<void> MSync::run(Context& ctx) {
     // A demonstration of the par line is not the player's game: the save
     // waits until it is over (for another maze's line, until its episode
     // ends, since the player's state comes back only then).
-    const bool demo =
-        ctx.session != nullptr && (ctx.session->demo.active || ctx.session->demo.ends_episode);
+    const bool demo = ctx.session != nullptr && session::demonstrating(*ctx.session);
     if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy() &&
         !demo) {
         const std::string& player = ctx.system.folders().player;

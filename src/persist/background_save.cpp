@@ -15,12 +15,6 @@ void BackgroundSave::start(const State& state, std::string path, std::optional<A
     m_path = std::move(path);
     m_attempt = attempt;
     m_attempt_file = std::move(attempt_file);
-    m_worker.start([this] {
-        Res<void> saved = m_writer(m_copy, m_path);
-        // The counter is a help after a crash, not part of the save: a
-        // failure to write it leaves the progress file's count in use.
-        if (saved && m_attempt)
-            static_cast<void>(write_attempt(m_attempt_file, *m_attempt));
-        return saved;
-    });
+    m_worker.start(
+        [this] { return write_game(m_copy, m_path, m_attempt, m_attempt_file, m_writer); });
 }

@@ -10,12 +10,13 @@
 #include "base/error.h"
 #include "persist/attempt.h"
 #include "persist/background_writer.h"
+#include "persist/game_save.h"
 #include "persist/state.h"
 
 class BackgroundSave {
   public:
     // How a state is written; tests pass their own to hold a write in flight.
-    using Writer = std::function<Res<void>(const State&, const std::string&)>;
+    using Writer = StateWriter;
 
     explicit BackgroundSave(Writer writer = State::save) : m_writer(std::move(writer)) {}
 
@@ -28,9 +29,9 @@ class BackgroundSave {
     // the middle of play would hold up a frame (about 20 ms for a 512 x 512
     // maze). The memory is kept for every later copy.
     void prepare(const State& state);
-    // Copies `state` and starts writing the copy to `path` on the worker,
-    // then, once the state is on the disk, `attempt` (the move counter that
-    // goes with it) to `attempt_file`. Callers make sure nothing is busy.
+    // Copies `state` and starts writing the game on the worker (`write_game`:
+    // the copy to `path`, then `attempt`, the move counter that goes with
+    // it, to `attempt_file`). Callers make sure nothing is busy.
     void start(const State& state, std::string path, std::optional<Attempt> attempt = {},
                std::string attempt_file = {});
     // Without waiting: the outcome of a write that has ended, or success

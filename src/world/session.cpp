@@ -231,6 +231,10 @@ State back_to_own(State own, const State& shown) {
     return own;
 }
 
+bool demonstrating(const Session& session) {
+    return session.demo.active || session.demo.ends_episode;
+}
+
 const State& saved_state(const Session& session, const State& state) {
     return session.demo.active ? session.demo.stash : state;
 }

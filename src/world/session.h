@@ -143,8 +143,14 @@ void end_demo(Session& session, State& state, Ether& ether);
 // The player's own state `own` back after a demonstration shown on `shown`:
 // the play time went on, and the view settings changed meanwhile stay.
 State back_to_own(State own, const State& shown);
+// The rule every save keeps: a demonstration is never saved.
+// True while what plays is a demonstration of a par line, not the player's
+// game: on this maze (the player's state waits in the stash) or on another
+// in an episode of its own (it waits with the run). The periodic save waits
+// then, and such an episode's end saves nothing.
+bool demonstrating(const Session& session);
 // The state the autosave must hold: the player's own, also during a
-// demonstration.
+// demonstration on this maze.
 const State& saved_state(const Session& session, const State& state);
 
 } // namespace session
