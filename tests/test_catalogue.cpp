@@ -15,6 +15,7 @@
 #include "base/folders.h"
 #include "content/lingua.h"
 #include "facade_fixture.h"
+#include "grid_text.h"
 #include "master/meta/chooser.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
@@ -176,32 +177,6 @@ class ChooserTest : public TempDirTest {
     Session* session = nullptr;
 };
 
-// A row of `cols` cells with texts placed at their columns.
-std::string row(int32_t cols, std::initializer_list<std::pair<int32_t, std::string>> texts) {
-    std::vector<std::string> cells(static_cast<size_t>(cols), " ");
-    for (const auto& [column, text] : texts) {
-        int32_t at = column;
-        for (size_t pos = 0; pos < text.size(); ++at) {
-            size_t len = 1;
-            while (pos + len < text.size() && (text[pos + len] & 0xC0) == 0x80)
-                ++len;
-            cells[static_cast<size_t>(at)] = text.substr(pos, len);
-            pos += len;
-        }
-    }
-    std::string out;
-    for (const std::string& cell : cells)
-        out += cell;
-    return out;
-}
-
-std::string repeat(std::string_view piece, int32_t count) {
-    std::string out;
-    for (int32_t i = 0; i < count; ++i)
-        out += piece;
-    return out;
-}
-
 } // namespace
 
 TEST_F(ChooserTest, ListAroundTheCursorAt25Rows) {
@@ -219,20 +194,20 @@ TEST_F(ChooserTest, ListAroundTheCursorAt25Rows) {
 
     const std::string shade = repeat("░", 29); // columns 9 to 37
     std::vector<std::string> want(25, repeat(" ", 40));
-    want[0] = row(40, {{11, "{meta mazes title}"}});
-    want[4] = row(40, {{2, "0038 • " + shade}});
-    want[6] = row(40, {{2, "0039 • " + shade}});
-    want[8] = row(40, {{2, "0040 • " + shade}});
-    want[10] = row(40, {{2, "0041 ● Forty-one"}});
+    want[0] = grid_row(40, {{11, "{meta mazes title}"}});
+    want[4] = grid_row(40, {{2, "0038 • " + shade}});
+    want[6] = grid_row(40, {{2, "0039 • " + shade}});
+    want[8] = grid_row(40, {{2, "0040 • " + shade}});
+    want[10] = grid_row(40, {{2, "0041 ● Forty-one"}});
     want[11] = "┌" + repeat("─", 38) + "┐";
     // The 128 characters kept show as the 29 that fit between columns 9 and 37.
-    want[12] = row(40, {{0, "│"}, {2, "0042 • " + long_title(29)}, {39, "│"}});
+    want[12] = grid_row(40, {{0, "│"}, {2, "0042 • " + long_title(29)}, {39, "│"}});
     want[13] = "└" + repeat("─", 38) + "┘";
-    want[14] = row(40, {{2, "0043 • " + shade}});
-    want[16] = row(40, {{2, "0044 • x"}});
-    want[18] = row(40, {{2, "0045 • " + shade}});
-    want[20] = row(40, {{2, "0046 • " + shade}});
-    want[24] = row(40, {{0, "{meta mazes hint act}"}});
+    want[14] = grid_row(40, {{2, "0043 • " + shade}});
+    want[16] = grid_row(40, {{2, "0044 • x"}});
+    want[18] = grid_row(40, {{2, "0045 • " + shade}});
+    want[20] = grid_row(40, {{2, "0046 • " + shade}});
+    want[24] = grid_row(40, {{0, "{meta mazes hint act}"}});
     EXPECT_EQ(rows(), want);
 }
 
@@ -260,21 +235,21 @@ TEST_F(ChooserTest, PlayedMazesShowTheirBestAtTheEndOfTheRow) {
 
     const std::string shade = repeat("░", 29);
     std::vector<std::string> want(25, repeat(" ", 40));
-    want[0] = row(40, {{11, "{meta mazes title}"}});
-    want[4] = row(40, {{2, "0038 • " + shade}});
-    want[6] = row(40, {{2, "0039 • " + shade}});
-    want[8] = row(40, {{2, "0040 • " + shade}});
-    want[10] = row(40, {{2, "0041 ● Forty-one"}, {22, " 37.50% 12 moves"}});
+    want[0] = grid_row(40, {{11, "{meta mazes title}"}});
+    want[4] = grid_row(40, {{2, "0038 • " + shade}});
+    want[6] = grid_row(40, {{2, "0039 • " + shade}});
+    want[8] = grid_row(40, {{2, "0040 • " + shade}});
+    want[10] = grid_row(40, {{2, "0041 ● Forty-one"}, {22, " 37.50% 12 moves"}});
     want[11] = "┌" + repeat("─", 38) + "┐";
     // A long title gives way to the best, with a blank between them.
-    want[12] =
-        row(40, {{0, "│"}, {2, "0042 • " + long_title(29)}, {24, " 0.00% 0 moves"}, {39, "│"}});
+    want[12] = grid_row(
+        40, {{0, "│"}, {2, "0042 • " + long_title(29)}, {24, " 0.00% 0 moves"}, {39, "│"}});
     want[13] = "└" + repeat("─", 38) + "┘";
-    want[14] = row(40, {{2, "0043 • " + shade}});
-    want[16] = row(40, {{2, "0044 • x"}, {22, " 100.00% 7 moves"}});
-    want[18] = row(40, {{2, "0045 • " + shade}});
-    want[20] = row(40, {{2, "0046 • " + shade}});
-    want[24] = row(40, {{0, "{meta mazes hint act}"}});
+    want[14] = grid_row(40, {{2, "0043 • " + shade}});
+    want[16] = grid_row(40, {{2, "0044 • x"}, {22, " 100.00% 7 moves"}});
+    want[18] = grid_row(40, {{2, "0045 • " + shade}});
+    want[20] = grid_row(40, {{2, "0046 • " + shade}});
+    want[24] = grid_row(40, {{0, "{meta mazes hint act}"}});
     EXPECT_EQ(rows(), want);
 }
 
@@ -301,10 +276,10 @@ TEST_F(ChooserTest, ParsStandBesideTheBestAndRoundDown) {
     frame();
     // The check mark tells a maze whose par was reached; 0.99999 reads 99.99.
     // A long text covers the title, as the best alone does.
-    EXPECT_EQ(rows()[10], row(40, {{2, "0041"}, {6, " ✓ 100.00% 4 moves · par 100.00%"}}));
+    EXPECT_EQ(rows()[10], grid_row(40, {{2, "0041"}, {6, " ✓ 100.00% 4 moves · par 100.00%"}}));
     EXPECT_EQ(rows()[12],
-              row(40, {{0, "│"}, {2, "0042 ● B"}, {22, " 99.99% 30 moves"}, {39, "│"}}));
-    EXPECT_EQ(rows()[14], row(40, {{2, "0043 • C"}, {27, " par 37.50%"}}));
+              grid_row(40, {{0, "│"}, {2, "0042 ● B"}, {22, " 99.99% 30 moves"}, {39, "│"}}));
+    EXPECT_EQ(rows()[14], grid_row(40, {{2, "0043 • C"}, {27, " par 37.50%"}}));
 }
 
 TEST_F(ChooserTest, NoLinesBeyondTheEndsOfTheRange) {
@@ -312,12 +287,12 @@ TEST_F(ChooserTest, NoLinesBeyondTheEndsOfTheRange) {
     frame();
     for (int32_t y : {4, 6, 8, 10})
         EXPECT_EQ(rows()[static_cast<size_t>(y)], repeat(" ", 40)) << "row " << y;
-    EXPECT_EQ(rows()[12], row(40, {{0, "│"}, {2, "0000 ● " + repeat("░", 29)}, {39, "│"}}));
-    EXPECT_EQ(rows()[20], row(40, {{2, "0004 • " + repeat("░", 29)}}));
+    EXPECT_EQ(rows()[12], grid_row(40, {{0, "│"}, {2, "0000 ● " + repeat("░", 29)}, {39, "│"}}));
+    EXPECT_EQ(rows()[20], grid_row(40, {{2, "0004 • " + repeat("░", 29)}}));
 
     rec.maze_cursor = 9999;
     frame();
-    EXPECT_EQ(rows()[4], row(40, {{2, "9995 • " + repeat("░", 29)}}));
+    EXPECT_EQ(rows()[4], grid_row(40, {{2, "9995 • " + repeat("░", 29)}}));
     for (int32_t y : {14, 16, 18, 20})
         EXPECT_EQ(rows()[static_cast<size_t>(y)], repeat(" ", 40)) << "row " << y;
 }

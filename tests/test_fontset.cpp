@@ -11,6 +11,7 @@
 #include "base/folders.h"
 #include "content/fonts_desc.h"
 #include "content/fontset.h"
+#include "font_folder.h"
 #include "sys/video/font_context.h"
 #include "temp_folder.h"
 
@@ -20,28 +21,18 @@ using sys::video::FontContextHandle;
 
 namespace {
 
-// The DejaVu fonts the repository ships with the game.
-const fs::path kDejaVu = fs::path(VELTHORN_SOURCE_DIR) / "game" / "_" / "fonts";
-
 // Each test has a data folder of its own whose "_/fonts/" holds two DejaVu
 // fonts, with the text engine up.
-class FontsetTest : public ::testing::Test {
+class FontsetTest : public FontFolderTest {
   protected:
+    FontsetTest() : FontFolderTest("fontset") {}
     void SetUp() override {
-        fs::create_directories(m_dir / "_" / "fonts");
-        fs::copy_file(kDejaVu / "DejaVuSans.ttf", m_dir / "_" / "fonts" / "sans.ttf");
-        fs::copy_file(kDejaVu / "DejaVuSansMono.ttf", m_dir / "_" / "fonts" / "mono.ttf");
-        auto context = FontContext::init();
-        ASSERT_TRUE(context) << context.error();
-        m_context = *context;
+        FontFolderTest::SetUp();
+        start_engine();
     }
     void TearDown() override { m_context.reset(); }
     void describe(const std::string& json) const { m_dir.write("_/fonts/fonts.json", json); }
     Res<Fontset> load() const { return Fontset::load_fonts(m_context, m_dir.str()); }
-    // `relative` inside the data folder, as the loaders name it.
-    std::string in_data(std::string_view relative) const {
-        return in_folder(m_dir.str(), relative);
-    }
     // A description with the five roles' entries in order.
     static std::string five(const std::string& system, const std::string& meta,
                             const std::string& maze_title, const std::string& states,
@@ -62,9 +53,6 @@ class FontsetTest : public ::testing::Test {
             TTF_CloseFont(font);
         return height;
     }
-
-    TempFolder m_dir{"fontset"};
-    FontContextHandle m_context;
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "content/fontset.h"
 #include "content/lingua.h"
 #include "facade_fixture.h"
+#include "grid_text.h"
 #include "master/context.h"
 #include "master/mastermind.h"
 #include "master/meta/meta.h"
@@ -150,32 +151,6 @@ class MetaScreens : public MetaTest {
     MetaRecord rec;
 };
 
-// A row of `cols` cells with texts placed at their columns.
-std::string line(int32_t cols, std::initializer_list<std::pair<int32_t, std::string>> texts) {
-    std::vector<std::string> cells(static_cast<size_t>(cols), " ");
-    for (const auto& [column, text] : texts) {
-        int32_t at = column;
-        for (size_t pos = 0; pos < text.size(); ++at) {
-            size_t len = 1;
-            while (pos + len < text.size() && (text[pos + len] & 0xC0) == 0x80)
-                ++len;
-            cells[static_cast<size_t>(at)] = text.substr(pos, len);
-            pos += len;
-        }
-    }
-    std::string out;
-    for (const std::string& cell : cells)
-        out += cell;
-    return out;
-}
-
-std::string repeat(std::string_view piece, int32_t count) {
-    std::string out;
-    for (int32_t i = 0; i < count; ++i)
-        out += piece;
-    return out;
-}
-
 const std::string kBlank = repeat(" ", 80);
 
 } // namespace
@@ -189,19 +164,19 @@ TEST_F(MetaScreens, MenuCellByCell) {
     frame();
 
     std::vector<std::string> want(25, kBlank);
-    want[1] = line(80, {{36, "vElThOrN"}});
+    want[1] = grid_row(80, {{36, "vElThOrN"}});
     // The box fits the longest label ("Restart maze", 12): columns 31 to 49.
-    want[5] = line(80, {{31, "┌" + repeat("─", 17) + "┐"}});
-    want[6] = line(80, {{31, "│"}, {37, "Resume"}, {49, "│"}});
-    want[7] = line(80, {{31, "└" + repeat("─", 17) + "┘"}});
-    want[8] = line(80, {{34, "Restart maze"}});
-    want[10] = line(80, {{37, "Mazes"}});
-    want[12] = line(80, {{38, "Help"}});
-    want[14] = line(80, {{36, "Credits"}});
-    want[16] = line(80, {{37, "About"}});
-    want[18] = line(80, {{36, "Settings"}});
-    want[20] = line(80, {{38, "Quit"}});
-    want[24] = line(80, {{0, "v1.0.2"}, {73, "1:02:05"}});
+    want[5] = grid_row(80, {{31, "┌" + repeat("─", 17) + "┐"}});
+    want[6] = grid_row(80, {{31, "│"}, {37, "Resume"}, {49, "│"}});
+    want[7] = grid_row(80, {{31, "└" + repeat("─", 17) + "┘"}});
+    want[8] = grid_row(80, {{34, "Restart maze"}});
+    want[10] = grid_row(80, {{37, "Mazes"}});
+    want[12] = grid_row(80, {{38, "Help"}});
+    want[14] = grid_row(80, {{36, "Credits"}});
+    want[16] = grid_row(80, {{37, "About"}});
+    want[18] = grid_row(80, {{36, "Settings"}});
+    want[20] = grid_row(80, {{38, "Quit"}});
+    want[24] = grid_row(80, {{0, "v1.0.2"}, {73, "1:02:05"}});
     EXPECT_EQ(rows(), want);
 }
 
@@ -235,8 +210,8 @@ TEST_F(MetaScreens, MenuBoxFollowsTheSelectedItem) {
         rec.menu_item = item;
         frame();
         const int32_t r = 6 + 2 * i;
-        EXPECT_EQ(row(r - 1), line(80, {{31, "┌" + repeat("─", 17) + "┐"}}));
-        EXPECT_EQ(row(r + 1), line(80, {{31, "└" + repeat("─", 17) + "┘"}}));
+        EXPECT_EQ(row(r - 1), grid_row(80, {{31, "┌" + repeat("─", 17) + "┐"}}));
+        EXPECT_EQ(row(r + 1), grid_row(80, {{31, "└" + repeat("─", 17) + "┘"}}));
         EXPECT_EQ(row(r).substr(0, 34), repeat(" ", 31) + "│");
     }
 }
@@ -249,9 +224,9 @@ TEST_F(MetaScreens, MissingLabelsShowTheirIdsAndCountInTheWidth) {
     EXPECT_EQ(rec.menu_width, 20);
     rec.menu_item = "quit";
     frame();
-    EXPECT_EQ(row(6), line(80, {{39, "Go"}}));
+    EXPECT_EQ(row(6), grid_row(80, {{39, "Go"}}));
     // (80 - 16) >> 1 = 32; the box is 20 >> 1 = 10 wide on each side.
-    EXPECT_EQ(row(20), line(80, {{27, "│"}, {32, "{meta menu quit}"}, {53, "│"}}));
+    EXPECT_EQ(row(20), grid_row(80, {{27, "│"}, {32, "{meta menu quit}"}, {53, "│"}}));
 }
 
 TEST_F(MetaScreens, SelectionMovesAreClamped) {
@@ -377,8 +352,8 @@ TEST_F(MetaScreens, HelpStopsAtTheFirstMissingLine) {
     rec.screen = Screen::Help;
     frame();
     std::vector<std::string> want(25, kBlank);
-    want[0] = line(80, {{38, "Help"}});
-    want[2] = line(80, {{0, "Arrows move"}});
+    want[0] = grid_row(80, {{38, "Help"}});
+    want[2] = grid_row(80, {{0, "Arrows move"}});
     EXPECT_EQ(rows(), want);
 
     frame({Key::Escape});
@@ -389,10 +364,10 @@ TEST_F(MetaScreens, CreditsLinesFromRowTwo) {
     rec.screen = Screen::Credits;
     frame({Key::Enter, Key::Down});
     std::vector<std::string> want(25, kBlank);
-    want[0] = line(80, {{36, "Credits"}});
-    want[2] = line(80, {{0, "c1"}});
-    want[3] = line(80, {{0, "c2"}});
-    want[4] = line(80, {{0, "c3"}});
+    want[0] = grid_row(80, {{36, "Credits"}});
+    want[2] = grid_row(80, {{0, "c1"}});
+    want[3] = grid_row(80, {{0, "c2"}});
+    want[4] = grid_row(80, {{0, "c3"}});
     EXPECT_EQ(rows(), want);
     // Only Escape leaves a page.
     EXPECT_EQ(rec.screen, Screen::Credits);
@@ -401,10 +376,10 @@ TEST_F(MetaScreens, CreditsLinesFromRowTwo) {
 TEST_F(MetaScreens, AboutPageLayout) {
     rec.screen = Screen::About;
     frame();
-    EXPECT_EQ(row(0), line(80, {{37, "About"}}));
+    EXPECT_EQ(row(0), grid_row(80, {{37, "About"}}));
     EXPECT_EQ(row(1), kBlank);
-    EXPECT_EQ(row(2), line(80, {{36, "vElThOrN"}}));
-    EXPECT_EQ(row(3), line(80, {{37, "v1.0.2"}}));
+    EXPECT_EQ(row(2), grid_row(80, {{36, "vElThOrN"}}));
+    EXPECT_EQ(row(3), grid_row(80, {{37, "v1.0.2"}}));
     // The attribution: two centred lines.
     for (int32_t r : {4, 5}) {
         const std::string text = row(r);
@@ -416,8 +391,8 @@ TEST_F(MetaScreens, AboutPageLayout) {
     EXPECT_EQ(row(6), kBlank);
     EXPECT_EQ(row(7), "└" + repeat("─", 78) + "┘");
     EXPECT_EQ(row(8), kBlank);
-    EXPECT_EQ(row(9), line(80, {{0, "g1"}}));
-    EXPECT_EQ(row(10), line(80, {{0, "g2"}}));
+    EXPECT_EQ(row(9), grid_row(80, {{0, "g1"}}));
+    EXPECT_EQ(row(10), grid_row(80, {{0, "g2"}}));
     EXPECT_EQ(row(11), kBlank);
 }
 
@@ -434,15 +409,15 @@ TEST_F(MetaScreens, LineNumbersGrowToThreeDigitsAndFallOffTheGrid) {
 
     layout(80, 105);
     frame();
-    EXPECT_EQ(row(2), line(80, {{0, "line 1"}}));
-    EXPECT_EQ(row(100), line(80, {{0, "line 99"}}));
-    EXPECT_EQ(row(101), line(80, {{0, "line 100"}}));
-    EXPECT_EQ(row(102), line(80, {{0, "line 101"}}));
+    EXPECT_EQ(row(2), grid_row(80, {{0, "line 1"}}));
+    EXPECT_EQ(row(100), grid_row(80, {{0, "line 99"}}));
+    EXPECT_EQ(row(101), grid_row(80, {{0, "line 100"}}));
+    EXPECT_EQ(row(102), grid_row(80, {{0, "line 101"}}));
     EXPECT_EQ(row(103), kBlank);
 
     layout(80, 25);
     frame();
-    EXPECT_EQ(row(24), line(80, {{0, "line 23"}}));
+    EXPECT_EQ(row(24), grid_row(80, {{0, "line 23"}}));
 }
 
 TEST_F(MetaScreens, DialogCellByCell) {
@@ -450,14 +425,14 @@ TEST_F(MetaScreens, DialogCellByCell) {
     rec.answer = Answer::No;
     frame();
     std::vector<std::string> want(25, kBlank);
-    want[8] = line(80, {{36, "Warning"}});
-    want[10] = line(80, {{22, "Progress in this maze will be lost."}});
-    want[11] = line(80, {{37, "Go on?"}});
-    want[14] = line(80, {{34, "Yes, restart"}});
+    want[8] = grid_row(80, {{36, "Warning"}});
+    want[10] = grid_row(80, {{22, "Progress in this maze will be lost."}});
+    want[11] = grid_row(80, {{37, "Go on?"}});
+    want[14] = grid_row(80, {{34, "Yes, restart"}});
     // The box fits the longer answer (12): columns 31 to 49, on "No".
-    want[15] = line(80, {{31, "┌" + repeat("─", 17) + "┐"}});
-    want[16] = line(80, {{31, "│"}, {39, "No"}, {49, "│"}});
-    want[17] = line(80, {{31, "└" + repeat("─", 17) + "┘"}});
+    want[15] = grid_row(80, {{31, "┌" + repeat("─", 17) + "┐"}});
+    want[16] = grid_row(80, {{31, "│"}, {39, "No"}, {49, "│"}});
+    want[17] = grid_row(80, {{31, "└" + repeat("─", 17) + "┘"}});
     EXPECT_EQ(rows(), want);
 }
 
@@ -471,8 +446,8 @@ TEST_F(MetaScreens, DialogBoxSitsOnTheAnswer) {
         rec.screen = Screen::StateLoss;
         rec.answer = c.answer;
         frame();
-        EXPECT_EQ(row(c.row - 1), line(80, {{31, "┌" + repeat("─", 17) + "┐"}}));
-        EXPECT_EQ(row(c.row + 1), line(80, {{31, "└" + repeat("─", 17) + "┘"}}));
+        EXPECT_EQ(row(c.row - 1), grid_row(80, {{31, "┌" + repeat("─", 17) + "┐"}}));
+        EXPECT_EQ(row(c.row + 1), grid_row(80, {{31, "└" + repeat("─", 17) + "┘"}}));
         EXPECT_EQ(row(c.row).substr(0, 34), repeat(" ", 31) + "│");
     }
 }

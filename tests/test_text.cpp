@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/folders.h"
+#include "font_folder.h"
 #include "sys/system.h"
 #include "sys/video/font_context.h"
 #include "sys/video/framebuffer.h"
@@ -29,40 +30,18 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// The DejaVu fonts the repository ships with the game.
-const fs::path kDejaVu = fs::path(VELTHORN_SOURCE_DIR) / "game" / "_" / "fonts";
-
-// A data folder of the test's own with "_/fonts/sans.ttf" and the text engine up.
-class TextTest : public ::testing::Test {
+// A data folder of the test's own with the fonts under "_/fonts/"; the text
+// engine starts with the first font opened.
+class TextTest : public FontFolderTest {
   protected:
-    void SetUp() override {
-        fs::create_directories(m_dir / "_" / "fonts");
-        fs::copy_file(kDejaVu / "DejaVuSans.ttf", m_dir / "_" / "fonts" / "sans.ttf");
-    }
-    // `relative` inside the data folder, as the loaders name it.
-    std::string in_data(std::string_view relative) const {
-        return in_folder(m_dir.str(), relative);
-    }
-
-    Font open(int32_t size = 16) {
-        if (!m_context) {
-            auto context = FontContext::init();
-            EXPECT_TRUE(context) << context.error();
-            m_context = *context;
-        }
-        auto font = load_font(m_context, m_dir.str(), "fonts/sans.ttf", size);
-        EXPECT_TRUE(font) << font.error();
-        return std::move(*font);
-    }
+    TextTest() : FontFolderTest("text") {}
+    Font open(int32_t size = 16) { return FontFolderTest::open("sans.ttf", size); }
     static Image render(const Font& font, std::string_view text, int32_t wrap = 0,
                         uint32_t colour = 0xffffff) {
         auto image = make_text_image(font, text, wrap, colour);
         EXPECT_TRUE(image) << image.error();
         return image ? std::move(*image) : Image();
     }
-
-    TempFolder m_dir{"text"};
-    FontContextHandle m_context;
 };
 
 // A framebuffer of one colour, the fourth byte set apart so a write to it shows.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "font_folder.h"
 #include "sys/video/font_context.h"
 #include "sys/video/text.h"
 #include "sys/video/text_cache.h"
@@ -17,28 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The DejaVu fonts the repository ships with the game.
-const fs::path kDejaVu = fs::path(VELTHORN_SOURCE_DIR) / "game" / "_" / "fonts";
-
 // A data folder of the test's own with two fonts under "_/fonts/" and the
 // text engine up.
-class TextCacheTest : public ::testing::Test {
+class TextCacheTest : public FontFolderTest {
   protected:
+    TextCacheTest() : FontFolderTest("text-cache") {}
     void SetUp() override {
-        fs::create_directories(m_dir / "_" / "fonts");
-        fs::copy_file(kDejaVu / "DejaVuSans.ttf", m_dir / "_" / "fonts" / "sans.ttf");
-        fs::copy_file(kDejaVu / "DejaVuSansMono.ttf", m_dir / "_" / "fonts" / "mono.ttf");
-        auto context = FontContext::init();
-        ASSERT_TRUE(context) << context.error();
-        m_context = *context;
+        FontFolderTest::SetUp();
+        start_engine();
     }
-    Font open(const std::string& file, int32_t size) {
-        auto font = load_font(m_context, m_dir.str(), "fonts/" + file, size);
-        EXPECT_TRUE(font) << font.error();
-        return std::move(*font);
-    }
-    TempFolder m_dir{"text-cache"};
-    FontContextHandle m_context;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 """Checks every #include of the source tree against the room table in src/README.md.
 
 Each row of that table names a room (a folder of src/, `main.cpp`, or one of
-the folders bench/, tools/, fuzz/ beside src/) and the rooms it may include.
+the folders tests/, bench/, tools/, fuzz/ beside src/) and the rooms it may include.
 A file may include files of its own room and of the rooms its row names, and
 every room named there must stand further down the table, so the rooms can
 form no circle. Each include that breaks the rule is printed as
@@ -76,7 +76,7 @@ def main():
             elif order.index(other) <= index:
                 faults.append(f"src/README.md: room {room} names {other}, which is not below it")
     checked = 0
-    for top in ("src", "bench", "tools", "fuzz"):
+    for top in ("src", "tests", "bench", "tools", "fuzz"):
         for path in sorted((repo / top).rglob("*")):
             if path.suffix not in SOURCES or not path.is_file():
                 continue
