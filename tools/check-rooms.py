@@ -5,7 +5,7 @@ Each row of that table names a room (a folder of src/, `main.cpp`, or one of
 the folders tests/, bench/, tools/, fuzz/ beside src/) and the rooms it may include.
 A file may include files of its own room and of the rooms its row names, and
 every room named there must stand further down the table, so the rooms can
-form no circle. Each include that breaks the rule is printed as
+form no circle. Every file of src/ must be named somewhere in that README. Each include that breaks the rule is printed as
 "FILE:LINE: includes "X" (room A may not include room B)"; the exit code is
 1 when there is one, 0 otherwise.
 
@@ -60,6 +60,19 @@ def resolve(repo, including, name):
     return None
 
 
+def unnamed_files(repo):
+    """The files of src/ that src/README.md does not name, as `name.h`,
+    `name.cpp` or `name.*`: the map must know every file's job."""
+    named = set(TICKED.findall((repo / "src" / "README.md").read_text(encoding="utf-8")))
+    faults = []
+    for path in sorted((repo / "src").rglob("*")):
+        if path.suffix not in SOURCES or not path.is_file():
+            continue
+        if path.name not in named and f"{path.stem}.*" not in named:
+            faults.append(f"{path.relative_to(repo)}: not named in src/README.md")
+    return faults
+
+
 def main():
     repo = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[1])
     repo = repo.resolve()
@@ -95,10 +108,11 @@ def main():
                     continue
                 faults.append(f'{relative}:{number}: includes "{match.group(1)}" '
                               f"(room {room} may not include room {other})")
+    faults += unnamed_files(repo)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
-        print(f"rooms: {len(faults)} include(s) against the table in src/README.md",
+        print(f"rooms: {len(faults)} fault(s) against src/README.md",
               file=sys.stderr)
         return 1
     print(f"rooms: {checked} files keep to the {len(order)} rooms of src/README.md")
