@@ -6,6 +6,7 @@
 
 #include "base/files.h"
 #include "base/replace_file.h"
+#include "master/key_table.h"
 #include "world/maze_file.h"
 #include "world/play_test.h"
 
@@ -117,22 +118,8 @@ Where it reads and writes:
 Keys (W A S D go by their place on the keyboard, so they are Z Q S D on a
 French one; U, Z and Y go by the letter on the key, except where that key
 is one of the four):
-  arrows, W A S D, keypad 8 2 4 6   turn (left, right) and step (up, down)
-  Backspace, U, Z                   take the last step or turn back
-  Y                                 do it again
-  Enter                             offer the next maze; again: go there
-                                    (a maze not done asks first); in the
-                                    menu: confirm
-  H                                 a hint: the best line's next move
-  B                                 the best line, shown from the start
-  L  [  ]  P                        how the player is drawn
-  N                                 the numbers in every cell
-  T                                 the telemetry
-  Escape                            the menu: resume, restart, mazes, help,
-                                    credits, about, settings, quit
-  Up, Down, Home, End, PgUp, PgDn   in the menu: choose
-  Left, Right                       on the settings page: change
-
+)" + key_table::help_block() +
+           R"(
 A game controller plays too, plugged in at any time: the d-pad or the left
 stick turn and step, A confirms, B goes back, X undoes, Y redoes, Start
 opens the menu.

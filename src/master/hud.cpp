@@ -1,4 +1,5 @@
 #include "master/hud.h"
+#include "master/key_table.h"
 
 #include <algorithm>
 #include <array>
@@ -231,7 +232,7 @@ Res<void> MHUD::run(Context& ctx) {
         draw_session(ctx, *frame, m_record->session);
     }
     // `N` shows or hides the cell numbers, whether or not this pass drew.
-    if (ctx.system.poll_key(Key::N))
+    if (key_table::take(ctx.system.input(), key_table::Action::Numbers))
         ctx.state.show_player_distrib = !ctx.state.show_player_distrib;
     return {};
 }

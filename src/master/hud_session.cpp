@@ -7,6 +7,7 @@
 #include "content/fontset.h"
 #include "content/lingua.h"
 #include "master/context.h"
+#include "master/key_table.h"
 #include "master/key_text.h"
 #include "persist/state.h"
 #include "sys/system.h"
@@ -15,6 +16,8 @@
 #include "world/play_test.h"
 #include "world/session.h"
 
+using key_table::Action;
+using key_table::take;
 using sys::video::FrameView;
 using sys::video::Image;
 
@@ -196,7 +199,7 @@ void take_session_keys(Context& ctx) {
     // still sees the pause the menu set.
     if (ctx.session != nullptr && ctx.ether.paused)
         ctx.session->way_on = false;
-    const bool enter = ctx.session != nullptr && ctx.system.poll_key(Key::Enter);
+    const bool enter = ctx.session != nullptr && take(ctx.system.input(), Action::WayOn);
     session::way_on_key(ctx.session, enter, ctx.state, ctx.ether);
     // After `Enter` left play (another maze, the menu) the state may name a
     // maze this episode does not show: no hint or line for it.
@@ -205,8 +208,8 @@ void take_session_keys(Context& ctx) {
         return;
     // `H` names the par line's next move, or the way back onto it; `B` shows
     // the line played from the start. Neither changes the state.
-    if (ctx.system.poll_key(Key::H))
+    if (take(ctx.system.input(), Action::Hint))
         session::take_hint(*ctx.session, ctx.ether, ctx.state);
-    if (ctx.system.poll_key(Key::B))
+    if (take(ctx.system.input(), Action::ShowLine))
         session::ask_demo(*ctx.session, ctx.state);
 }

@@ -8,6 +8,7 @@
 
 #include "master/ambient.h"
 #include "master/hud.h"
+#include "master/key_table.h"
 #include "master/meta/meta.h"
 #include "master/movement.h"
 #include "master/render_maze.h"
@@ -117,12 +118,13 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
             ctx.session->progress.store();
         // Escape during play opens the menu for the next pass; while the menu
         // is up the key stays for the meta master to take.
-        if (!ctx.ether.meta && ctx.system.poll_key(Key::Escape))
+        if (!ctx.ether.meta && key_table::take(ctx.system.input(), key_table::Action::Menu))
             ctx.ether.meta = true;
         // In a play test F5 reads the maze again from disk, and a maze that
         // could not load is read again as soon as one of its files changes.
         if (!ctx.ether.meta && ctx.session != nullptr && ctx.session->test != nullptr &&
-            play_test_wants_reload(*ctx.session->test, ctx.system.poll_key(Key::F5),
+            play_test_wants_reload(*ctx.session->test,
+                                   key_table::take(ctx.system.input(), key_table::Action::Reload),
                                    ctx.system.now()))
             ctx.ether.reload = true;
         // The menu (opened by Escape, or asked for by play) shows the

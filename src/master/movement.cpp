@@ -1,11 +1,15 @@
 #include "master/movement.h"
 
 #include "master/context.h"
+#include "master/key_table.h"
 #include "sys/system.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
 #include "world/moves.h"
 #include "world/session.h"
+
+using key_table::Action;
+using key_table::take;
 
 Res<void> MMovement::start(Context& ctx) {
     const Ether& ether = ctx.ether;
@@ -41,7 +45,7 @@ Res<void> MMovement::run(Context& ctx) {
     // Moves pressed during a move wait for it when the player keeps them;
     // an undo or redo pressed meanwhile drops them.
     if (ctx.system.options().queue_moves) {
-        if (ctx.system.poll_command(Command::Undo) || ctx.system.poll_command(Command::Redo))
+        if (take(ctx.system.input(), Action::Undo) || take(ctx.system.input(), Action::Redo))
             m_record->pending = {};
         m_record->pending.append(frame_moves(ctx.system));
     }
@@ -58,12 +62,13 @@ std::vector<Move> MMovement::pending() const {
 
 MMovement::Pending MMovement::frame_moves(sys::System& system) {
     Pending moves;
-    if (system.poll_keys({Key::Left, Key::Kp4, Key::A}))
+    sys::input::System& input = system.input();
+    if (take(input, Action::TurnLeft))
         moves.push(Move::Left);
-    if (system.poll_keys({Key::Right, Key::Kp6, Key::D}))
+    if (take(input, Action::TurnRight))
         moves.push(Move::Right);
-    const bool forward = system.poll_keys({Key::Up, Key::Kp8, Key::W});
-    if (system.poll_keys({Key::Down, Key::Kp2, Key::S}))
+    const bool forward = take(input, Action::StepForward);
+    if (take(input, Action::StepBackward))
         moves.push(Move::Down);
     else if (forward)
         moves.push(Move::Up);
@@ -81,8 +86,8 @@ void MMovement::idle(Context& ctx) {
     Pending& pending = m_record->pending;
     // `Backspace` and the keys labelled `U` or `Z` undo, `Y` redoes (a
     // pad's X and Y likewise); taken either way.
-    const bool undo = system.poll_command(Command::Undo);
-    const bool redo = system.poll_command(Command::Redo);
+    const bool undo = take(system.input(), Action::Undo);
+    const bool redo = take(system.input(), Action::Redo);
     if (undo || redo)
         pending = {};
     // A demonstration of the par line plays its own moves; the player's keys
@@ -146,9 +151,7 @@ bool MMovement::demo_idle(Context& ctx) {
     // While the line plays the player's own moves are taken and dropped:
     // none of them may land on the player's game when it comes back.
     if (running)
-        static_cast<void>(
-            system.poll_keys({Key::Left, Key::Kp4, Key::A, Key::Right, Key::Kp6, Key::D, Key::Up,
-                              Key::Kp8, Key::W, Key::Down, Key::Kp2, Key::S}));
+        static_cast<void>(frame_moves(system));
     return running;
 }
 

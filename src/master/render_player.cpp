@@ -12,9 +12,13 @@
 
 #include "base/saturate.h"
 #include "content/cosmos.h"
+#include "master/key_table.h"
 #include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
+
+using key_table::Action;
+using key_table::take;
 
 namespace {
 
@@ -123,16 +127,17 @@ void draw_components(const sys::video::FrameView& frame, const Ether& ether,
 
 // The view keys, each taken whether or not the frame was drawn.
 void take_view_keys(sys::System& system, State& state, size_t set_count) {
-    if (system.poll_key(Key::L))
+    sys::input::System& input = system.input();
+    if (take(input, Action::Opacity))
         state.lb_opacity = !state.lb_opacity;
-    if (system.poll_key(Key::LeftBracket))
+    if (take(input, Action::ScaleDown))
         state.lb_opacity_scale =
             state.lb_opacity_scale > kMinScale ? state.lb_opacity_scale - 1 : kMinScale;
-    if (system.poll_key(Key::RightBracket))
+    if (take(input, Action::ScaleUp))
         state.lb_opacity_scale =
             state.lb_opacity_scale < kMaxScale ? state.lb_opacity_scale + 1 : kMaxScale;
     // With no set at all there is nothing to cycle through: the choice stays.
-    if (system.poll_key(Key::P) && set_count > 0)
+    if (take(input, Action::Figure) && set_count > 0)
         state.player_sprite = (state.player_sprite + 1) % set_count;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/number_format.h"
 #include "content/fontset.h"
+#include "master/key_table.h"
 #include "persist/state.h"
 #include "sys/system.h"
 
@@ -58,7 +59,7 @@ Res<void> MTelemetry::run(Context& ctx) {
     if (*m_visible)
         draw_lines(ctx);
     // `T` shows or hides the overlay from the next frame drawn on.
-    if (ctx.system.poll_key(Key::T))
+    if (key_table::take(ctx.system.input(), key_table::Action::Telemetry))
         *m_visible = !*m_visible;
     return {};
 }

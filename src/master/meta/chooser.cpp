@@ -16,6 +16,9 @@
 
 namespace meta {
 
+using key_table::Action;
+using key_table::take;
+
 namespace {
 
 // A maze's best and par, right-aligned to end where the title's room ends
@@ -115,21 +118,21 @@ void handle_keys(MetaRecord& rec, ScreenIo io) {
             rec.return_screen = Screen::Mazes;
             rec.answer = Answer::No;
         }
-    } else if (io.keys.poll_keys({Key::Up, Key::Kp8})) {
+    } else if (take(io.keys, Action::PreviousMaze)) {
         move_cursor(rec, cursor - 1);
-    } else if (io.keys.poll_keys({Key::Down, Key::Kp2})) {
+    } else if (take(io.keys, Action::NextMaze)) {
         move_cursor(rec, cursor + 1);
-    } else if (io.keys.poll_keys({Key::PageUp, Key::Kp9})) {
+    } else if (take(io.keys, Action::PageBack)) {
         move_cursor(rec, cursor - page);
-    } else if (io.keys.poll_keys({Key::PageDown, Key::Kp3})) {
+    } else if (take(io.keys, Action::PageOn)) {
         move_cursor(rec, cursor + page);
-    } else if (io.keys.poll_keys({Key::Home, Key::Kp7})) {
+    } else if (take(io.keys, Action::FirstMaze)) {
         move_cursor(rec, 0);
-    } else if (io.keys.poll_keys({Key::End, Key::Kp1})) {
+    } else if (take(io.keys, Action::LastMaze)) {
         move_cursor(rec, rec.maze_max);
     } else if (keys::back(io.keys)) {
         rec.screen = Screen::Menu;
-    } else if (io.session != nullptr && io.keys.poll_key(Key::B)) {
+    } else if (io.session != nullptr && take(io.keys, Action::ChooserLine)) {
         show_best_line(rec, io);
     }
 }

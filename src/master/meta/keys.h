@@ -1,9 +1,10 @@
-// The key groups of the meta screens. Each test takes every key of its group
+// The key groups of the meta screens, from the key table. Each test takes every key of its group
 // from the frame's pressed set and is true if any of them was there, so a
 // chain of tests stops at the first group pressed and later groups keep their
 // keys for the frame.
 #pragma once
 
+#include "master/key_table.h"
 #include "sys/input.h"
 
 namespace meta {
@@ -13,28 +14,28 @@ using Keys = sys::input::System;
 namespace keys {
 
 inline bool up(Keys& keys) {
-    return keys.poll_keys({Key::Up, Key::Kp8});
+    return key_table::take(keys, key_table::Action::Up);
 }
 inline bool down(Keys& keys) {
-    return keys.poll_keys({Key::Down, Key::Kp2});
+    return key_table::take(keys, key_table::Action::Down);
 }
 inline bool first(Keys& keys) {
-    return keys.poll_keys({Key::Home, Key::Kp7, Key::PageUp, Key::Kp9});
+    return key_table::take(keys, key_table::Action::First);
 }
 inline bool last(Keys& keys) {
-    return keys.poll_keys({Key::End, Key::Kp1, Key::PageDown, Key::Kp3});
+    return key_table::take(keys, key_table::Action::Last);
 }
 inline bool yes(Keys& keys) {
-    return keys.poll_keys({Key::Up, Key::Kp8, Key::PageUp, Key::Kp9, Key::Home, Key::Kp7});
+    return key_table::take(keys, key_table::Action::Yes);
 }
 inline bool no(Keys& keys) {
-    return keys.poll_keys({Key::Down, Key::Kp2, Key::PageDown, Key::Kp3, Key::End, Key::Kp1});
+    return key_table::take(keys, key_table::Action::No);
 }
 inline bool confirm(Keys& keys) {
-    return keys.poll_key(Key::Enter);
+    return key_table::take(keys, key_table::Action::Confirm);
 }
 inline bool back(Keys& keys) {
-    return keys.poll_key(Key::Escape);
+    return key_table::take(keys, key_table::Action::Back);
 }
 
 } // namespace keys

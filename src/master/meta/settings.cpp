@@ -25,6 +25,9 @@
 
 namespace meta {
 
+using key_table::Action;
+using key_table::take;
+
 namespace {
 
 using settings::Page;
@@ -314,9 +317,9 @@ void settings_screen(MetaRecord& rec, ScreenIo io) {
         rec.settings.item = std::max(rec.settings.item - 1, 0);
     else if (keys::down(io.keys))
         rec.settings.item = std::min(rec.settings.item + 1, kItemCount - 1);
-    else if (io.keys.poll_keys({Key::Left, Key::Kp4}))
+    else if (take(io.keys, Action::Less))
         change(rec, io, rec.settings.item, -1);
-    else if (io.keys.poll_keys({Key::Right, Key::Kp6}) || keys::confirm(io.keys))
+    else if (take(io.keys, Action::More) || keys::confirm(io.keys))
         change(rec, io, rec.settings.item, +1);
     else if (keys::back(io.keys))
         rec.screen = Screen::Menu;
