@@ -166,11 +166,53 @@ std::vector<int64_t> offered_scales(const Setting& setting) {
 // window the size that goes with it.
 using ChangedKeys = std::vector<std::string_view>;
 
+// Windowed, or full screen on the desktop. Full screen keeps the window's
+// size in the file for the way back.
+ChangedKeys other_window_mode(const MetaRecord& rec, ScreenIo io, std::string_view key,
+                              Config& config) {
+    if (config.window_mode == WindowMode::Windowed) {
+        config.window_mode = WindowMode::FullscreenDesktop;
+        return {key};
+    }
+    config.window_mode = WindowMode::Windowed;
+    std::tie(config.width, config.height) = windowed_size(rec, io);
+    return {key, "width", "height"};
+}
+
+// The next window size the display offers. Full screen has the screen's
+// size: the window's size changes in a window.
+ChangedKeys next_window_size(const MetaRecord& rec, Config& config, int step) {
+    const auto& sizes = rec.settings.sizes;
+    if (config.window_mode != WindowMode::Windowed || sizes.empty())
+        return {};
+    const size_t at = position(sizes, std::pair{config.width, config.height});
+    std::tie(config.width, config.height) =
+        sizes[at == sizes.size() ? sizes.size() - 1 : cycled(at, step, sizes.size())];
+    return {"width", "height"};
+}
+
+// The next language present. One whose tables do not load is not taken:
+// the next episode could not start with it.
+ChangedKeys next_language(MetaRecord& rec, ScreenIo io, const Setting& setting, Values& values,
+                          int step) {
+    const auto& langs = rec.settings.languages;
+    if (langs.empty())
+        return {};
+    const size_t at = position(langs, settings::text_of(setting, values));
+    settings::set_text(setting, values,
+                       langs[at == langs.size() ? 0 : cycled(at, step, langs.size())]);
+    Lingua trial(settings::text_of(setting, values), io.system->folders().data);
+    if (const Res<void> loads = trial.load({"meta", "states"}); !loads) {
+        rec.settings.note = loads.error();
+        return {};
+    }
+    return {setting.key};
+}
+
 // Changes `setting` in `values` by `step` (-1 or +1); the keys changed, none
 // when nothing changes.
 ChangedKeys changed(MetaRecord& rec, ScreenIo io, const Setting& setting, Values& values,
                     int step) {
-    Config& config = values.config;
     const int64_t number = settings::number_of(setting, values);
     switch (setting.page) {
     case Page::Hidden:
@@ -194,40 +236,11 @@ ChangedKeys changed(MetaRecord& rec, ScreenIo io, const Setting& setting, Values
         return {setting.key};
     }
     case Page::Window:
-        // Full screen keeps the window's size in the file for the way back.
-        if (config.window_mode == WindowMode::Windowed) {
-            config.window_mode = WindowMode::FullscreenDesktop;
-            return {setting.key};
-        }
-        config.window_mode = WindowMode::Windowed;
-        std::tie(config.width, config.height) = windowed_size(rec, io);
-        return {setting.key, "width", "height"};
-    case Page::Size: {
-        // Full screen has the screen's size: the window's size changes in a window.
-        const auto& sizes = rec.settings.sizes;
-        if (config.window_mode != WindowMode::Windowed || sizes.empty())
-            return {};
-        const size_t at = position(sizes, std::pair{config.width, config.height});
-        std::tie(config.width, config.height) =
-            sizes[at == sizes.size() ? sizes.size() - 1 : cycled(at, step, sizes.size())];
-        return {"width", "height"};
-    }
-    case Page::Language: {
-        const auto& langs = rec.settings.languages;
-        if (langs.empty())
-            return {};
-        const size_t at = position(langs, settings::text_of(setting, values));
-        settings::set_text(setting, values,
-                           langs[at == langs.size() ? 0 : cycled(at, step, langs.size())]);
-        // A language whose tables do not load is not taken: the next
-        // episode could not start with it.
-        Lingua trial(settings::text_of(setting, values), io.system->folders().data);
-        if (const Res<void> loads = trial.load({"meta", "states"}); !loads) {
-            rec.settings.note = loads.error();
-            return {};
-        }
-        return {setting.key};
-    }
+        return other_window_mode(rec, io, setting.key, values.config);
+    case Page::Size:
+        return next_window_size(rec, values.config, step);
+    case Page::Language:
+        return next_language(rec, io, setting, values, step);
     case Page::Figure:
         if (io.figures == 0)
             return {};
