@@ -211,6 +211,37 @@ TEST_F(ProgressFile, WrittenOnlyWhenSomethingChanged) {
     EXPECT_FALSE(fs::exists(file()));
 }
 
+TEST_F(ProgressFile, MovesThatChangeNoBestWaitForTheFlush) {
+    Progress progress = Progress::open(file());
+    // Twenty moves that free nothing, stored after each as play does: no
+    // write of an unchanged best.
+    for (uint64_t moves = 1; moves <= 20; ++moves) {
+        progress.set_moves(0, moves);
+        progress.reached(0, 0.0);
+        progress.store();
+    }
+    progress.flush();
+    EXPECT_EQ(Progress::open(file()).table(), (ProgressTable{{0, {0.0, 0, 20}}}));
+    fs::remove(file());
+    for (uint64_t moves = 21; moves <= 40; ++moves) {
+        progress.set_moves(0, moves);
+        progress.reached(0, 0.0);
+        progress.store();
+        EXPECT_FALSE(fs::exists(file())) << "after move " << moves;
+    }
+    // A new best is written at once, with the counter as it stands.
+    progress.reached(0, 0.25);
+    progress.store();
+    progress.flush();
+    fs::remove(file());
+    progress.set_moves(0, 41);
+    progress.store();
+    EXPECT_TRUE(progress.changed());
+    EXPECT_FALSE(fs::exists(file()));
+    progress.flush();
+    EXPECT_EQ(Progress::open(file()).table(), (ProgressTable{{0, {0.25, 40, 41}}}));
+}
+
 TEST_F(ProgressFile, ChangesMadeDuringAWriteGoWithTheNext) {
     Progress progress = Progress::open(file());
     // Each move stores at once, as play does: a write may still be running

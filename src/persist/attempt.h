@@ -1,8 +1,8 @@
 // The move counter of the attempt the autosave holds, kept beside it in
 // "attempt.json" ({"maze":3,"moves":14}) and written with it. The progress
-// file counts every move as it happens, the autosave only every minute: after
-// a crash the game goes on from the autosave's position, and this file gives
-// the counter that goes with that position. A file of its own, so the
+// file takes the counter with each new best and at an episode's end, the
+// autosave every minute: after a crash the game goes on from the autosave's
+// position, and this file gives the counter that goes with that position. A file of its own, so the
 // autosave keeps exactly its eleven fields.
 #pragma once
 

@@ -146,13 +146,13 @@ void Progress::begin_attempt(int32_t maze) {
     if (found == m_table.end() || found->second.moves == 0)
         return;
     found->second.moves = 0;
-    m_changed = true;
+    m_counted = true;
 }
 
 void Progress::set_moves(int32_t maze, uint64_t moves) {
     const auto [entry, made] = m_table.try_emplace(maze);
     if (made || entry->second.moves != moves)
-        m_changed = true;
+        m_counted = true;
     entry->second.moves = moves;
 }
 
@@ -160,7 +160,7 @@ void Progress::reached(int32_t maze, double free) {
     const auto [entry, made] = m_table.try_emplace(maze);
     MazeProgress& progress = entry->second;
     if (made)
-        m_changed = true;
+        m_counted = true;
     if (free > progress.best_free ||
         (free == progress.best_free && progress.moves < progress.best_moves)) {
         if (progress.best_free != free || progress.best_moves != progress.moves)
@@ -236,7 +236,9 @@ void Progress::store() {
     }
     if (!m_writable || !m_changed)
         return;
+    // The whole table goes: the counters with the best.
     m_changed = false;
+    m_counted = false;
     // Assignment reuses the copy's nodes where it can.
     m_copy = m_table;
     m_writer.start([this] { return write_merged(m_path, m_copy); });
@@ -246,7 +248,8 @@ void Progress::flush() {
     if (m_writer.busy())
         told(m_writer.wait());
     // A write that failed left the disk behind the table: try once more.
-    if (m_write_failed)
+    // The counters changed since the last best go now.
+    if (m_write_failed || m_counted)
         m_changed = true;
     store();
     if (m_writer.busy())

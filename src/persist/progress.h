@@ -82,15 +82,18 @@ class Progress {
     // True while the last write failed (told once on standard error).
     bool failing() const { return m_write_failed; }
     // True when the table holds changes that are not on their way to disk.
-    bool changed() const { return m_changed; }
+    bool changed() const { return m_changed || m_counted; }
     // Without waiting: takes the outcome of a write that has ended, and
     // starts writing the table (merged with the file's own best, so that no
-    // writer erases another's; temporary file, flush, rename) when it
-    // changed and no write is in flight. A failure is told on standard error
-    // once, not at every move, and play goes on; the next change tries again.
+    // writer erases another's; temporary file, flush, rename) when a best
+    // changed and no write is in flight. A move that changes only the
+    // counter is not worth a write of its own: the counter goes with the
+    // next best or the flush (the autosave's own counter is "attempt.json").
+    // A failure is told on standard error once, not at every move, and play
+    // goes on; the next change tries again.
     void store();
-    // Waits for a write in flight, then writes what changed since: the file
-    // holds the whole table when this returns.
+    // Waits for a write in flight, then writes what changed since, the
+    // counters too: the file holds the whole table when this returns.
     void flush();
 
     const std::string& path() const { return m_path; }
@@ -108,7 +111,8 @@ class Progress {
     ProgressTable m_table;
     bool m_writable = true;      // false when a damaged file could not be kept aside
     bool m_write_failed = false; // the last write failed and was told
-    bool m_changed = false;      // the table differs from the last write started
+    bool m_changed = false;      // a best changed since the last write started
+    bool m_counted = false;      // a counter changed (or an entry was made) since then
     // The table being written; only the writer touches it while busy.
     ProgressTable m_copy;
     // Declared last, so a write in flight is waited for before the text goes.

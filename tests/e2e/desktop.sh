@@ -101,8 +101,10 @@ keys Left Right Left Right Left
 kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null
 game_pid=""
-check "the moves of the lost play are in the progress" \
-    "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["mazes"]["0001"]["moves"])' "$game/progress.json")" "5"
+# Turns free nothing: the progress is not written for them (only a new best
+# and an episode's end write it).
+check "moves that change no best write no progress" \
+    "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["mazes"].get("0001", {}).get("moves", "none"))' "$game/progress.json")" "none"
 start_game "$game" "$bin"
 check "a stale temporary progress file is removed" "$([ -e "$game/progress.json.999999999.tmp" ] && echo left)" ""
 quit
