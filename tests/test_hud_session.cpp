@@ -101,8 +101,8 @@ TEST_F(HudSession, CounterAtTheRightOfTheTitleStripAndTheOfferInTheMiddle) {
     EXPECT_EQ(frame(&session), want);
 
     // The offer: centred on a dark box with an 8-pixel margin.
-    session.way_on = true;
-    session.next_maze = 3;
+    session.offer.way_on = true;
+    session.offer.next_maze = 3;
     const Image offer = title_text("Next: 0003");
     blend_into(want, offer, (kWidth >> 1) - (offer.width() >> 1),
                (kHeight >> 1) - (offer.height() >> 1), 208, 8);

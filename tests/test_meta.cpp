@@ -527,9 +527,9 @@ TEST_F(MetaScreens, TheDialogBeforeLeavingAMazeNotDone) {
     Progress progress((m_dir.path() / "progress.json").string(), {});
     const MazeTitles titles{{3, "Three"}, {7, "Seven"}};
     Session play(progress, &titles);
-    play.next_maze = 7;
-    play.next_known = true;
-    play.way_on = true;
+    play.offer.next_maze = 7;
+    play.offer.next_known = true;
+    play.offer.way_on = true;
     session = &play;
     state.i_mazeslot = 3;
     ether.meta = true;

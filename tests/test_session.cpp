@@ -321,16 +321,16 @@ class WayOn : public SessionPlay {
 TEST_F(WayOn, ADoneMazeOffersTheNextOneAndEnterGoesThere) {
     state().i_mazeslot = 3;
     play({Key::Right}); // the mass now faces east
-    EXPECT_FALSE(m_session->way_on);
+    EXPECT_FALSE(m_session->offer.way_on);
     play({Key::Up});
     ASSERT_TRUE(session::done(state()));
-    EXPECT_TRUE(m_session->way_on);
-    EXPECT_EQ(m_session->next_maze, 7);
+    EXPECT_TRUE(m_session->offer.way_on);
+    EXPECT_EQ(m_session->offer.next_maze, 7);
     // An undo takes the offer away with the step; the redo brings both back.
     play({Key::Backspace});
-    EXPECT_FALSE(m_session->way_on);
+    EXPECT_FALSE(m_session->offer.way_on);
     play({Key::Y});
-    EXPECT_TRUE(m_session->way_on);
+    EXPECT_TRUE(m_session->offer.way_on);
     hud_frame({Key::Enter});
     EXPECT_TRUE(ether().reload);
     EXPECT_EQ(state().i_mazeslot, 7);
@@ -340,19 +340,19 @@ TEST_F(WayOn, ADoneMazeOffersTheNextOneAndEnterGoesThere) {
 TEST_F(WayOn, EnterOffersItAnyTimeAndTheOfferEndsWithAMoveOrTheMenu) {
     state().i_mazeslot = 7;
     hud_frame({Key::Enter});
-    EXPECT_TRUE(m_session->way_on);
+    EXPECT_TRUE(m_session->offer.way_on);
     // The campaign's last maze offers its ending, not the first maze again.
-    EXPECT_TRUE(m_session->ending);
-    EXPECT_EQ(m_session->next_maze, std::nullopt);
+    EXPECT_TRUE(m_session->offer.ending);
+    EXPECT_EQ(m_session->offer.next_maze, std::nullopt);
     EXPECT_FALSE(ether().reload);
     play({Key::Left});
-    EXPECT_FALSE(m_session->way_on);
+    EXPECT_FALSE(m_session->offer.way_on);
 
     hud_frame({Key::Enter});
-    ASSERT_TRUE(m_session->way_on);
+    ASSERT_TRUE(m_session->offer.way_on);
     ether().paused = true; // the first frame back from the menu
     hud_frame({});
-    EXPECT_FALSE(m_session->way_on);
+    EXPECT_FALSE(m_session->offer.way_on);
     EXPECT_FALSE(ether().reload);
 
     // Without a session `Enter` does nothing during play.
@@ -398,7 +398,7 @@ class ParPlay : public WayOn {
     }
     std::optional<Hint> hint() {
         hud_frame({Key::H});
-        return m_session->hint;
+        return m_session->hints.hint;
     }
     ParTable m_pars;
 };
@@ -410,7 +410,7 @@ TEST_F(ParPlay, TheHintFollowsTheParLineExactly) {
     const State start = state();
     EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Right}));
     play({Key::Right});
-    EXPECT_EQ(m_session->hint, std::nullopt) << "a move ends the hint";
+    EXPECT_EQ(m_session->hints.hint, std::nullopt) << "a move ends the hint";
     EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Up}));
     play({Key::Up});
     EXPECT_EQ(hint(), (Hint{HintKind::AtEnd}));
@@ -432,9 +432,9 @@ TEST_F(ParPlay, TheHintFollowsTheParLineExactly) {
     // A line whose distributions would take more than the memory set aside
     // gives no hint, and is not replayed.
     m_pars[3].line.assign(session::kHintBytes / 64, Move::Up);
-    m_session->line_known = false;
+    m_session->hints.line_known = false;
     EXPECT_EQ(hint(), (Hint{HintKind::TooLarge}));
-    EXPECT_LT(m_session->line.size(), 10u) << "the huge line was not replayed";
+    EXPECT_LT(m_session->hints.line.size(), 10u) << "the huge line was not replayed";
     // A maze without a par has no hint, and asking changes nothing.
     m_session->pars = nullptr;
     const State before = state();
@@ -475,7 +475,7 @@ TEST_F(ParPlay, TheDemonstrationGivesThePlayersOwnStateBack) {
 
 TEST_F(ParPlay, LeavingAMazeNotDoneAsksAndAMazeDoneGoesOn) {
     hud_frame({Key::Enter});
-    ASSERT_TRUE(m_session->way_on);
+    ASSERT_TRUE(m_session->offer.way_on);
     hud_frame({Key::Enter});
     EXPECT_EQ(m_session->transition.to, Transition::To::ConfirmNext);
     EXPECT_TRUE(ether().meta) << "the menu's dialog asks";
@@ -485,7 +485,7 @@ TEST_F(ParPlay, LeavingAMazeNotDoneAsksAndAMazeDoneGoesOn) {
     m_session->transition = {};
     play({Key::Right});
     play({Key::Up});
-    ASSERT_TRUE(m_session->way_on);
+    ASSERT_TRUE(m_session->offer.way_on);
     hud_frame({Key::Enter});
     EXPECT_EQ(m_session->transition.to, Transition::To::None);
     EXPECT_TRUE(ether().reload);
@@ -500,21 +500,21 @@ TEST_F(ParPlay, AllLostOffersTheUndoAndTheLastMazeItsEnding) {
     Ether::reset_player(ether(), state());
     play({Key::Right});
     play({Key::Up});
-    EXPECT_TRUE(m_session->all_lost);
-    EXPECT_FALSE(m_session->way_on) << "the undo comes before the next maze";
+    EXPECT_TRUE(m_session->offer.all_lost);
+    EXPECT_FALSE(m_session->offer.way_on) << "the undo comes before the next maze";
     play({Key::Backspace});
-    EXPECT_FALSE(m_session->all_lost);
+    EXPECT_FALSE(m_session->offer.all_lost);
 
     // The campaign's last maze, done: Enter opens the ending page.
     ether() = maze_of({"PE", ".."});
     state() = State::initial();
     state().i_mazeslot = 7;
     Ether::reset_player(ether(), state());
-    m_session->next_known = false;
+    m_session->offer.next_known = false;
     play({Key::Right});
     play({Key::Up});
-    ASSERT_TRUE(m_session->way_on);
-    EXPECT_TRUE(m_session->ending);
+    ASSERT_TRUE(m_session->offer.way_on);
+    EXPECT_TRUE(m_session->offer.ending);
     hud_frame({Key::Enter});
     EXPECT_EQ(m_session->transition.to, Transition::To::Ending);
     EXPECT_TRUE(ether().meta);

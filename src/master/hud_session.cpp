@@ -178,27 +178,27 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states demo"));
         return;
     }
-    if (session.hint) {
-        draw_strip_note(ctx, frame, texts, hint_text(ctx, texts, *session.hint));
+    if (session.hints.hint) {
+        draw_strip_note(ctx, frame, texts, hint_text(ctx, texts, *session.hints.hint));
     } else if (session::first_start(session)) {
         // A newcomer is told the keys until the first move.
         if (texts.first_text.empty())
             texts.first_text = with_key_labels(ctx.lingua.get_or_echo("states first keys"));
         draw_strip_note(ctx, frame, texts, texts.first_text);
     }
-    if (session.all_lost)
+    if (session.offer.all_lost)
         draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states all lost"));
-    else if (session.way_on && session.ending)
+    else if (session.offer.way_on && session.offer.ending)
         draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states ending"));
-    else if (session.way_on && session.next_maze)
-        draw_offer(ctx, frame, texts, *session.next_maze);
+    else if (session.offer.way_on && session.offer.next_maze)
+        draw_offer(ctx, frame, texts, *session.offer.next_maze);
 }
 
 void take_session_keys(Context& ctx) {
     // The offer goes away when the menu opens: the first frame back from it
     // still sees the pause the menu set.
     if (ctx.session != nullptr && ctx.ether.paused)
-        ctx.session->way_on = false;
+        ctx.session->offer.way_on = false;
     const bool enter = ctx.session != nullptr && take(ctx.system.input(), Action::WayOn);
     session::way_on_key(ctx.session, enter, ctx.state, ctx.ether);
     // After `Enter` left play (another maze, the menu) the state may name a

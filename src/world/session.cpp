@@ -50,7 +50,7 @@ bool history_keys(Session* session, State& state, bool undo, bool redo) {
     count_move(*session, state, !undo);
     // Like a new move, an undo or redo ends the offer; it comes back if the
     // state it leads to is done.
-    session->way_on = false;
+    session->offer.way_on = false;
     move_ended(session, state);
     return true;
 }
@@ -60,27 +60,27 @@ void move_started(Session* session, const State& state) {
         return;
     session->history.record(state);
     count_move(*session, state, true);
-    session->way_on = false;
-    session->all_lost = false;
-    session->hint.reset();
+    session->offer.way_on = false;
+    session->offer.all_lost = false;
+    session->hints.hint.reset();
 }
 
 void move_ended(Session* session, const State& state) {
     if (session == nullptr || session->demo.active)
         return;
     session->history.prepare(state.player_distrib.mass.size());
-    session->hint.reset();
+    session->hints.hint.reset();
     session->progress.reached(state.i_mazeslot, state.free_prob);
     if (const Par* par = par_of(*session, state); par != nullptr && state.free_prob >= par->free)
         session->progress.reached_par(state.i_mazeslot);
     session->progress.store();
-    session->all_lost = false;
+    session->offer.all_lost = false;
     if (!done(state))
         return;
     // Nothing set free and nothing left: an undo saves the attempt, so that
     // is offered before the next maze.
     if (state.free_prob == 0.0)
-        session->all_lost = true;
+        session->offer.all_lost = true;
     else
         offer_way_on(*session, state);
 }
@@ -88,8 +88,8 @@ void move_ended(Session* session, const State& state) {
 void way_on_key(Session* session, bool enter, State& state, Ether& ether) {
     if (session == nullptr || !enter || session->demo.active)
         return;
-    if (!session->way_on) {
-        session->all_lost = false;
+    if (!session->offer.way_on) {
+        session->offer.all_lost = false;
         offer_way_on(*session, state);
         return;
     }
@@ -99,9 +99,9 @@ void way_on_key(Session* session, bool enter, State& state, Ether& ether) {
         ask(*session, ether, {Transition::To::ConfirmNext});
         return;
     }
-    if (session->ending) {
+    if (session->offer.ending) {
         ask(*session, ether, {Transition::To::Ending});
-        session->way_on = false;
+        session->offer.way_on = false;
         return;
     }
     go_next(*session, state, ether);
@@ -116,14 +116,14 @@ void ask(Session& session, Ether& ether, Transition transition) {
 }
 
 void go_next(Session& session, State& state, Ether& ether) {
-    if (!session.next_maze)
+    if (!session.offer.next_maze)
         return;
     // As the chooser does for a confirmed maze: the progress in this maze
     // is kept.
-    state.i_mazeslot = *session.next_maze;
+    state.i_mazeslot = *session.offer.next_maze;
     state.need_reset_player = true;
     ether.reload = true;
-    session.way_on = false;
+    session.offer.way_on = false;
 }
 
 void offer_way_on(Session& session, const State& state) {
@@ -132,16 +132,17 @@ void offer_way_on(Session& session, const State& state) {
         return;
     // Looked up once per episode, in the catalogue the run read when it
     // began, as the chooser shows it.
-    if (!session.next_known) {
-        session.next_maze =
+    if (!session.offer.next_known) {
+        session.offer.next_maze =
             session.catalogue ? next_maze(*session.catalogue, state.i_mazeslot) : std::nullopt;
         // The campaign ends with its highest numbered maze.
-        session.ending = session.next_maze && *session.next_maze <= state.i_mazeslot;
-        if (session.ending)
-            session.next_maze.reset();
-        session.next_known = true;
+        session.offer.ending =
+            session.offer.next_maze && *session.offer.next_maze <= state.i_mazeslot;
+        if (session.offer.ending)
+            session.offer.next_maze.reset();
+        session.offer.next_known = true;
     }
-    session.way_on = session.next_maze.has_value() || session.ending;
+    session.offer.way_on = session.offer.next_maze.has_value() || session.offer.ending;
 }
 
 const Par* par_of(const Session& session, const State& state) {
@@ -157,14 +158,14 @@ void take_hint(Session& session, const Ether& ether, const State& state) {
     // a long line gets no hint rather than more memory than play itself.
     const size_t bytes = state.player_distrib.mass.size() * sizeof(double);
     if (par != nullptr && bytes > kHintBytes / (par->line.size() + 1)) {
-        session.hint = Hint{HintKind::TooLarge};
+        session.hints.hint = Hint{HintKind::TooLarge};
         return;
     }
-    if (par != nullptr && !session.line_known) {
-        session.line = line_points(ether, *par);
-        session.line_known = true;
+    if (par != nullptr && !session.hints.line_known) {
+        session.hints.line = line_points(ether, *par);
+        session.hints.line_known = true;
     }
-    session.hint = find_hint(session.line, par, state, session.history);
+    session.hints.hint = find_hint(session.hints.line, par, state, session.history);
 }
 
 bool ask_demo(Session& session, const State& state) {
@@ -187,8 +188,8 @@ bool demo_frame(Session& session, Ether& ether, State& state, i128 now,
         demo.next = 0;
         demo.last_at = now;
         demo.active = true;
-        session.hint.reset();
-        session.way_on = false;
+        session.hints.hint.reset();
+        session.offer.way_on = false;
         Ether::reset_player(ether, state);
         return true;
     }

@@ -1,7 +1,8 @@
-// What play keeps for the player around the saved state, for one episode:
-// the undo history, the progress per maze with the move counter, the offer
-// of the next maze (or of the ending, or of an undo when all is lost), the
-// exact hint and the demonstration of the par line. The movement stage, the
+// What play keeps for the player around the saved state, for one episode,
+// by the job each part serves: the run's progress per maze with the move
+// counter, the undo history, the offer of the next maze (or of the ending,
+// or of an undo when all is lost), the exact hint, what play asks of the
+// flow around it, and the demonstration of the par line. The movement stage, the
 // heads-up display and the menu call in here; without a session
 // (`Context::session` null) they play exactly as they would without these
 // comforts.
@@ -31,26 +32,38 @@ struct Session {
     Session(Progress& progress, const MazeTitles* catalogue)
         : progress(progress), catalogue(catalogue) {}
 
-    Progress& progress;          // lives for the whole run
-    const MazeTitles* catalogue; // lives for the whole run
-    History history;             // this episode's moves: a restart or another maze starts afresh
-    // The heads-up display offers `next_maze`; set when a move leaves
-    // (almost) nothing in the maze, or on `Enter`.
-    bool way_on = false;
-    std::optional<int32_t> next_maze;
-    bool next_known = false; // `next_maze` was looked up
-    // The campaign's last maze: the offer is the ending page instead.
-    bool ending = false;
-    // All of the mass is dead and none free: the offer is an undo first.
-    bool all_lost = false;
-
-    // The run's pars by maze; null when none were read.
+    // The run's: the best per maze with the move counter, the catalogue
+    // and the pars (null when none were read).
+    Progress& progress;
+    const MazeTitles* catalogue;
     const ParTable* pars = nullptr;
-    // The hint shown in the title strip until the next move or undo.
-    std::optional<Hint> hint;
-    // The par line's distributions, replayed on the first hint.
-    std::vector<LinePoint> line;
-    bool line_known = false;
+
+    // The undo: this episode's moves (a restart or another maze starts afresh).
+    History history;
+
+    // The offer of the way on, shown by the heads-up display.
+    struct Offer {
+        // `next_maze` is offered; set when a move leaves (almost) nothing
+        // in the maze, or on `Enter`.
+        bool way_on = false;
+        std::optional<int32_t> next_maze;
+        bool next_known = false; // `next_maze` was looked up
+        // The campaign's last maze: the offer is the ending page instead.
+        bool ending = false;
+        // All of the mass is dead and none free: the offer is an undo first.
+        bool all_lost = false;
+    };
+    Offer offer;
+
+    // The exact hint.
+    struct Hints {
+        // Shown in the title strip until the next move or undo.
+        std::optional<Hint> hint;
+        // The par line's distributions, replayed on the first hint.
+        std::vector<LinePoint> line;
+        bool line_known = false;
+    };
+    Hints hints;
 
     // What play or the menu asked of the flow around them (`session::ask`).
     Transition transition;

@@ -16,7 +16,7 @@ void next_maze_screen(MetaRecord& rec, ScreenIo io) {
     const Answer answer = rec.answer;
     rec.answer = Answer::None;
     if (answer == Answer::Yes && io.session != nullptr) {
-        if (io.session->ending) {
+        if (io.session->offer.ending) {
             rec.screen = Screen::Ending;
             return;
         }
