@@ -1,7 +1,6 @@
 #include "sys/signals.h"
 
 #include <csignal>
-#include <initializer_list>
 
 namespace sys::signals {
 
@@ -21,7 +20,7 @@ void install() {
     sigemptyset(&action.sa_mask);
     // Interrupted system calls go on: the request is seen at the next pass.
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : kQuitSignals)
         sigaction(signal, &action, nullptr);
 }
 

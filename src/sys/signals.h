@@ -1,14 +1,25 @@
-// Ctrl+C, a `kill` and the end of the desktop session: SIGINT, SIGTERM and
-// SIGHUP ask the game to save and quit, as the menu's quit does. The handler
-// only notes the request; the play loop acts on it at its next pass. SDL's own
+// Ctrl+C, a `kill`, the end of the desktop session, and every other signal
+// whose default would end the process without a word (SIGQUIT, SIGUSR1,
+// SIGUSR2, the timers' SIGALRM, SIGVTALRM and SIGPROF, the limits' SIGXCPU
+// and SIGXFSZ) ask the game to save and quit, as the menu's quit does. The
+// handler only notes the request; the play loop acts on it at its next pass.
+// The crash signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) keep their
+// default: after one the game's memory cannot be trusted to save. SDL's own
 // handlers stay off, because SDL would turn these signals into the same quit
 // event as the window's close button, which has no effect in this game.
 #pragma once
+
+#include <array>
+#include <csignal>
 
 namespace sys::signals {
 
 // Installs the handlers.
 void install();
+
+// The signals that save and quit.
+inline constexpr std::array kQuitSignals{SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                         SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPROF};
 
 // True once one of the signals has arrived.
 bool quit_requested();

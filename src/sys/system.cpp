@@ -15,7 +15,8 @@ System::System(Config config, uint32_t cpu_count, time::System time, random::Sys
 
 Res<System> System::init(Folders folders) {
     Config config = TRY_CTX(Config::load(folders.player), "cannot load config");
-    // From here on Ctrl+C, SIGTERM and SIGHUP save the game and quit.
+    // From here on Ctrl+C, SIGTERM, SIGHUP and the other ending signals save
+    // the game and quit.
     signals::install();
     bool options_writable = true;
     const Options options = Options::load(folders.player, options_writable);

@@ -58,7 +58,8 @@ class System {
     // the last present, and refreshes the pressed keys every time.
     [[nodiscard]] Res<void> sync();
     bool draw_locked() const { return m_draw_locked; }
-    // True once SIGINT, SIGTERM or SIGHUP asked the game to save and quit.
+    // True once a signal (SIGINT, SIGTERM, SIGHUP and the others of
+    // sys/signals.h) asked the game to save and quit.
     bool quit_requested() const;
 
     // The frame being composed, as a view with its origin at the top-left

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Ctrl+C, kill and logout: SIGINT, SIGTERM and SIGHUP save the game and quit
-# as the menu's quit does (exit code 0, nothing on standard error, the last
+# Ctrl+C, kill, logout and every other signal that would end the game
+# silently save the game and quit as the menu's quit does (exit code 0, nothing on standard error, the last
 # step in the autosave), in play and in the menu. The window's close button
 # still changes nothing. The real binary under Xvfb, keys from xdotool.
 # Usage: signals.sh <velthorn binary> <source dir>
@@ -29,7 +29,7 @@ ended() { # name, expected exit code
     check "$1: standard output" "$(cat "$work/stdout")" ""
 }
 
-for signal in TERM INT HUP; do
+for signal in TERM INT HUP QUIT USR1 USR2 ALRM VTALRM XCPU XFSZ PROF; do
     start_game --fresh "$game" "$bin"
     keys Up
     sleep 0.5
