@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/folder_lock.h"
@@ -57,6 +59,31 @@ TEST(CheckWritable, FindsAFolderNoFileCanBeMadeIn) {
     EXPECT_EQ(refused.error().rfind("cannot write in the player's folder \"" + missing + "\": ", 0),
               0u)
         << refused.error();
+}
+
+TEST(CheckWritable, LeavesWhatStandsAtTheProbesNameAndRemovesAKilledProbe) {
+    TempFolder dir{"writable"};
+    // A folder by the probe's name, a file by it, and the temporary file a
+    // start killed in the middle of its probe left (a process id no system
+    // hands out).
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a file");
+        const fs::path at = dir / ".velthorn-write-test";
+        if (folder)
+            fs::create_directory(at);
+        else
+            dir.write(".velthorn-write-test", "the player's");
+        dir.write(".velthorn-write-test.999999999.tmp", "");
+        const Res<void> writable = launch::check_writable(dir.str());
+        EXPECT_TRUE(writable) << writable.error();
+        EXPECT_EQ(fs::is_directory(at), folder);
+        if (!folder) {
+            std::ifstream in(at);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the player's");
+        }
+        EXPECT_FALSE(fs::exists(dir / ".velthorn-write-test.999999999.tmp"));
+        fs::remove_all(at);
+    }
 }
 
 } // namespace

@@ -207,12 +207,13 @@ Res<std::string> play_test_folder(const std::string& player) {
 
 Res<void> check_writable(const std::string& folder) {
     // The probe's name is longer than any file the game keeps there, so a
-    // path too long for a save's temporary file fails here as well.
+    // path too long for a save's temporary file fails here as well. Only
+    // its temporary file is made (and one a killed start left is removed
+    // first): a file or folder of the player's by the probe's own name is
+    // never touched.
     const std::string probe = in_folder(folder, ".velthorn-write-test");
-    TRY_VOID_CTX(replace_file(probe, ""), "cannot write in the player's folder \"" + folder + "\"");
-    std::error_code ec;
-    fs::remove(probe, ec);
-    return {};
+    remove_stale_temporaries(probe);
+    return pre_err(probe_write(probe), "cannot write in the player's folder \"" + folder + "\"");
 }
 
 } // namespace launch

@@ -161,9 +161,13 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     Fontset fontset = TRY_CTX(Fontset::load_fonts(font_context, system.folders().data, text_scale),
                               "cannot load fonts");
     const Cosmos cosmos = Cosmos::new_load(system.folders().data);
-    const std::string autosave = autosave_path(system.folders().player);
-    // A save cut short by a kill leaves its temporary file; it is of no use.
-    remove_stale_temporaries(autosave);
+    const std::string& player = system.folders().player;
+    // A write cut short by a kill leaves its temporary file; it is of no use.
+    for (const std::string& file :
+         {autosave_path(player), progress_path(player), attempt_path(player),
+          in_folder(player, "config.json"), in_folder(player, "options.json")})
+        remove_stale_temporaries(file);
+    const std::string autosave = autosave_path(player);
     State state = file_exists(autosave)
                       ? TRY_CTX(State::load(autosave), "cannot load state from autosave")
                       : State::initial();
@@ -179,8 +183,6 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
         state.need_reset_player = true;
     }
     // The player's progress per maze, kept beside the autosave.
-    const std::string& player = system.folders().player;
-    remove_stale_temporaries(progress_path(player));
     Progress progress = Progress::open(progress_path(player));
     // The saved attempt goes on: its move counter is the one saved with it,
     // not the progress file's, which may have counted moves a crash lost.

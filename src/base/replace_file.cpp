@@ -154,6 +154,18 @@ Res<void> replace_file(const std::string& path, std::string_view bytes) {
     return {};
 }
 
+Res<void> probe_write(const std::string& path) {
+    const std::string temp = temp_name_of(path, ::getpid());
+    Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666)};
+    if (file.fd < 0)
+        return err(os_error(errno));
+    const int synced = ::fsync(file.fd) == 0 ? 0 : errno;
+    ::unlink(temp.c_str());
+    if (synced != 0)
+        return err(os_error(synced));
+    return {};
+}
+
 void remove_stale_temporaries(const std::string& path) {
     Res<std::string> target = follow_links(path);
     if (!target)

@@ -16,6 +16,11 @@
 // or says what stands at the path.
 [[nodiscard]] Res<void> replace_file(const std::string& path, std::string_view bytes);
 
+// Proves that `replace_file(path, ...)` can write its temporary file: makes
+// "<file>.<pid>.tmp" beside `path`, flushes it to the disk and removes it.
+// Nothing at `path` itself is touched, whatever stands there.
+[[nodiscard]] Res<void> probe_write(const std::string& path);
+
 // Removes the temporary files that a writer stopped in the middle of
 // `replace_file` (a kill, a power cut) left beside the file at `path`: those
 // whose process is gone. Best effort: what cannot be removed stays.

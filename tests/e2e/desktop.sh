@@ -95,7 +95,9 @@ check "a second damaged progress file does not replace the first" \
 start_game --fresh "$game" "$bin" --maze 1
 quit
 wait_exit 0 "a saved start"
-touch "$game/progress.json.999999999.tmp"
+for file in progress.json autosave.jzn attempt.json config.json options.json; do
+    touch "$game/$file.999999999.tmp"
+done
 start_game "$game" "$bin"
 keys Left Right Left Right Left
 kill -9 "$game_pid"
@@ -106,7 +108,7 @@ game_pid=""
 check "moves that change no best write no progress" \
     "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["mazes"].get("0001", {}).get("moves", "none"))' "$game/progress.json")" "none"
 start_game "$game" "$bin"
-check "a stale temporary progress file is removed" "$([ -e "$game/progress.json.999999999.tmp" ] && echo left)" ""
+check "stale temporary files are removed" "$(cd "$game" && ls -- *.999999999.tmp 2>/dev/null)" ""
 quit
 wait_exit 0 "after the crash"
 check "the counter goes with the saved position" \
