@@ -64,6 +64,25 @@ TEST(KeyTable, AnActionTakesAllItsKeysAndItsCommandOnce) {
     EXPECT_FALSE(key_table::take(input, Action::Undo));
 }
 
+TEST(KeyTable, HelpWritesOneRowPerActionThatOpensOne) {
+    EXPECT_EQ(key_table::help_block(),
+              "  arrows, W A S D, keypad 8 2 4 6   turn (left, right) and step (up, down)\n"
+              "  Backspace, U, Z                   take the last step or turn back\n"
+              "  Y                                 do it again\n"
+              "  Enter                             offer the next maze; again: go there\n"
+              "                                    (a maze not done asks first); in the\n"
+              "                                    menu: confirm\n"
+              "  H                                 a hint: the best line's next move\n"
+              "  B                                 the best line, shown from the start\n"
+              "  L  [  ]  P                        how the player is drawn\n"
+              "  N                                 the numbers in every cell\n"
+              "  T                                 the telemetry\n"
+              "  Escape                            the menu: resume, restart, mazes, help,\n"
+              "                                    credits, about, settings, quit\n"
+              "  Up, Down, Home, End, PgUp, PgDn   in the menu: choose\n"
+              "  Left, Right                       on the settings page: change\n");
+}
+
 TEST(KeyTable, NoKeyDoesTwoThingsInOnePlace) {
     // The menu's groups overlap on purpose (yes and up share keys, tried in
     // turn by its screens); play, the chooser and the settings page do not.

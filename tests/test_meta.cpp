@@ -27,6 +27,7 @@
 #include "master/meta/meta.h"
 #include "master/meta/record.h"
 #include "master/meta/screens.h"
+#include "persist/progress.h"
 #include "persist/state.h"
 #include "temp_folder.h"
 #include "world/ether.h"
@@ -753,4 +754,50 @@ TEST_F(MetaMaster, QuitFromTheMenu) {
     ASSERT_TRUE(run({Key::End, Key::Enter}));
     EXPECT_TRUE(ether.quit);
     EXPECT_FALSE(ether.reload);
+}
+
+// What play asks of the flow: one that opens the menu raises `meta` and is
+// taken when the menu opens, on the screen it names; one that ends the
+// episode raises `reload` and is left for the run's loop of episodes.
+TEST_F(MetaMaster, TheMenuOpensOnWhatPlayAsked) {
+    Progress progress = Progress::open("");
+    Session play(progress, nullptr);
+    struct Case {
+        Transition asked;
+        Screen screen;
+        bool taken;
+    };
+    const Case cases[] = {
+        {{Transition::To::ConfirmNext}, Screen::StateLoss, true},
+        {{Transition::To::Ending}, Screen::Ending, true},
+        {{Transition::To::Settings, 3, "the last change failed"}, Screen::Settings, true},
+        {{Transition::To::TakeSettings, 3}, Screen::Menu, false},
+        {{Transition::To::ShowLine, 7}, Screen::Menu, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.asked.to));
+        MMeta fresh;
+        Ether world;
+        Lingua words{"en", m_dir.str()};
+        Context ctx{*system, *fontset, words, cosmos, state, world, &play};
+        const Res<void> started = fresh.start(ctx);
+        ASSERT_TRUE(started) << started.error();
+        session::ask(play, world, c.asked);
+        EXPECT_EQ(world.meta, c.asked.opens_menu());
+        EXPECT_EQ(world.reload, c.asked.ends_episode());
+        world.meta = true;
+        ASSERT_TRUE(fresh.run(ctx));
+        const MetaRecord& rec = *fresh.record();
+        EXPECT_EQ(rec.screen, c.screen);
+        EXPECT_EQ(play.transition.to, c.taken ? Transition::To::None : c.asked.to);
+        if (c.screen == Screen::StateLoss) {
+            EXPECT_EQ(rec.return_screen, Screen::NextMaze);
+            EXPECT_EQ(rec.answer, Answer::No);
+        }
+        if (c.screen == Screen::Settings) {
+            EXPECT_EQ(rec.settings.item, 3);
+            EXPECT_EQ(rec.settings.note, "the last change failed");
+        }
+        play.transition = {};
+    }
 }

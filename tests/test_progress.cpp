@@ -232,6 +232,7 @@ TEST_F(ProgressFile, MovesThatChangeNoBestWaitForTheFlush) {
     // A new best is written at once, with the counter as it stands.
     progress.reached(0, 0.25);
     progress.store();
+    EXPECT_FALSE(progress.changed()) << "the write took the counter with the best";
     progress.flush();
     fs::remove(file());
     progress.set_moves(0, 41);

@@ -60,15 +60,41 @@ def resolve(repo, including, name):
     return None
 
 
+def named_files(readme):
+    """The (folder, name) pairs the section "## Every file" of src/README.md
+    names: a bullet "- `room/`" opens a folder of src/, a nested "- `sub/`:"
+    a folder inside it for its own line; a name is `name.h`, `name.cpp` or
+    `name.*`. A room whose bullet points back to the table ("as its row
+    above says") is named by its row there."""
+    text = readme.read_text(encoding="utf-8")
+    start = text.find("\n## Every file")
+    section = text[start:text.find("\n## ", start + 1)] if start >= 0 else ""
+    named, top = set(), ""
+    for line in section.splitlines():
+        opened = re.match(r"^- `([^`]+)`", line)
+        if opened:
+            top = opened.group(1).rstrip("/") if opened.group(1).endswith("/") else ""
+        nested = re.match(r"^\s+- `([^`]+)/`:", line)
+        folder = f"{top}/{nested.group(1)}" if nested else top
+        names = TICKED.findall(line)
+        if opened and "as its row above says" in line:
+            row = next((r for r in text.splitlines() if r.startswith(f"| `{top}/`")), "")
+            names = TICKED.findall(row)
+        named.update((folder, name) for name in names)
+    return named
+
+
 def unnamed_files(repo):
-    """The files of src/ that src/README.md does not name, as `name.h`,
-    `name.cpp` or `name.*`: the map must know every file's job."""
-    named = set(TICKED.findall((repo / "src" / "README.md").read_text(encoding="utf-8")))
+    """The files of src/ that src/README.md does not name in their folder:
+    the map must know every file's job."""
+    named = named_files(repo / "src" / "README.md")
     faults = []
     for path in sorted((repo / "src").rglob("*")):
         if path.suffix not in SOURCES or not path.is_file():
             continue
-        if path.name not in named and f"{path.stem}.*" not in named:
+        folder = path.parent.relative_to(repo / "src").as_posix()
+        folder = "" if folder == "." else folder
+        if (folder, path.name) not in named and (folder, f"{path.stem}.*") not in named:
             faults.append(f"{path.relative_to(repo)}: not named in src/README.md")
     return faults
 

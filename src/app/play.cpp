@@ -69,14 +69,16 @@ struct Run {
 };
 
 // For as long as it lives, a lost display saves the game before the process
-// ends: the writes in flight are waited for (the periodic autosave writes
-// the same file), then the player's state and the progress are written.
+// ends: the progress is flushed first (its own write in flight is waited
+// for, and one that failed is tried again), then the other writes in flight
+// are waited for (the periodic autosave writes the same file as the save),
+// then the player's state is written.
 class DisplayLossSave {
   public:
     DisplayLossSave(State& state, Run& run, const std::string& player) {
         sys::display_loss::set_hook([&state, &run, player]() -> std::string {
-            BackgroundWriter::wait_all();
             run.progress.flush();
+            BackgroundWriter::wait_all();
             const Res<void> saved = save_game(player, run.to_save(state), run.progress);
             return saved ? "; the game was saved" : "; " + saved.error();
         });

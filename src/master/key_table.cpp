@@ -88,6 +88,15 @@ constexpr auto kTable = std::to_array<Binding>({
     bind(More, Settings, {Key::Right, Key::Kp6}),
 });
 
+// Every action has exactly one row, so `binding` always finds one.
+constexpr bool one_row_each() {
+    for (int a = 0; a <= static_cast<int>(Action::More); ++a)
+        if (std::ranges::count(kTable, static_cast<Action>(a), &Binding::action) != 1)
+            return false;
+    return true;
+}
+static_assert(one_row_each(), "every action has one row of the key table");
+
 // The column where `--help` writes what the keys do.
 constexpr size_t kDoesColumn = 36;
 

@@ -56,7 +56,7 @@ enum class Action : uint8_t {
     ChooserLine, // the par line of the maze under the cursor
     // The settings page.
     Less,
-    More,
+    More, // the last: the table's check counts up to it
 };
 
 // Where an action's keys are taken.

@@ -37,7 +37,9 @@ BackgroundWriter::~BackgroundWriter() {
 
 void BackgroundWriter::wait_all() {
     const std::lock_guard<std::mutex> guard(g_writers_lock);
-    // Each writer's owner learns of its failure from its own next write.
+    // Their outcomes are dropped: the owners that care (the progress) have
+    // waited for theirs before this, and the save that follows replaces
+    // what a periodic autosave wrote.
     for (BackgroundWriter* writer : writers())
         static_cast<void>(writer->wait());
 }

@@ -5,6 +5,7 @@ Res<void> write_game(const State& state, const std::string& autosave,
                      const StateWriter& write) {
     TRY_VOID(write(state, autosave));
     if (attempt)
-        static_cast<void>(write_attempt(attempt_file, *attempt)); // see above: not the save's
+        // The counter is a help, not the save (see the header).
+        static_cast<void>(write_attempt(attempt_file, *attempt));
     return {};
 }

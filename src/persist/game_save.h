@@ -18,8 +18,9 @@ using StateWriter = std::function<Res<void>(const State&, const std::string&)>;
 
 // Writes `state` to `autosave` with `write`, then, once it is on the disk,
 // `attempt` (when there is one) to `attempt_file`. The counter is a help
-// after a crash, not part of the save: a failure to write it leaves the
-// progress file's count in use and is not the save's failure.
+// after a crash, not part of the save: a failure to write it is not the
+// save's failure, and the next start counts from the progress file's
+// counter (the one written with the last best or the last episode's end).
 [[nodiscard]] Res<void> write_game(const State& state, const std::string& autosave,
                                    const std::optional<Attempt>& attempt,
                                    const std::string& attempt_file,

@@ -221,6 +221,19 @@ constexpr bool kind_fits(const Setting& s) {
 }
 static_assert(std::all_of(kTable.begin(), kTable.end(), kind_fits));
 
+// What the page needs of an entry: a step to move by, and a text for each
+// value a flag or a choice can hold.
+constexpr bool page_fits(const Setting& s) {
+    if ((s.page == Page::Step || s.page == Page::Scale) && s.step <= 0)
+        return false;
+    if (s.page == Page::Toggle)
+        return s.kind == Kind::Flag && s.value_labels.size() == 2;
+    if (s.page == Page::Cycle || s.page == Page::Window)
+        return s.kind == Kind::Choice && s.value_labels.size() == s.names.size();
+    return true;
+}
+static_assert(std::all_of(kTable.begin(), kTable.end(), page_fits));
+
 // Calls `use` with the field a setting's slot names within `values` (const
 // or not).
 template <class V, class F> decltype(auto) with_field(const Setting& setting, V& values, F&& use) {
