@@ -59,11 +59,16 @@ struct Run {
     std::optional<State> outer;
     // The designer's play test, if this run is one.
     PlayTest* test = nullptr;
+    // While the play test shows why its maze cannot load, its world holds no
+    // mass: the state from before waits here, to be saved and played on.
+    std::optional<State> before_faults;
 
     // The state the autosave must hold now: the player's own.
     const State& to_save(const State& state) const {
         if (outer)
             return *outer;
+        if (before_faults)
+            return *before_faults;
         return session != nullptr ? session::saved_state(*session, state) : state;
     }
 };
@@ -121,6 +126,8 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
             ? test_world(*run.test, cosmos, system, *run.pars)
             : TRY_CTX(Ether::new_(system.width(), system.height(), system.folders().data, state),
                       "cannot init ether from state");
+    if (testing && !run.test->faults.empty())
+        run.before_faults = state;
     // A distribution saved for another shape of maze (the maze files changed
     // between runs) is as good as none: start the player afresh. A play
     // test's maze read again keeps the position where it still can stand.
@@ -145,6 +152,10 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     Context ctx{system, fontset, lingua, cosmos, state, ether, &session};
     Res<void> played = maze::play(ctx);
     run.session = nullptr;
+    if (run.before_faults) {
+        state = session::back_to_own(std::move(*run.before_faults), state);
+        run.before_faults.reset();
+    }
     // The progress reaches the disk however the episode ended.
     run.progress.flush();
     TRY_VOID_CTX(std::move(played), "cannot play maze");
@@ -198,9 +209,13 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     const std::string mazes = in_folder(system.folders().data, "mazes");
     const Res<MazeTitles> catalogue = build_catalogue(mazes);
     ParTable pars = catalogue ? read_pars(mazes, *catalogue) : ParTable{};
-    Run run{progress,     catalogue ? &*catalogue : nullptr,
-            &pars,        nullptr,
-            std::nullopt, test ? &*test : nullptr};
+    Run run{.progress = progress,
+            .catalogue = catalogue ? &*catalogue : nullptr,
+            .pars = &pars,
+            .session = nullptr,
+            .outer = {},
+            .test = test ? &*test : nullptr,
+            .before_faults = {}};
     // A lost display saves the last pass's state and the progress first.
     const DisplayLossSave on_loss(state, run, player);
     // What the next episode opens with.

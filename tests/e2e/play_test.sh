@@ -65,6 +65,20 @@ keys Escape End Return
 wait_exit 0 "edited and read again"
 check "F5 read the edit and kept the position" "$(test_field dead_prob)" "1.0"
 
+# A maze broken while it is played: the faults are shown, and a quit then
+# saves the position from before the break, not the faults' empty world.
+write_draft "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+rm -rf "$game/play-test"
+start_game "$game" "$bin" --maze "$draft"
+keys Up
+write_draft "XXXXX" "X.E.X" "X.x.X" "X.P.X" "XXXXX"
+keys F5
+sleep 0.5
+keys Escape End Return
+wait_exit 0 "quit while the faults are shown"
+check "the position from before the break is saved" \
+    "$(test_field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[2][2][1])' 2>/dev/null)" "1.0"
+
 # A path that is no folder is a usage error.
 start_code="$(cd "$game" && "$bin" --maze "$work/nowhere" >/dev/null 2>"$work/stderr"; echo $?)"
 check "no such maze folder: usage error" "$start_code" "2"
