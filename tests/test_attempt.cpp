@@ -10,6 +10,8 @@
 #include "app/folder_lock.h"
 #include "app/launch.h"
 #include "persist/attempt.h"
+#include "persist/game_save.h"
+#include "persist/state.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +30,37 @@ TEST(Attempt, RoundTripsAndRefusesWhatIsNotOne) {
     dir.write("attempt.json", R"({"maze":7})");
     EXPECT_FALSE(read_attempt(path));
     EXPECT_FALSE(read_attempt((dir.path() / "none.json").string()));
+}
+
+// The game's one writer of a save: the counter goes only after the state,
+// and a counter that cannot be written does not fail the save.
+TEST(WriteGame, TheCounterFollowsTheStateOrNothing) {
+    TempFolder dir{"game-save"};
+    const std::string autosave = (dir / "autosave.jzn").string();
+    const std::string attempt = attempt_path(dir.str());
+    const StateWriter refuse = [](const State&, const std::string&) -> Res<void> {
+        return err("disk full");
+    };
+    const Res<void> refused = write_game(State{}, autosave, Attempt{3, 9}, attempt, refuse);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "disk full");
+    EXPECT_FALSE(fs::exists(attempt)) << "no counter without its state";
+
+    State state;
+    state.i_mazeslot = 3;
+    ASSERT_TRUE(write_game(state, autosave, Attempt{3, 9}, attempt));
+    EXPECT_EQ(State::load(autosave)->i_mazeslot, 3);
+    EXPECT_EQ(read_attempt(attempt), (Attempt{3, 9}));
+
+    // A counter file that cannot be written (a folder in its place) leaves
+    // the save a success.
+    fs::remove(attempt);
+    fs::create_directory(attempt);
+    EXPECT_TRUE(write_game(state, autosave, Attempt{3, 10}, attempt));
+    // Without a counter (a screen shown alone) only the state is written.
+    fs::remove(attempt);
+    EXPECT_TRUE(write_game(state, autosave, std::nullopt, attempt));
+    EXPECT_FALSE(fs::exists(attempt));
 }
 
 TEST(FolderLock, OneCopyPerFolderUntilItEnds) {

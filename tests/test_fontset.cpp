@@ -16,7 +16,6 @@
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
-using sys::video::FontContext;
 using sys::video::FontContextHandle;
 
 namespace {

@@ -24,7 +24,6 @@
 #include "sys/video/text.h"
 #include "temp_folder.h"
 
-namespace fs = std::filesystem;
 using namespace sys::video;
 using namespace std::string_view_literals;
 

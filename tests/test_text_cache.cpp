@@ -16,8 +16,6 @@ using namespace sys::video;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A data folder of the test's own with two fonts under "_/fonts/" and the
 // text engine up.
 class TextCacheTest : public FontFolderTest {

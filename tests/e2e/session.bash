@@ -39,6 +39,13 @@ start_game() { # [--fresh] folder to start in, then the command and its argument
     local folder="$1"
     shift
     [ "$fresh" -eq 1 ] && rm -f "$folder/autosave.jzn"
+    # The window of a game that just ended may still be listed until the X
+    # server has noticed its client is gone: wait for it to go, so that the
+    # search below finds only the new game's window.
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --onlyvisible --name '^vElThOrN$' 2>/dev/null)" ] && break
+        sleep 0.1
+    done
     (cd "$folder" && exec "$@") >"$work/stdout" 2>"$work/stderr" &
     game_pid=$!
     window=""
