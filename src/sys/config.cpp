@@ -7,14 +7,9 @@
 #include "json/reader.h"
 
 Res<Config> Config::parse(std::string_view json) {
-    using namespace settings;
-    Values values;
-    TRY_VOID(json::read_document(json, [&](json::Value& v) {
-        return json::read_fields(v, keys(Store::Config), json::strict,
-                                 [&](size_t i, json::Value& f) {
-                                     return read_value(setting_at(Store::Config, i), f, values);
-                                 });
-    }));
+    // Every key is required.
+    settings::Values values =
+        TRY(settings::read_document(json, settings::Store::Config, json::strict));
     return std::move(values.config);
 }
 

@@ -16,17 +16,13 @@
 namespace {
 
 constexpr std::string_view kFileName = "options.json";
+
 } // namespace
 
 Res<Options> Options::parse(std::string_view json) {
-    using namespace settings;
-    Values values;
-    TRY_VOID(json::read_document(json, [&](json::Value& v) {
-        return json::read_fields(v, keys(Store::Options), json::lenient,
-                                 [&](size_t i, json::Value& f) {
-                                     return read_value(setting_at(Store::Options, i), f, values);
-                                 });
-    }));
+    // Every key is optional: an absent one keeps its default.
+    settings::Values values =
+        TRY(settings::read_document(json, settings::Store::Options, json::lenient));
     return values.options;
 }
 

@@ -368,6 +368,16 @@ Res<void> read_value(const Setting& setting, json::Value& value, Values& values)
     return {};
 }
 
+Res<Values> read_document(std::string_view json, Store store, json::Rules rules) {
+    Values values;
+    TRY_VOID(json::read_document(json, [&](json::Value& v) {
+        return json::read_fields(v, keys(store), rules, [&](size_t i, json::Value& field) {
+            return read_value(setting_at(store, i), field, values);
+        });
+    }));
+    return values;
+}
+
 std::string json_text(const Setting& setting, const Values& values) {
     const int64_t number = number_of(setting, values);
     switch (setting.kind) {

@@ -113,6 +113,9 @@ void set_number(const Setting& setting, Values& values, int64_t number);
 const std::string& text_of(const Setting& setting, const Values& values);
 void set_text(const Setting& setting, Values& values, std::string text);
 
+// Reads a whole file's text of `store` (the settings or the options file)
+// by `rules` into values that start at their defaults.
+[[nodiscard]] Res<Values> read_document(std::string_view json, Store store, json::Rules rules);
 // Reads the setting's JSON value into `values`, refusing a value outside
 // the bounds where the loader checks them.
 [[nodiscard]] Res<void> read_value(const Setting& setting, json::Value& value, Values& values);
