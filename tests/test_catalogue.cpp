@@ -220,7 +220,8 @@ TEST_F(ChooserTest, PlayedMazesShowTheirBestAtTheEndOfTheRow) {
     Res<MazeTitles> titles = build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     rec.maze_titles = std::move(*titles);
-    ASSERT_TRUE(lingua.load_text("meta.json", R"({"meta mazes moves": "moves"})"));
+    ASSERT_TRUE(
+        lingua.load_text("meta.json", R"({"meta mazes in": "in", "meta mazes yours": "yours"})"));
     const Progress played("progress.json", {
                                                {41, {0.375, 12, 14}},
                                                {42, {0.0, 0, 3}},
@@ -239,47 +240,69 @@ TEST_F(ChooserTest, PlayedMazesShowTheirBestAtTheEndOfTheRow) {
     want[4] = grid_row(40, {{2, "0038 • " + shade}});
     want[6] = grid_row(40, {{2, "0039 • " + shade}});
     want[8] = grid_row(40, {{2, "0040 • " + shade}});
-    want[10] = grid_row(40, {{2, "0041 ● Forty-one"}, {22, " 37.50% 12 moves"}});
+    want[10] = grid_row(40, {{2, "0041 ● Forty-one"}, {19, " yours 37.50% in 12"}});
     want[11] = "┌" + repeat("─", 38) + "┐";
     // A long title gives way to the best, with a blank between them.
     want[12] = grid_row(
-        40, {{0, "│"}, {2, "0042 • " + long_title(29)}, {24, " 0.00% 0 moves"}, {39, "│"}});
+        40, {{0, "│"}, {2, "0042 • " + long_title(29)}, {21, " yours 0.00% in 0"}, {39, "│"}});
     want[13] = "└" + repeat("─", 38) + "┘";
     want[14] = grid_row(40, {{2, "0043 • " + shade}});
-    want[16] = grid_row(40, {{2, "0044 • x"}, {22, " 100.00% 7 moves"}});
+    want[16] = grid_row(40, {{2, "0044 • x"}, {19, " yours 100.00% in 7"}});
     want[18] = grid_row(40, {{2, "0045 • " + shade}});
     want[20] = grid_row(40, {{2, "0046 • " + shade}});
     want[24] = grid_row(40, {{0, "{meta mazes hint act}"}});
     EXPECT_EQ(rows(), want);
 }
 
-TEST_F(ChooserTest, ParsStandBesideTheBestAndRoundDown) {
-    write("mazes/0041/title", "A");
-    write("mazes/0042/title", "B");
-    write("mazes/0043/title", "C");
+// The par's share and moves stand beside the player's best; the check mark
+// tells the par's share reached as the bar reads it, the star reached in no
+// more moves than the par's line.
+TEST_F(ChooserTest, ParsStandBesideTheBestWithTheirMarks) {
+    layout(60, 25);
+    for (const char* maze : {"41", "42", "43", "44", "45"})
+        write(std::string("mazes/00") + maze + "/title", "T");
     Res<MazeTitles> titles = build_catalogue(mazes());
     ASSERT_TRUE(titles) << titles.error();
     rec.maze_titles = std::move(*titles);
-    ASSERT_TRUE(
-        lingua.load_text("meta.json", R"({"meta mazes moves": "moves", "meta mazes par": "par"})"));
+    ASSERT_TRUE(lingua.load_text(
+        "meta.json",
+        R"({"meta mazes in": "in", "meta mazes yours": "yours", "meta mazes par": "par"})"));
     Progress played("progress.json", {
-                                         {41, {1.0, 4, 4, true}},
-                                         {42, {0.99999, 30, 31, false}},
+                                         {41, {1.0, 4, 4, true, 4}},
+                                         {42, {0.9999495, 30, 31, false, {}}},
+                                         {44, {0.99995, 9, 9, true, 9}},
+                                         {45, {1.0, 2, 2, true, {}}},
                                      });
     progress = &played;
-    const ParTable pars{{41, Par{30, 1.0, {Move::Up}}}, {43, Par{30, 0.375, {Move::Up}}}};
+    const std::vector<Move> four(4, Move::Up);
+    const ParTable pars{{41, Par{30, 1.0, four}},
+                        {42, Par{30, 0.99995, four}},
+                        {43, Par{30, 0.375, four}},
+                        {44, Par{30, 1.0, four}},
+                        {45, Par{30, 1.0, four}}};
     Session play(played, &rec.maze_titles);
     play.pars = &pars;
     session = &play;
-    rec.maze_cursor = 42;
-    state.i_mazeslot = 42;
+    rec.maze_cursor = 43;
+    state.i_mazeslot = 43;
     frame();
-    // The check mark tells a maze whose par was reached; 0.99999 reads 99.99.
-    // A long text covers the title, as the best alone does.
-    EXPECT_EQ(rows()[10], grid_row(40, {{2, "0041"}, {6, " ✓ 100.00% 4 moves · par 100.00%"}}));
-    EXPECT_EQ(rows()[12],
-              grid_row(40, {{0, "│"}, {2, "0042 ● B"}, {22, " 99.99% 30 moves"}, {39, "│"}}));
-    EXPECT_EQ(rows()[14], grid_row(40, {{2, "0043 • C"}, {27, " par 37.50%"}}));
+    const auto at_end = [](std::string text, int32_t chars) {
+        return std::pair{58 - chars, std::move(text)};
+    };
+    const auto row = [&](size_t y) { return rows()[y]; };
+    EXPECT_EQ(row(8), grid_row(60, {{2, "0041 • T"},
+                                    at_end(" ✓★ par 100.00% in 4 · yours 100.00% in 4", 41)}));
+    // 0.9999495 reads 99.99 against the par's 100.00: not at par.
+    EXPECT_EQ(row(10), grid_row(60, {{2, "0042 • T"},
+                                     at_end(" par 100.00% in 4 · yours 99.99% in 30", 38)}));
+    EXPECT_EQ(row(12),
+              grid_row(60, {{0, "│"}, {2, "0043 ● T"}, at_end(" par 37.50% in 4", 16), {59, "│"}}));
+    // Reached in more moves than the line: the check mark alone; a file
+    // from before the moves were kept has the mark alone too.
+    EXPECT_EQ(row(14), grid_row(60, {{2, "0044 • T"},
+                                     at_end(" ✓ par 100.00% in 4 · yours 100.00% in 9", 40)}));
+    EXPECT_EQ(row(16), grid_row(60, {{2, "0045 • T"},
+                                     at_end(" ✓ par 100.00% in 4 · yours 100.00% in 2", 40)}));
 }
 
 TEST_F(ChooserTest, NoLinesBeyondTheEndsOfTheRange) {

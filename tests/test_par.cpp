@@ -2,6 +2,7 @@
 // against the game's own dynamics.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -65,19 +66,25 @@ TEST(Par, ReadingRefusesWhatIsNotOne) {
     EXPECT_EQ(parse_par("bound: 30\nfree: 0.5\nline: UXD\n").error().rfind("line 3: ", 0), 0u);
 }
 
-TEST(ShareDown, OnlyAnExactWholeReadsAHundred) {
+// Every place that shows a share writes it as the bar does, correctly
+// rounded, and the figure read is the one "at par" is decided on.
+TEST(ShareText, ReadsAsTheBarWritesIt) {
     struct Case {
         double share;
         const char* text;
+        int64_t hundredths;
     };
     const Case cases[] = {
-        {1.0, "100.00"},       {0.99999, "99.99"},   {0.9999999999999999, "99.99"},
-        {0.375, "37.50"},      {0.0, "0.00"},        {0.5 - 1e-17, "50.00"},
-        {0.49999999, "49.99"}, {1.0 / 3.0, "33.33"}, {-0.1, "0.00"},
-        {2.0, "100.00"},       {0.00005, "0.00"},    {0.0001, "0.01"},
+        {1.0, "100.00", 10000},     {0.9999999, "100.00", 10000}, {0.99995, "100.00", 10000},
+        {0.9999495, "99.99", 9999}, {0.375, "37.50", 3750},       {0.0, "0.00", 0},
+        {0.00005, "0.01", 1},       {1.0 / 3.0, "33.33", 3333},   {-1e-17, "-0.00", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(format_share_down(c.share), c.text) << c.share;
+    for (const Case& c : cases) {
+        EXPECT_EQ(format_share(c.share), c.text) << c.share;
+        EXPECT_EQ(share_hundredths(c.share), c.hundredths) << c.share;
+    }
+    // What cannot be a share never reads as one reached.
+    EXPECT_LT(share_hundredths(std::nan("")), 0);
 }
 
 } // namespace

@@ -313,17 +313,38 @@ TEST_F(ProgressFile, AFileBeyondTheBoundIsSetAsideUnread) {
     EXPECT_TRUE(fs::exists(file()));
 }
 
-TEST(ProgressJson, TheParMarkIsWrittenWhereReachedAndMayBeAbsent) {
-    const Res<std::string> json =
-        progress_to_json({{1, {1.0, 4, 4, true}}, {2, {0.5, 3, 3, false}}});
+TEST(ProgressJson, TheParMarksAreWrittenWhereReachedAndMayBeAbsent) {
+    const ProgressTable table{
+        {1, {1.0, 4, 4, true, 4}}, {2, {0.5, 3, 3, false, {}}}, {3, {1.0, 9, 9, true, {}}}};
+    const Res<std::string> json = progress_to_json(table);
     ASSERT_TRUE(json) << json.error();
-    EXPECT_EQ(*json, R"({"mazes":{"0001":{"best_free":1.0,"best_moves":4,"moves":4,"par":true},)"
-                     R"("0002":{"best_free":0.5,"best_moves":3,"moves":3}}})");
+    EXPECT_EQ(*json, R"({"mazes":{"0001":{"best_free":1.0,"best_moves":4,"moves":4,"par":true,)"
+                     R"("par_moves":4},"0002":{"best_free":0.5,"best_moves":3,"moves":3},)"
+                     R"("0003":{"best_free":1.0,"best_moves":9,"moves":9,"par":true}}})");
     const Res<ProgressTable> back = progress_from_json(*json);
     ASSERT_TRUE(back) << back.error();
-    EXPECT_EQ(*back, (ProgressTable{{1, {1.0, 4, 4, true}}, {2, {0.5, 3, 3, false}}}));
+    EXPECT_EQ(*back, table);
     // Still required: the fields a file has always had.
     EXPECT_FALSE(progress_from_json(R"({"mazes":{"0001":{"best_free":1.0,"par":true}}})"));
+}
+
+// The par's moves are the fewest of any attempt that reached its share; a
+// merge keeps the fewer of both files.
+TEST(ProgressPar, TheFewestMovesAtParAreKept) {
+    Progress progress("never-written.json", {});
+    progress.set_moves(1, 9);
+    progress.reached_par(1);
+    progress.set_moves(1, 12);
+    progress.reached_par(1);
+    EXPECT_EQ(progress.find(1)->par_moves, 9u);
+    progress.set_moves(1, 7);
+    progress.reached_par(1);
+    EXPECT_EQ(progress.find(1)->par_moves, 7u);
+    const ProgressTable theirs{{1, {1.0, 5, 5, true, 5}}, {2, {1.0, 3, 3, true, {}}}};
+    const ProgressTable both = merged(progress.table(), theirs);
+    EXPECT_EQ(both.at(1).par_moves, 5u);
+    EXPECT_EQ(both.at(2).par_moves, std::nullopt);
+    EXPECT_TRUE(both.at(2).par);
 }
 
 TEST_F(ProgressFile, AFailedWriteIsTriedAgainAtTheFlush) {

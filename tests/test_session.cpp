@@ -442,6 +442,33 @@ TEST_F(ParPlay, TheHintFollowsTheParLineExactly) {
     EXPECT_EQ(state(), before);
 }
 
+// The par's mark follows the figure the bar shows: whatever reads as the
+// par's figure or better counts.
+TEST_F(ParPlay, TheParCountsAsReachedWhenItsFigureReads) {
+    struct Case {
+        double free;
+        double par;
+        bool reached;
+    };
+    const Case cases[] = {
+        {0.99995, 1.0, true},        // reads 100.00
+        {0.9999999, 1.0, true},      // reads 100.00
+        {0.9999495, 0.99995, false}, // 99.99 against 100.00
+        {0.9999495, 0.99991, true},  // 99.99 against 99.99
+        {1.0, 1.0, true},
+    };
+    for (const Case& c : cases) {
+        m_pars[3].free = c.par;
+        Progress fresh((m_bench->dir() / "judged.json").string(), {});
+        Session judged(fresh, &m_catalogue);
+        judged.pars = &m_pars;
+        State reached = state();
+        reached.free_prob = c.free;
+        session::move_ended(&judged, reached);
+        EXPECT_EQ(fresh.find(3) != nullptr && fresh.find(3)->par, c.reached) << c.free;
+    }
+}
+
 TEST_F(ParPlay, TheDemonstrationGivesThePlayersOwnStateBack) {
     play({Key::Left});
     const State before = state();

@@ -73,20 +73,35 @@ void append_exp2(std::string& out, double value) {
     out.append(text.substr(digits));
 }
 
-std::string format_share_down(double share) {
-    if (!(share > 0.0))
-        return "0.00";
-    if (share >= 1.0)
-        return "100.00";
-    // Hundredths of a percent: share x 10000 rounded down. The product is
-    // rounded once, so it may land on the next whole number; the exact
-    // remainder (one fused multiply-add) says when to step back.
-    double hundredths = std::floor(share * 10000.0);
-    if (std::fma(share, 10000.0, -hundredths) < 0.0)
-        hundredths -= 1.0;
-    const auto whole = static_cast<int64_t>(hundredths);
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(whole / 100),
-                  static_cast<long long>(whole % 100));
-    return text;
+std::string format_share(double share) {
+    std::string out;
+    append_share(out, share);
+    return out;
+}
+
+void append_share(std::string& out, double share) {
+    append_fixed(out, share * 100.0, 2);
+}
+
+int64_t share_hundredths(double share) {
+    // Read back from the very text shown, so the figure and the decision
+    // can never part.
+    std::array<char, kFixedBuffer> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                         share * 100.0, std::chars_format::fixed, 2);
+    if (ec != std::errc{} || !std::isfinite(share))
+        return std::numeric_limits<int64_t>::min();
+    int64_t hundredths = 0;
+    bool negative = false;
+    for (const char* c = buffer.data(); c != end; ++c) {
+        if (*c == '-')
+            negative = true;
+        else if (*c >= '0' && *c <= '9')
+            hundredths = hundredths * 10 + (*c - '0');
+        // Shares lie within 0 and 1; a wild value saturates rather than wraps.
+        if (hundredths > std::numeric_limits<int64_t>::max() / 20)
+            return negative ? std::numeric_limits<int64_t>::min()
+                            : std::numeric_limits<int64_t>::max();
+    }
+    return negative ? -hundredths : hundredths;
 }

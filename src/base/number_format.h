@@ -18,10 +18,17 @@ inline std::string format_fixed2(double value) {
     return format_fixed(value, 2);
 }
 
-// A share of the whole (0 to 1) as a percentage with two decimals, rounded
-// down: only an exact whole reads "100.00", so 0.99999 reads "99.99" and a
-// better result stays visible. Outside 0 to 1 (or not finite) it is clamped.
-std::string format_share_down(double share);
+// A share of the whole (0 to 1) as the play screen's bar writes it: the
+// share times 100 with two decimals, correctly rounded ("99.99" for
+// 0.9999495, "100.00" for 0.9999999). Every other place that shows a share
+// (the maze chooser, the ending page, the designers' tools) uses this, so a
+// share reads the same wherever it stands.
+std::string format_share(double share);
+void append_share(std::string& out, double share);
+// The share as it reads, in hundredths of a percent (9999 for "99.99"):
+// what "as good as the par" is decided on, so that whatever reads as the
+// par's figure counts. Not-finite shares read as the lowest value.
+int64_t share_hundredths(double share);
 
 // `value` as one digit, a point, two digits, "e" and the decimal exponent
 // with no plus sign and no leading zeros: 0.25 is "2.50e-1", 1 is "1.00e0",

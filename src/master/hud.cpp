@@ -59,7 +59,7 @@ void draw_bar(const FrameView& frame, const State& state, int32_t bar_height,
 enum class Align { Left, Centre, Right };
 
 struct Share {
-    double percent;
+    double share; // of the whole: 0.375 reads "37.50%"
     std::string_view label_id;
     uint32_t colour;
     Align align;
@@ -71,17 +71,17 @@ void draw_shares(Context& ctx, const FrameView& frame, HudRecord& record) {
     const State& state = ctx.state;
     const BarColours& colours = bar_colours(ctx.system.options().palette);
     const std::array<Share, 3> shares{{
-        {state.dead_prob * 100.0, "states dead", colours.dead_text, Align::Left},
-        {((1.0 - state.dead_prob) - state.free_prob) * 100.0, "states maze", colours.maze_text,
+        {state.dead_prob, "states dead", colours.dead_text, Align::Left},
+        {(1.0 - state.dead_prob) - state.free_prob, "states maze", colours.maze_text,
          Align::Centre},
-        {state.free_prob * 100.0, "states free", colours.free_text, Align::Right},
+        {state.free_prob, "states free", colours.free_text, Align::Right},
     }};
     const Font& font = ctx.fontset.get(FontSlot::StatesDistribution);
     const int32_t w = frame.width();
     for (const Share& share : shares) {
         std::string& text = record.scratch;
         text.clear();
-        append_fixed(text, share.percent, 2);
+        append_share(text, share.share);
         text.append("% ").append(ctx.lingua.get_or_echo(share.label_id));
         const Res<const Image*> image = record.shares.get(font, text, 0, share.colour);
         if (!image)

@@ -16,13 +16,15 @@ namespace {
 constexpr std::string_view kFileName = "progress.json";
 
 Res<void> read_maze(json::Value& value, MazeProgress& out) {
-    static constexpr std::array<json::Field<MazeProgress>, 4> fields{{
+    static constexpr std::array<json::Field<MazeProgress>, 5> fields{{
         {"best_free", [](json::Value& v, MazeProgress& p) { return v.read_f64(p.best_free); }},
         {"best_moves", [](json::Value& v, MazeProgress& p) { return v.read_u64(p.best_moves); }},
         {"moves", [](json::Value& v, MazeProgress& p) { return v.read_u64(p.moves); }},
         {"par", [](json::Value& v, MazeProgress& p) { return v.read_bool(p.par); }},
+        {"par_moves",
+         [](json::Value& v, MazeProgress& p) { return v.read_u64(p.par_moves.emplace()); }},
     }};
-    // "par" came later: a file written before it still loads.
+    // "par" and "par_moves" came later: a file written before them still loads.
     return json::read_record(value, fields, json::Rules{json::Absent::Error, 3}, out);
 }
 
@@ -93,6 +95,10 @@ Res<std::string> progress_to_json(const ProgressTable& table) {
         if (progress.par) {
             w.key("par");
             w.write_bool(true);
+        }
+        if (progress.par && progress.par_moves) {
+            w.key("par_moves");
+            w.write_u64(*progress.par_moves);
         }
         w.end_object();
     }
@@ -172,8 +178,10 @@ void Progress::reached(int32_t maze, double free) {
 
 void Progress::reached_par(int32_t maze) {
     MazeProgress& progress = m_table[maze];
-    if (!progress.par)
+    if (!progress.par || !progress.par_moves || progress.moves < *progress.par_moves) {
+        progress.par_moves = progress.moves;
         m_changed = true;
+    }
     progress.par = true;
 }
 
@@ -195,6 +203,8 @@ ProgressTable merged(ProgressTable ours, const ProgressTable& theirs) {
             continue;
         MazeProgress& mine = entry->second;
         mine.par = mine.par || other.par;
+        if (other.par_moves && (!mine.par_moves || *other.par_moves < *mine.par_moves))
+            mine.par_moves = other.par_moves;
         if (other.best_free > mine.best_free ||
             (other.best_free == mine.best_free && other.best_moves < mine.best_moves)) {
             mine.best_free = other.best_free;

@@ -4,8 +4,10 @@
 // autosave keeps exactly its eleven fields.
 //
 // The file is compact JSON, mazes by their four-digit names:
-//   {"mazes":{"0003":{"best_free":0.375,"best_moves":12,"moves":14,"par":true}}}
-// ("par" only where the maze's par was reached; a file without it loads).
+//   {"mazes":{"0003":{"best_free":0.375,"best_moves":12,"moves":14,"par":true,
+//                     "par_moves":13}}}
+// ("par" only where the share of the maze's par was reached, "par_moves"
+// with the fewest moves that reached it; a file without either loads).
 // A missing file means no progress yet. A damaged one must not keep the
 // game from starting: it is kept aside as "progress.json.bad" (".bad.2" and
 // so on when that name is taken), one line on standard error says so, and
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +28,10 @@ struct MazeProgress {
     double best_free = 0.0;  // the most mass set free (1.0 is the whole start mass)
     uint64_t best_moves = 0; // the fewest moves that set `best_free` free
     uint64_t moves = 0;      // steps and turns of the current attempt
-    bool par = false;        // the maze's par was reached (written only when true)
+    bool par = false;        // the par's share was reached (written only when true)
+    // The fewest moves with which the par's share was reached; absent in a
+    // file written before the game counted them.
+    std::optional<uint64_t> par_moves = std::nullopt;
 
     bool operator==(const MazeProgress&) const = default;
 };
@@ -76,7 +82,7 @@ class Progress {
     // A move ended with `free` set free: a new best, or the same best in
     // fewer moves, is kept with the current moves.
     void reached(int32_t maze, double free);
-    // A move reached the maze's par.
+    // A move reached the share of the maze's par with the current moves.
     void reached_par(int32_t maze);
 
     // True while the last write failed (told once on standard error).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/number_format.h"
 #include "persist/state.h"
 #include "world/catalogue.h"
 #include "world/ether.h"
@@ -71,7 +72,9 @@ void move_ended(Session* session, const State& state) {
     session->history.prepare(state.player_distrib.mass.size());
     session->hints.hint.reset();
     session->progress.reached(state.i_mazeslot, state.free_prob);
-    if (const Par* par = par_of(*session, state); par != nullptr && state.free_prob >= par->free)
+    // The par counts as reached when the bar reads its figure or better.
+    if (const Par* par = par_of(*session, state);
+        par != nullptr && share_hundredths(state.free_prob) >= share_hundredths(par->free))
         session->progress.reached_par(state.i_mazeslot);
     session->progress.store();
     session->offer.all_lost = false;

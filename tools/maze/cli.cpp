@@ -19,7 +19,7 @@ std::string number(double value) {
 }
 
 std::string percent(double share) {
-    return format_share_down(share) + " %";
+    return format_share(share) + " %";
 }
 
 bool read_count(std::string_view name, std::string_view text, size_t& out, std::string& fault) {

@@ -21,11 +21,12 @@ using key_table::take;
 
 namespace {
 
-// A maze's best and par, right-aligned to end where the title's room ends
-// (column cols - 3): " ✓ 96.30% 38 moves · par 99.98%", a blank first to
-// part it from a long title it covers. The check mark tells a maze whose
-// par the player reached; shares are rounded down, so only an exact whole
-// reads 100.00%.
+// A maze's par and the player's best, right-aligned to end where the
+// title's room ends (column cols - 3), a blank first to part it from a long
+// title it covers: " ✓★ par 99.99% in 13 · yours 99.99% in 15". The check
+// mark tells that the par's share was reached, the star that it was reached
+// in no more moves than the par's line. Shares read as the play screen's
+// bar writes them, and the marks follow what they read.
 void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
     const MazeProgress* best = io.progress ? io.progress->find(maze) : nullptr;
     const Par* par = nullptr;
@@ -35,19 +36,28 @@ void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
     }
     if (best == nullptr && par == nullptr)
         return;
+    const std::string_view in = io.lingua.get_or_echo("meta mazes in");
+    const auto append_line = [&](std::string& text, double share, uint64_t moves) {
+        append_share(text, share);
+        text.append("% ").append(in).append(" ").append(std::to_string(moves));
+    };
     std::string text = " ";
-    if (best != nullptr) {
-        if (best->par)
-            text.append("✓ ");
-        text.append(format_share_down(best->best_free)).append("% ");
-        text.append(std::to_string(best->best_moves)).append(" ");
-        text.append(io.lingua.get_or_echo("meta mazes moves"));
-    }
+    if (best != nullptr && best->par)
+        text.append("✓");
+    if (best != nullptr && par != nullptr && best->par_moves &&
+        *best->par_moves <= par->line.size())
+        text.append("★");
+    if (text.size() > 1)
+        text.append(" ");
     if (par != nullptr) {
+        text.append(io.lingua.get_or_echo("meta mazes par")).append(" ");
+        append_line(text, par->free, par->line.size());
         if (best != nullptr)
-            text.append(" ·");
-        text.append(" ").append(io.lingua.get_or_echo("meta mazes par")).append(" ");
-        text.append(format_share_down(par->free)).append("%");
+            text.append(" · ");
+    }
+    if (best != nullptr) {
+        text.append(io.lingua.get_or_echo("meta mazes yours")).append(" ");
+        append_line(text, best->best_free, best->best_moves);
     }
     term.print(text, term.cols - 2 - chars(text), row);
 }
