@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/folders.h"
+#include "maze_grid.h"
 #include "persist/state.h"
 #include "temp_folder.h"
 #include "world/ether.h"
@@ -389,13 +390,6 @@ TEST(EtherLayout, CellSizeAndOriginFollowTheFrame) {
         EXPECT_EQ(ether.layout.origin_x, c.origin_x);
         EXPECT_EQ(ether.layout.origin_y, c.origin_y);
     }
-}
-
-Ether maze_of(const std::vector<std::string>& objects) {
-    const std::vector<std::string> sprites(objects.size(), std::string(objects[0].size(), '0'));
-    Res<MazeGrid> grid = parse_maps(objects, sprites, sprites);
-    EXPECT_TRUE(grid) << grid.error();
-    return Ether::from_maze(Maze{"", "", "", std::move(*grid)}, 640, 480);
 }
 
 double total_mass(const Distrib& distrib) {

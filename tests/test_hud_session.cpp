@@ -12,6 +12,7 @@
 
 #include "base/saturate.h"
 #include "content/fontset.h"
+#include "content/lingua.h"
 #include "master/hud.h"
 #include "persist/progress.h"
 #include "stage_fixture.h"
@@ -107,4 +108,28 @@ TEST_F(HudSession, CounterAtTheRightOfTheTitleStripAndTheOfferInTheMiddle) {
     blend_into(want, offer, (kWidth >> 1) - (offer.width() >> 1),
                (kHeight >> 1) - (offer.height() >> 1), 208, 8);
     EXPECT_EQ(frame(&session), want);
+}
+
+// The hint's words in the shipped English: each kind, both lines when going
+// back does better than the line on from here, the budget grouped.
+TEST(HintText, EachKindInTheShippedWords) {
+    Lingua lingua("en", (stage::source_dir() / "game").string());
+    ASSERT_TRUE(lingua.load({"states"}));
+    struct Case {
+        Hint hint;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{HintKind::Next, Move::Up, 0, 0.963}, "Hint: Up: 96.30% reachable"},
+        {{HintKind::Undos, Move::Left, 1, 0.99995}, "Hint: 1 undo, then Left: 100.00% reachable"},
+        {{HintKind::Undos, Move::Left, 2, 0.9999, Move::Down, 0.5},
+         "Hint: Down: 50.00% reachable · better: 2 undos, then Left: 99.99% reachable"},
+        {{HintKind::Restart, Move::Right, 0, 1.0},
+         "Hint: restart the maze, then Right: 100.00% reachable"},
+        {{HintKind::AtBest}, "Hint: no line within the par's 30 moves frees more from here"},
+        {{HintKind::GaveUp}, "Hint: no better line found within 2 000 000 distributions"},
+        {{HintKind::NoPar}, "No hint: this maze has no par"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hint_text(lingua, c.hint, 30), c.text);
 }

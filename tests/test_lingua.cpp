@@ -2,14 +2,20 @@
 // members visited in byte order of their names, and the look-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/folders.h"
 #include "content/lingua.h"
 #include "temp_folder.h"
+#include "json/reader.h"
 
 namespace fs = std::filesystem;
 
@@ -173,4 +179,60 @@ TEST_F(LinguaTest, AKeptEchoGivesWayToALaterText) {
     ASSERT_EQ(error_of(lingua.load({"states"})), "<success>");
     EXPECT_EQ(lingua.get_or_echo("states moves"), "Moves");
     EXPECT_EQ(echo, "{states moves}") << "a view handed out stays valid";
+}
+
+namespace {
+
+// Each id of a shipped table with the placeholders ("{n}", "{key W}") its
+// text holds, in order. The numbered lines of a page ("meta help 07") are
+// left out: each language has as many as its wording needs.
+std::map<std::string, std::vector<std::string>> ids_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::string, std::vector<std::string>> ids;
+    const Res<void> read = json::read_document(text, [&](json::Value& v) {
+        return v.read_members([&](std::string_view id, json::Value& member) -> Res<void> {
+            std::string value;
+            TRY_VOID(member.read_string(value));
+            const bool page_line = id.size() > 3 && id[id.size() - 3] == ' ' &&
+                                   std::isdigit(static_cast<unsigned char>(id[id.size() - 2])) &&
+                                   std::isdigit(static_cast<unsigned char>(id.back()));
+            if (page_line)
+                return {};
+            std::vector<std::string>& holes = ids[std::string(id)];
+            for (size_t open = value.find('{'); open != std::string::npos;
+                 open = value.find('{', open + 1))
+                holes.push_back(value.substr(open, value.find('}', open) + 1 - open));
+            return {};
+        });
+    });
+    EXPECT_TRUE(read) << file << ": " << read.error();
+    return ids;
+}
+
+} // namespace
+
+// A text missing from one language shows its id in braces to the player,
+// and a placeholder missing from a text loses what it stands for.
+TEST(ShippedLanguages, EveryLanguageHasEveryTextWithTheSamePlaceholders) {
+    const fs::path lingua = fs::path(VELTHORN_SOURCE_DIR) / "game" / "_" / "lingua";
+    for (const char* table : {"states.json", "meta.json"}) {
+        const auto english = ids_of(lingua / "en" / table);
+        ASSERT_FALSE(english.empty()) << table;
+        for (const auto& entry : fs::directory_iterator(lingua)) {
+            const auto other = ids_of(entry.path() / table);
+            for (const auto& [id, holes] : english) {
+                const auto found = other.find(id);
+                if (found == other.end()) {
+                    ADD_FAILURE() << entry.path().filename() << "/" << table << " lacks " << id;
+                    continue;
+                }
+                auto want = holes, have = found->second;
+                std::sort(want.begin(), want.end());
+                std::sort(have.begin(), have.end());
+                EXPECT_EQ(have, want) << entry.path().filename() << "/" << table << " " << id;
+            }
+            EXPECT_EQ(other.size(), english.size()) << entry.path().filename() << "/" << table;
+        }
+    }
 }

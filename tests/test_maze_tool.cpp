@@ -545,6 +545,37 @@ TEST_F(MazeTool, SolveGoesRoundTheSplitterWhenTheBoundAllows) {
     EXPECT_EQ(dead, 0.0);
 }
 
+// The hint on from a position within the par's bound, in the tools' notation;
+// the moves played count against the bound.
+TEST_F(MazeTool, HintNamesTheNextMoveAndWhatItsLineReaches) {
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Splitter by a chasm", kSplitterByChasm));
+    const ToolRun no_par = run_tool(game, {"hint", "mazes/0000"});
+    EXPECT_EQ(no_par.status, 1);
+    EXPECT_NE(no_par.out.find("no par to search within"), std::string::npos) << no_par.out;
+
+    spit(game / "mazes" / "0000" / "par", "bound: 2\nfree: 0.375\nline: UD\n");
+    struct Case {
+        std::vector<std::string> moves;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{}, "next: U\nreach: 37.50 %\n"},
+        {{"Up"}, "next: D\nreach: 37.50 %\n"},
+        {{"U", "D"}, "next: none\nreach: 37.50 %\n"},
+        // Facing west with one move left: nothing more goes free.
+        {{"L"}, "next: none\nreach: 0.00 %\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"hint", "mazes/0000"};
+        args.insert(args.end(), c.moves.begin(), c.moves.end());
+        const ToolRun run = run_tool(game, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << args.size();
+    }
+    EXPECT_EQ(run_tool(game, {"hint", "mazes/0000", "UX"}).status, 2);
+}
+
 TEST_F(MazeTool, SolveFindsTheBestBelowOneOfAPump) {
     // The splitter's open sides are the exit, the chasm and P below; above
     // it is a wall:

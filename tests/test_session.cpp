@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/raw_deflate.h"
 #include "master/hud_session.h"
 #include "master/movement.h"
+#include "maze_grid.h"
 #include "persist/progress.h"
 #include "persist/state.h"
 #include "persist/state_json.h"
@@ -30,13 +33,6 @@
 namespace {
 
 enum class Press { Left, Right, Forward, Backward };
-
-Ether maze_of(const std::vector<std::string>& objects) {
-    const std::vector<std::string> sprites(objects.size(), std::string(objects[0].size(), '0'));
-    Res<MazeGrid> grid = parse_maps(objects, sprites, sprites);
-    EXPECT_TRUE(grid) << grid.error();
-    return Ether::from_maze(Maze{"", "", "", std::move(*grid)}, 640, 480);
-}
 
 // A maze of floors, walls, splitters, chasms and exits at random, with one
 // whole player's worth of mass spread over it at random.
@@ -312,8 +308,9 @@ class WayOn : public SessionPlay {
         for (Key key : keys)
             m_bench->system().input().type(key);
         Context c = ctx();
-        take_session_keys(c);
+        take_session_keys(c, m_texts);
     }
+    HudSessionTexts m_texts;
 };
 
 } // namespace
@@ -396,8 +393,13 @@ class ParPlay : public WayOn {
         m_pars = {{3, Par{30, 1.0, {Move::Right, Move::Up}}}};
         m_session->pars = &m_pars;
     }
+    // `H`, then frames until the hint's search has ended.
     std::optional<Hint> hint() {
         hud_frame({Key::H});
+        for (int frame = 0; frame < 10000 && m_session->hints.search; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            hud_frame({});
+        }
         return m_session->hints.hint;
     }
     ParTable m_pars;
@@ -405,37 +407,31 @@ class ParPlay : public WayOn {
 
 } // namespace
 
-TEST_F(ParPlay, TheHintFollowsTheParLineExactly) {
-    // Along the line every state names its next move, and the end says so.
-    const State start = state();
-    EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Right}));
+// The hint counts the moves made and reaches back through the history; a
+// move drops it. (The hints themselves: test_hint.cpp.)
+TEST_F(ParPlay, TheHintComesFromWhereThePlayerStands) {
+    EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Right, 0, 1.0}));
     play({Key::Right});
     EXPECT_EQ(m_session->hints.hint, std::nullopt) << "a move ends the hint";
-    EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Up}));
+    EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Up, 0, 1.0}));
     play({Key::Up});
-    EXPECT_EQ(hint(), (Hint{HintKind::AtEnd}));
+    EXPECT_EQ(hint(), (Hint{HintKind::AtEnd, Move::Up, 0, 1.0}));
     play({Key::Backspace});
     play({Key::Backspace});
-    ASSERT_EQ(state(), start);
-    // Off the line (facing west, then south): the undos that lead back.
-    play({Key::Left});
-    EXPECT_EQ(hint(), (Hint{HintKind::Undos, Move::Up, 1}));
-    play({Key::Left});
-    EXPECT_EQ(hint(), (Hint{HintKind::Undos, Move::Up, 2}));
-    // A history that never was on the line: only a restart leads back.
+    // A step into the border with a bound of 2: the line on from here is
+    // too long, one undo gives the par's line back.
+    m_pars[3].bound = 2;
+    play({Key::Up});
+    EXPECT_EQ(hint(), (Hint{HintKind::Undos, Move::Right, 1, 1.0}));
+    // A history that does not reach the start: the start again.
     m_session->history.clear();
+    EXPECT_EQ(hint(), (Hint{HintKind::Restart, Move::Right, 0, 1.0}));
+    // A move while the search runs stops it, and no hint is left over.
+    hud_frame({Key::H});
     play({Key::Right});
-    EXPECT_EQ(hint(), (Hint{HintKind::Restart}));
-    // After a restart, the line's first move.
-    Ether::reset_player(ether(), state());
-    EXPECT_EQ(hint(), (Hint{HintKind::Next, Move::Right}));
-    // A line whose distributions would take more than the memory set aside
-    // gives no hint, and is not replayed.
-    m_pars[3].line.assign(session::kHintBytes / 64, Move::Up);
-    m_session->hints.line_known = false;
-    EXPECT_EQ(hint(), (Hint{HintKind::TooLarge}));
-    EXPECT_LT(m_session->hints.line.size(), 10u) << "the huge line was not replayed";
-    // A maze without a par has no hint, and asking changes nothing.
+    EXPECT_EQ(m_session->hints.search, nullptr);
+    EXPECT_EQ(m_session->hints.hint, std::nullopt);
+    // A maze without a par has no hint, at once, and asking changes nothing.
     m_session->pars = nullptr;
     const State before = state();
     EXPECT_EQ(hint(), (Hint{HintKind::NoPar}));

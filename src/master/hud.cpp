@@ -214,7 +214,7 @@ Res<void> MHUD::run(Context& ctx) {
     if (!m_record)
         return err(not_set_run());
     // `Enter` offers the next maze, or goes to it; the offer ends with the menu.
-    take_session_keys(ctx);
+    take_session_keys(ctx, m_record->session);
     // Draw only into a frame that is still being composed; a finished one
     // waits for its present.
     if (const std::optional<FrameView> frame = ctx.system.frame()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/number_format.h"
 #include "base/saturate.h"
 #include "content/fontset.h"
 #include "content/lingua.h"
@@ -13,6 +14,7 @@
 #include "sys/system.h"
 #include "world/ether.h"
 #include "world/moves.h"
+#include "world/par.h"
 #include "world/play_test.h"
 #include "world/session.h"
 
@@ -98,45 +100,41 @@ void draw_strip_note(Context& ctx, const FrameView& frame, HudSessionTexts& text
                trunc_sat_i32(frame.height() * kTitleHeightShare));
 }
 
-// The hint in the player's language, composed when the hint changes.
-std::string_view hint_text(Context& ctx, HudSessionTexts& texts, const Hint& hint) {
-    if (texts.hint_for == hint)
-        return texts.hint_text;
-    texts.hint_for = hint;
-    const Lingua& lingua = ctx.lingua;
-    switch (hint.kind) {
-    case HintKind::NoPar:
-        texts.hint_text.assign(lingua.get_or_echo("states hint none"));
-        break;
-    case HintKind::Next: {
-        std::string key = "states key ";
-        key.append(key_name(hint.next));
-        texts.hint_text.assign(lingua.get_or_echo("states hint next"))
-            .append(" ")
-            .append(lingua.get_or_echo(key));
-        break;
+// `pattern` with each "{name}" of `fields` replaced by its text.
+std::string filled(std::string_view pattern,
+                   std::initializer_list<std::pair<std::string_view, std::string>> fields) {
+    std::string text(pattern);
+    for (const auto& [name, value] : fields) {
+        const size_t at = text.find(name);
+        if (at != std::string::npos)
+            text.replace(at, name.size(), value);
     }
-    case HintKind::AtEnd:
-        texts.hint_text.assign(lingua.get_or_echo("states hint end"));
-        break;
-    case HintKind::Undos: {
-        if (hint.undos == 1) {
-            texts.hint_text.assign(lingua.get_or_echo("states hint undo"));
-            break;
-        }
-        const std::string_view pattern = lingua.get_or_echo("states hint undos");
-        const size_t at = pattern.find("{n}");
-        texts.hint_text.assign(pattern.substr(0, at));
-        if (at != std::string_view::npos)
-            texts.hint_text.append(std::to_string(hint.undos)).append(pattern.substr(at + 3));
-        break;
-    }
-    case HintKind::Restart:
-        texts.hint_text.assign(lingua.get_or_echo("states hint restart"));
-        break;
-    case HintKind::TooLarge:
-        texts.hint_text.assign(lingua.get_or_echo("states hint large"));
-        break;
+    return text;
+}
+
+// 2000000 as "2 000 000": a long count reads at a glance.
+std::string grouped(uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, " ");
+    return digits;
+}
+
+// A line of the hint: "Up: 96.30% reachable" from `id`'s pattern.
+std::string line_text(const Lingua& lingua, std::string_view id, Move next, double reach,
+                      size_t undos = 0) {
+    const std::string key(lingua.get_or_echo("states key " + std::string(key_name(next))));
+    return filled(
+        lingua.get_or_echo(id),
+        {{"{n}", std::to_string(undos)}, {"{key}", key}, {"{share}", format_share(reach)}});
+}
+
+// The hint, composed when it changes.
+std::string_view cached_hint_text(Context& ctx, HudSessionTexts& texts, const Hint& hint,
+                                  int32_t bound) {
+    if (texts.hint_for != hint) {
+        texts.hint_for = hint;
+        texts.hint_text = hint_text(ctx.lingua, hint, bound);
     }
     return texts.hint_text;
 }
@@ -162,6 +160,41 @@ void draw_test_faults(Context& ctx, const FrameView& frame, HudSessionTexts& tex
 
 } // namespace
 
+// The hint in the player's language, composed when the hint changes:
+// "Hint: Up: 96.30% reachable", "Hint: 2 undos, then Left: 99.99% reachable",
+// or both when the line on from here reaches less than going back.
+std::string hint_text(const Lingua& lingua, const Hint& hint, int32_t bound) {
+    std::string line;
+    switch (hint.kind) {
+    case HintKind::NoPar:
+        return std::string(lingua.get_or_echo("states hint none"));
+    case HintKind::Next:
+        line = line_text(lingua, "states hint next", hint.next, hint.reach);
+        break;
+    case HintKind::Undos:
+        line = line_text(lingua, hint.undos == 1 ? "states hint undo" : "states hint undos",
+                         hint.next, hint.reach, hint.undos);
+        break;
+    case HintKind::Restart:
+        line = line_text(lingua, "states hint restart", hint.next, hint.reach);
+        break;
+    case HintKind::AtEnd:
+        return std::string(lingua.get_or_echo("states hint end"));
+    case HintKind::AtBest:
+        return filled(lingua.get_or_echo("states hint best"), {{"{n}", std::to_string(bound)}});
+    case HintKind::GaveUp:
+        return filled(lingua.get_or_echo("states hint gave up"), {{"{n}", grouped(kHintBudget)}});
+    case HintKind::TooLarge:
+        return std::string(lingua.get_or_echo("states hint large"));
+    }
+    if (hint.ahead)
+        return filled(
+            lingua.get_or_echo("states hint both"),
+            {{"{ahead}", line_text(lingua, "states hint next", *hint.ahead, hint.ahead_reach)},
+             {"{back}", line}});
+    return filled(lingua.get_or_echo("states hint"), {{"{hint}", line}});
+}
+
 void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
     const bool progress_failing = ctx.session != nullptr && ctx.session->progress.failing();
     if (ctx.ether.save_failed || progress_failing)
@@ -179,7 +212,11 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         return;
     }
     if (session.hints.hint) {
-        draw_strip_note(ctx, frame, texts, hint_text(ctx, texts, *session.hints.hint));
+        const Par* par = session::par_of(session, ctx.state);
+        draw_strip_note(ctx, frame, texts,
+                        cached_hint_text(ctx, texts, *session.hints.hint, par ? par->bound : 0));
+    } else if (session.hints.search && texts.thinking) {
+        draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states hint thinking"));
     } else if (session::first_start(session)) {
         // A newcomer is told the keys until the first move.
         if (texts.first_text.empty())
@@ -194,7 +231,7 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         draw_offer(ctx, frame, texts, *session.offer.next_maze);
 }
 
-void take_session_keys(Context& ctx) {
+void take_session_keys(Context& ctx, HudSessionTexts& texts) {
     // The offer goes away when the menu opens: the first frame back from it
     // still sees the pause the menu set.
     if (ctx.session != nullptr && ctx.ether.paused)
@@ -206,10 +243,11 @@ void take_session_keys(Context& ctx) {
     if (ctx.session == nullptr || ctx.ether.moving || ctx.session->demo.active ||
         ctx.ether.reload || ctx.ether.meta)
         return;
+    texts.thinking = session::hint_frame(*ctx.session, ctx.system.now());
     // `H` names the par line's next move, or the way back onto it; `B` shows
     // the line played from the start. Neither changes the state.
     if (take(ctx.system.input(), Action::Hint))
-        session::take_hint(*ctx.session, ctx.ether, ctx.state);
+        session::take_hint(*ctx.session, ctx.ether, ctx.state, ctx.system.now());
     if (take(ctx.system.input(), Action::ShowLine))
         session::ask_demo(*ctx.session, ctx.state);
 }

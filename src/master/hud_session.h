@@ -13,6 +13,7 @@
 #include "world/hint.h"
 
 struct Context;
+class Lingua;
 
 // The maze title strip, which the heads-up display draws and the session's
 // texts share: the text colour (red in the low byte) and the strip's
@@ -36,15 +37,24 @@ struct HudSessionTexts {
     std::string note_text;
     std::string hint_text;
     std::optional<Hint> hint_for;
+    // A hint has been worked out long enough to say so.
+    bool thinking = false;
     // The keys told on the first start, composed once.
     std::string first_text;
     // Why a play test's maze cannot load, composed once an episode.
     std::string faults_text;
 };
 
+// The hint in the language of `lingua`: "Hint: Up: 96.30% reachable",
+// "Hint: 2 undos, then Left: 99.99% reachable", or both lines when the one on
+// from here reaches less than going back; `bound` is the par's.
+std::string hint_text(const Lingua& lingua, const Hint& hint, int32_t bound);
+
 // Draws the counter and, when offered, the next maze's line into `frame`
 // (nothing of either without a session), a line while saving fails, and
 // what keeps a play test's maze from loading.
 void draw_session(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts);
-// `Enter` during play: offers the next maze, or goes to the one offered.
-void take_session_keys(Context& ctx);
+// `Enter` during play: offers the next maze, or goes to the one offered;
+// `H` asks for the hint, `B` for the par line. Also takes a hint whose
+// search has ended, and notes in `texts` whether one is still thinking.
+void take_session_keys(Context& ctx, HudSessionTexts& texts);

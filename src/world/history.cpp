@@ -1,7 +1,6 @@
 #include "world/history.h"
 
 #include <new>
-#include <ranges>
 #include <utility>
 
 #include "persist/state.h"
@@ -94,14 +93,10 @@ void History::exchange(Snapshot& snapshot, State& state) {
     m_bytes += bytes_of(snapshot);
 }
 
-std::optional<size_t> History::undos_until(
-    const std::function<bool(const std::vector<double>&, double, double)>& match) const {
-    // Newest first: the last move's snapshot is one undo away.
-    size_t undos = 0;
-    for (const Snapshot& entry : std::ranges::reverse_view(m_undo)) {
-        ++undos;
-        if (match(entry.mass, entry.dead, entry.free))
-            return undos;
-    }
-    return std::nullopt;
+State History::state_back(size_t undos, State like) const {
+    const Snapshot& entry = m_undo[m_undo.size() - undos];
+    like.player_distrib.mass = entry.mass;
+    like.dead_prob = entry.dead;
+    like.free_prob = entry.free;
+    return like;
 }

@@ -12,13 +12,11 @@
 
 #include <cstddef>
 #include <deque>
-#include <functional>
-#include <optional>
 #include <vector>
 
 #include <tbb/task_group.h>
 
-struct State;
+#include "persist/state.h"
 
 class History {
   public:
@@ -48,11 +46,10 @@ class History {
     void clear();
 
     size_t undo_count() const { return m_undo.size(); }
-    // The fewest undos after which `match` holds for the state they lead
-    // to (its masses, dead and free), or nothing. Changes nothing.
-    std::optional<size_t>
-    undos_until(const std::function<bool(const std::vector<double>&, double, double)>& match) const;
     size_t redo_count() const { return m_redo.size(); }
+    // `like` with the masses and totals `undos` undos lead back to (1: the
+    // state before the last move); `undos` is at most `undo_count()`.
+    State state_back(size_t undos, State like) const;
     // The bytes the entries hold.
     size_t bytes() const { return m_bytes; }
 

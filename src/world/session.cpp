@@ -63,14 +63,14 @@ void move_started(Session* session, const State& state) {
     count_move(*session, state, true);
     session->offer.way_on = false;
     session->offer.all_lost = false;
-    session->hints.hint.reset();
+    drop_hint(*session);
 }
 
 void move_ended(Session* session, const State& state) {
     if (session == nullptr || session->demo.active)
         return;
     session->history.prepare(state.player_distrib.mass.size());
-    session->hints.hint.reset();
+    drop_hint(*session);
     session->progress.reached(state.i_mazeslot, state.free_prob);
     // The par counts as reached when the bar reads its figure or better.
     if (const Par* par = par_of(*session, state);
@@ -155,20 +155,40 @@ const Par* par_of(const Session& session, const State& state) {
     return found == session.pars->end() ? nullptr : &found->second;
 }
 
-void take_hint(Session& session, const Ether& ether, const State& state) {
+void take_hint(Session& session, const Ether& ether, const State& state, i128 now) {
+    if (session.hints.search)
+        return;
     const Par* par = par_of(session, state);
-    // The line's distributions are kept whole, one per move: a huge maze with
-    // a long line gets no hint rather than more memory than play itself.
-    const size_t bytes = state.player_distrib.mass.size() * sizeof(double);
-    if (par != nullptr && bytes > kHintBytes / (par->line.size() + 1)) {
-        session.hints.hint = Hint{HintKind::TooLarge};
+    if (par == nullptr) {
+        session.hints.hint = Hint{HintKind::NoPar};
         return;
     }
-    if (par != nullptr && !session.hints.line_known) {
-        session.hints.line = line_points(ether, *par);
-        session.hints.line_known = true;
+    HintQuestion question{state, {}, session.progress.moves(state.i_mazeslot)};
+    // The nearest undos first, as many as fit the hint's memory: beyond
+    // them the hint counts on the start.
+    const size_t bytes = std::max<size_t>(state.player_distrib.mass.size() * sizeof(double), 1);
+    const size_t back = std::min(session.history.undo_count(), kHintBytes / bytes);
+    question.back.reserve(back);
+    for (size_t k = 1; k <= back; ++k)
+        question.back.push_back(session.history.state_back(k, state));
+    session.hints.hint.reset();
+    session.hints.search = std::make_unique<HintSearch>(ether, *par, std::move(question), now);
+}
+
+bool hint_frame(Session& session, i128 now) {
+    if (!session.hints.search)
+        return false;
+    if (std::optional<Hint> hint = session.hints.search->take()) {
+        session.hints.hint = *hint;
+        session.hints.search.reset();
+        return false;
     }
-    session.hints.hint = find_hint(session.hints.line, par, state, session.history);
+    return now - session.hints.search->asked_at() >= kThinkingMicros;
+}
+
+void drop_hint(Session& session) {
+    session.hints.hint.reset();
+    session.hints.search.reset();
 }
 
 bool ask_demo(Session& session, const State& state) {
@@ -191,7 +211,7 @@ bool demo_frame(Session& session, Ether& ether, State& state, i128 now,
         demo.next = 0;
         demo.last_at = now;
         demo.active = true;
-        session.hints.hint.reset();
+        drop_hint(session);
         session.offer.way_on = false;
         Ether::reset_player(ether, state);
         return true;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "persist/state.h"
 #include "world/catalogue.h"
 #include "world/hint.h"
+#include "world/hint_search.h"
 #include "world/history.h"
 #include "world/par.h"
 #include "world/transition.h"
@@ -55,13 +57,11 @@ struct Session {
     };
     Offer offer;
 
-    // The exact hint.
+    // The hint: worked out off the frame, then shown in the title strip
+    // until the next move or undo (which also stop a search under way).
     struct Hints {
-        // Shown in the title strip until the next move or undo.
         std::optional<Hint> hint;
-        // The par line's distributions, replayed on the first hint.
-        std::vector<LinePoint> line;
-        bool line_known = false;
+        std::unique_ptr<HintSearch> search; // while one runs
     };
     Hints hints;
 
@@ -95,8 +95,8 @@ inline constexpr double kDoneShare = 1e-4;
 // takes a fifth of that), and the line's end stays a second and a half.
 inline constexpr i128 kDemoGapMicros = 500000;
 inline constexpr i128 kDemoHoldMicros = 1500000;
-// The most memory the par line's distributions may take for the hint.
-inline constexpr size_t kHintBytes = size_t{64} << 20;
+// A hint still being worked out after this long says that it is.
+inline constexpr i128 kThinkingMicros = 300000;
 
 // True when less than 0.01 % of the mass is still in the maze, the rest dead
 // or free. A maze with no mass at all is never done.
@@ -136,9 +136,16 @@ void offer_way_on(Session& session, const State& state);
 
 // The par of the maze being played, or null.
 const Par* par_of(const Session& session, const State& state);
-// `H`: works out the hint for the state as it stands (the par line is
-// replayed on the first hint of the episode) and keeps it for the display.
-void take_hint(Session& session, const Ether& ether, const State& state);
+// `H`: starts working out the hint for the state as it stands, at `now`,
+// from the moves made and the undo history (as much of it as the hint's
+// memory holds). A maze without a par has no hint, at once. A search under
+// way goes on.
+void take_hint(Session& session, const Ether& ether, const State& state, i128 now);
+// Each frame: keeps the hint once its search has ended. True while a search
+// runs and has run for `kThinkingMicros` or longer.
+bool hint_frame(Session& session, i128 now);
+// Drops the hint and stops its search.
+void drop_hint(Session& session);
 
 // Starts the demonstration of the par line on the next idle frame; false
 // when the maze has no par.

@@ -18,8 +18,8 @@ int usage_error(const std::string& what);
 
 // The shortest text that reads back as `value`.
 std::string number(double value);
-// `share` of the mass as a percentage with two decimals, rounded down as
-// the game shows it, so that only the whole reads "100.00 %".
+// `share` of the mass as a percentage with two decimals, as the game's bar
+// writes it.
 std::string percent(double share);
 
 // Reads a whole number above 0 into `out`; otherwise `fault` says why.
@@ -35,5 +35,6 @@ bool read_count(std::string_view name, std::string_view text, size_t& out, std::
 int run_check(std::vector<std::string> args);
 int run_solve(const std::vector<std::string>& args);
 int run_play(const std::vector<std::string>& args);
+int run_hint(const std::vector<std::string>& args);
 int run_generate(const std::vector<std::string>& args);
 int run_render(const std::vector<std::string>& args);

@@ -14,9 +14,9 @@
 #include "check.h"
 #include "cli.h"
 #include "generate.h"
-#include "solve.h"
 #include "world/maze_file.h"
 #include "world/moves.h"
+#include "world/solve.h"
 
 namespace fs = std::filesystem;
 

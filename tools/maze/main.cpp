@@ -15,6 +15,7 @@ constexpr std::string_view kUsage = R"(usage: velthorn-maze check [--json] [DIR.
        velthorn-maze solve DIR... [--moves N] [--states N] [--bound B]
                      [--beyond N] [--write-par]
        velthorn-maze play [--trace] DIR MOVES...
+       velthorn-maze hint DIR [MOVES...]
        velthorn-maze generate DIR --seed S [--rows R] [--cols C]
                      [--min-moves N] [--min-free F] [--max-free F]
                      [--min-splitters N] [--beyond N] [--moves N] [--attempts N]
@@ -70,12 +71,21 @@ solve   Proves the most free mass that any sequence of up to N key presses
         distributions) and says
         "still rising" when a longer line frees more; when nothing goes free
         it says after how many moves some mass first can. Shares are
-        printed rounded down, so 99.997 % reads 99.99 %.
+        printed as the game's bar writes them, rounded to two decimals.
 
 play    Plays MOVES from the player's start with the game's dynamics and
         prints the free, dead and remaining mass; --trace prints each
         move's shares first and ends with every cell and facing that still
         holds mass (row and column counted from 1).
+
+hint    The game's hint for the position after MOVES (none: the start):
+        the best line on from there within the bound of the maze's par
+        (DIR/par; the moves played count), found by the same exact search
+        as solve. Prints "next: M", the line's first move in the compact
+        notation, or "next: none" when no line within the bound frees more
+        than the position has, then "reach: " and the share the line
+        reaches. A search that keeps more than 2000000 distributions gives
+        up and says so (exit code 1).
 
 generate
         Writes a new maze into DIR (created if missing; its folder must be
@@ -133,6 +143,8 @@ int main(int argc, char** argv) {
         return run_solve(args);
     if (command == "play")
         return run_play(args);
+    if (command == "hint")
+        return run_hint(args);
     if (command == "generate")
         return run_generate(args);
     if (command == "render")

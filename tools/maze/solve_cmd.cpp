@@ -8,10 +8,10 @@
 #include "base/replace_file.h"
 #include "check.h"
 #include "cli.h"
-#include "solve.h"
 #include "world/maze_file.h"
 #include "world/par.h"
 #include "world/reach.h"
+#include "world/solve.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "solve.h"
+#include "world/solve.h"
 
 #include <algorithm>
 #include <cassert>
@@ -6,6 +6,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "base/number_format.h"
 #include "world/reach.h"
 
 namespace {
@@ -138,11 +139,15 @@ std::vector<std::vector<double>> bounds_of(Ether& ether, Bound kind, size_t move
 
 class Search {
   public:
-    Search(Ether& ether, const SolveLimits& limits)
-        : m_ether(ether), m_limits(limits), m_bounds(bounds_of(ether, limits.bound, limits.moves)) {
-        Ether::reset_player(ether, m_start);
+    Search(Ether& ether, const State& from, const SolveLimits& limits)
+        : m_ether(ether), m_limits(limits), m_bounds(bounds_of(ether, limits.bound, limits.moves)),
+          m_start(from) {
         m_base = m_start;
         m_work = m_start;
+        // No move at all keeps the start's free mass; a line must beat that
+        // and the caller's mark.
+        m_best_free = std::max(m_start.free_prob, limits.beat);
+        m_best_dead = m_start.dead_prob;
     }
 
     Solution run() {
@@ -157,7 +162,7 @@ class Search {
             const size_t left = m_limits.moves - solution.depth - 1;
             for (const Open& open : level.open) {
                 if (!expand(level, open, next, left)) {
-                    solution.complete = false;
+                    solution.complete = m_enough;
                     return finish(solution);
                 }
             }
@@ -172,8 +177,9 @@ class Search {
 
   private:
     Solution finish(Solution solution) const {
-        solution.free = m_best_free;
-        solution.dead = m_best_dead;
+        // The root is the start itself: no line beat it.
+        solution.free = m_best_node == 0 ? m_start.free_prob : m_best_free;
+        solution.dead = m_best_node == 0 ? m_start.dead_prob : m_best_dead;
         solution.states = m_nodes.size();
         for (uint32_t node = m_best_node; m_nodes[node].parent != kNoParent;
              node = m_nodes[node].parent)
@@ -225,6 +231,8 @@ class Search {
     bool offer(uint32_t parent, Move move, Level& next, size_t left) {
         if (m_limits.states > 0 && m_nodes.size() >= m_limits.states)
             return false;
+        if (m_limits.stop != nullptr && m_limits.stop->load(std::memory_order_relaxed))
+            return false;
         const double free = m_work.free_prob;
         uint32_t node = kNoParent;
         const auto keep_node = [&] {
@@ -238,6 +246,11 @@ class Search {
             m_best_free = free;
             m_best_dead = m_work.dead_prob;
             m_best_node = node;
+            if (m_limits.enough != std::numeric_limits<int64_t>::max() &&
+                share_hundredths(free) >= m_limits.enough) {
+                m_enough = true;
+                return false;
+            }
         }
         // A distribution that cannot win more is not kept, nor remembered:
         // an equal one met later has as few moves left, and no more hope.
@@ -310,6 +323,8 @@ class Search {
         std::vector<Guess> level = {{m_start.player_distrib.mass, m_start.free_prob, 1.0}};
         double best = m_start.free_prob;
         for (size_t depth = 0; depth < m_limits.moves && !level.empty(); ++depth) {
+            if (m_limits.stop != nullptr && m_limits.stop->load(std::memory_order_relaxed))
+                break;
             const std::vector<double>& bound = m_bounds[m_limits.moves - depth - 1];
             std::vector<Guess> next;
             std::unordered_set<uint64_t> seen;
@@ -347,13 +362,14 @@ class Search {
     Ether& m_ether;
     SolveLimits m_limits;
     std::vector<std::vector<double>> m_bounds; // per moves left, per entry
-    State m_start;                             // the player on the start cells
+    State m_start;                             // where the search starts
     State m_base;                              // the distribution being expanded
     State m_work;                              // the same after one move
     Distrib m_next;                            // the dynamics' working space
     std::vector<Node> m_nodes;
     Seen m_seen;
     double m_guess = 0.0;
+    bool m_enough = false; // a line reached `m_limits.enough`
     double m_best_free = 0.0;
     double m_best_dead = 0.0;
     uint32_t m_best_node = 0;
@@ -362,10 +378,16 @@ class Search {
 } // namespace
 
 Solution solve(Ether& ether, const SolveLimits& limits) {
+    State start;
+    Ether::reset_player(ether, start);
+    return solve_from(ether, start, limits);
+}
+
+Solution solve_from(Ether& ether, const State& from, const SolveLimits& limits) {
     assert(ether.rows * ether.cols * 4 <= std::numeric_limits<uint32_t>::max() &&
            "a distribution's entries are indexed in 32 bits");
     // Nodes are numbered in 32 bits.
     SolveLimits bounded = limits;
     bounded.states = limits.states == 0 ? kNoParent : std::min<size_t>(limits.states, kNoParent);
-    return Search(ether, bounded).run();
+    return Search(ether, from, bounded).run();
 }

@@ -1,0 +1,43 @@
+// The hint worked out on a thread of its own, so that no frame waits for
+// the search: the frame asks, goes on drawing, and takes the hint once it
+// is there. A thread rather than the work pool: a search may take seconds,
+// and on a two-core machine it would hold the pool's one other thread that
+// the frame's drawing splits its rows with.
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include "base/int128.h"
+#include "world/hint.h"
+#include "world/par.h"
+
+class HintSearch {
+  public:
+    // Starts working the hint out for `question` in `ether`'s maze, asked
+    // at `asked_at` (the facade's clock).
+    HintSearch(Ether ether, Par par, HintQuestion question, i128 asked_at);
+    // Stops a search under way and waits for its thread: stopping takes
+    // the search no longer than one distribution's moves.
+    ~HintSearch();
+    HintSearch(const HintSearch&) = delete;
+    HintSearch& operator=(const HintSearch&) = delete;
+
+    // The hint once it is worked out; nothing while the search runs.
+    std::optional<Hint> take();
+    i128 asked_at() const { return m_asked_at; }
+
+  private:
+    void run() noexcept;
+
+    Ether m_ether;
+    Par m_par;
+    HintQuestion m_question;
+    i128 m_asked_at;
+    Hint m_hint;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    // Started in the constructor's body, once everything it reads is in place.
+    std::thread m_thread;
+};
