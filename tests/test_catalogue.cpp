@@ -399,6 +399,31 @@ TEST_F(ChooserTest, ConfirmAsksOnlyForAnExistingMaze) {
     EXPECT_FALSE(ether.reload);
 }
 
+// A maze whose folder cannot load is not asked about: the chooser says why
+// while its cursor rests there, and the player stays where they are.
+TEST_F(ChooserTest, AMazeThatCannotLoadIsNotChosen) {
+    layout(120, 25);
+    write("mazes/0041/title", "Broken");
+    Res<MazeTitles> titles = build_catalogue(mazes());
+    ASSERT_TRUE(titles) << titles.error();
+    rec.maze_titles = std::move(*titles);
+    Progress none("progress.json", {});
+    Session play(none, &rec.maze_titles);
+    play.data = m_dir.str();
+    session = &play;
+    rec.maze_cursor = 41;
+    frame({Key::Enter});
+    frame();
+    EXPECT_EQ(rec.screen, Screen::Mazes);
+    EXPECT_FALSE(ether.reload);
+    EXPECT_EQ(rows()[23].rfind("{meta mazes cannot load} cannot load maze 41: ", 0), 0u)
+        << rows()[23];
+    // Elsewhere in the list the line goes.
+    frame({Key::Down});
+    frame();
+    EXPECT_EQ(rows()[23], repeat(" ", 120));
+}
+
 TEST_F(ChooserTest, EscapeGoesBackToTheMenu) {
     rec.maze_cursor = 3;
     frame({Key::Escape});

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -332,6 +334,27 @@ TEST_F(WayOn, ADoneMazeOffersTheNextOneAndEnterGoesThere) {
     EXPECT_TRUE(ether().reload);
     EXPECT_EQ(state().i_mazeslot, 7);
     EXPECT_TRUE(state().need_reset_player);
+}
+
+// The next maze's folder is there but cannot load: the offer says why, and
+// Enter leaves the player where they are (no state names a maze no start
+// could load).
+TEST_F(WayOn, ANextMazeThatCannotLoadIsNotGoneTo) {
+    std::filesystem::create_directories(m_bench->dir() / "mazes" / "0007");
+    std::ofstream(m_bench->dir() / "mazes" / "0007" / "title") << "Seven";
+    m_session->data = m_bench->dir().string();
+    state().i_mazeslot = 3;
+    play({Key::Right});
+    play({Key::Up});
+    ASSERT_TRUE(session::done(state()));
+    EXPECT_TRUE(m_session->offer.way_on);
+    EXPECT_EQ(m_session->offer.fault.rfind("cannot load maze 7: ", 0), 0u)
+        << m_session->offer.fault;
+    hud_frame({Key::Enter});
+    hud_frame({Key::Enter});
+    EXPECT_FALSE(ether().reload);
+    EXPECT_FALSE(ether().meta);
+    EXPECT_EQ(state().i_mazeslot, 3);
 }
 
 TEST_F(WayOn, EnterOffersItAnyTimeAndTheOfferEndsWithAMoveOrTheMenu) {

@@ -117,6 +117,7 @@ Ether test_world(PlayTest& test, const Cosmos& cosmos, const sys::System& system
 Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmos& cosmos,
                         State& state, Run& run, Transition opening) {
     const bool showing = run.outer.has_value();
+    const int32_t played = state.i_mazeslot;
     Lingua lingua(system.lang(), system.folders().data);
     // The play test's maze is read from its own folder and never ends the
     // game: what keeps it from loading is shown instead.
@@ -140,6 +141,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     // The undo history lives for the episode: a restart or another maze starts a new one.
     Session session(run.progress, run.catalogue);
     session.pars = run.pars;
+    session.data = system.folders().data;
     session.test = testing ? run.test : nullptr;
     session.history.prepare(state.player_distrib.mass.size());
     if (showing) {
@@ -150,7 +152,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     session::ask(session, ether, std::move(opening));
     run.session = &session;
     Context ctx{system, fontset, lingua, cosmos, state, ether, &session};
-    Res<void> played = maze::play(ctx);
+    Res<void> played_out = maze::play(ctx);
     run.session = nullptr;
     if (run.before_faults) {
         state = session::back_to_own(std::move(*run.before_faults), state);
@@ -158,7 +160,14 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     }
     // The progress reaches the disk however the episode ended.
     run.progress.flush();
-    TRY_VOID_CTX(std::move(played), "cannot play maze");
+    TRY_VOID_CTX(std::move(played_out), "cannot play maze");
+    // The screens never lead into a maze that cannot load; should anything
+    // else, the player stays in this one rather than save a state that no
+    // start could load again.
+    if (state.i_mazeslot != played && !Ether::loads(system.folders().data, state.i_mazeslot)) {
+        state.i_mazeslot = played;
+        state.need_reset_player = false;
+    }
     if (!session::demonstrating(session))
         TRY_VOID(save_game(system.folders().player, state, run.progress));
     return EpisodeEnd{ether.quit, std::move(session.transition)};
@@ -253,8 +262,10 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
             // The line was shown: play goes on where the player left it.
             state = session::back_to_own(std::move(*run.outer), state);
             run.outer.reset();
-        } else if (to == Transition::To::ShowLine) {
-            // Another maze's par line, in an episode of its own.
+        } else if (to == Transition::To::ShowLine &&
+                   Ether::loads(system.folders().data, end.transition.item)) {
+            // Another maze's par line, in an episode of its own (a maze
+            // that cannot load shows nothing: play goes on).
             run.outer = state;
             state.i_mazeslot = end.transition.item;
             state.need_reset_player = true;

@@ -139,15 +139,10 @@ std::string_view cached_hint_text(Context& ctx, HudSessionTexts& texts, const Hi
     return texts.hint_text;
 }
 
-// Why a play test's maze cannot load, one finding a line under a line that
-// says what to do, in the monospaced font, filling the frame's width.
-void draw_test_faults(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
-                      const PlayTest& test) {
-    if (texts.faults_text.empty()) {
-        texts.faults_text.assign(ctx.lingua.get_or_echo("states test faults"));
-        for (const std::string& fault : test.faults)
-            texts.faults_text.append("\n").append(fault);
-    }
+// `texts.faults_text` (why a maze cannot load, under a line that says what
+// that means) in the monospaced font, wrapped to the frame's width, in the
+// middle of the frame.
+void draw_faults(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
     const int32_t wrap = std::max(64, frame.width() - 4 * kOfferMargin);
     const Res<const Image*> image =
         texts.pictures.get(ctx.fontset.get(FontSlot::System), texts.faults_text, wrap, kTitleText);
@@ -156,6 +151,29 @@ void draw_test_faults(Context& ctx, const FrameView& frame, HudSessionTexts& tex
     const int32_t x = (frame.width() >> 1) - ((*image)->width() >> 1) - kOfferMargin;
     const int32_t y = std::max(0, (frame.height() >> 1) - ((*image)->height() >> 1) - kOfferMargin);
     frame.text_image(**image, kOfferBox, kOfferMargin, x, y);
+}
+
+// Why a play test's maze cannot load, one finding a line.
+void draw_test_faults(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                      const PlayTest& test) {
+    if (texts.faults_text.empty()) {
+        texts.faults_text.assign(ctx.lingua.get_or_echo("states test faults"));
+        for (const std::string& fault : test.faults)
+            texts.faults_text.append("\n").append(fault);
+    }
+    draw_faults(ctx, frame, texts);
+}
+
+// Why the next maze cannot load, instead of its offer.
+void draw_next_fault(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                     const Session::Offer& offer) {
+    if (texts.faults_text.empty()) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%04d", static_cast<int>(offer.next_maze.value_or(0)));
+        texts.faults_text = filled(ctx.lingua.get_or_echo("states next fault"), {{"{n}", number}});
+        texts.faults_text.append("\n").append(offer.fault);
+    }
+    draw_faults(ctx, frame, texts);
 }
 
 } // namespace
@@ -227,6 +245,8 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states all lost"));
     else if (session.offer.way_on && session.offer.ending)
         draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states ending"));
+    else if (session.offer.way_on && !session.offer.fault.empty())
+        draw_next_fault(ctx, frame, texts, session.offer);
     else if (session.offer.way_on && session.offer.next_maze)
         draw_offer(ctx, frame, texts, *session.offer.next_maze);
 }

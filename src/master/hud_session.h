@@ -41,7 +41,8 @@ struct HudSessionTexts {
     bool thinking = false;
     // The keys told on the first start, composed once.
     std::string first_text;
-    // Why a play test's maze cannot load, composed once an episode.
+    // Why a maze cannot load (the play test's, or the next maze's), composed
+    // once an episode.
     std::string faults_text;
 };
 

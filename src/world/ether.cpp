@@ -9,6 +9,12 @@ Res<Ether> Ether::new_(int32_t width, int32_t height, std::string_view data, con
     return from_maze(std::move(maze), width, height);
 }
 
+Res<void> Ether::loads(std::string_view data, int32_t slot) {
+    TRY_VOID_CTX(load_maze(in_folder(data, maze_dir(slot))),
+                 "cannot load maze " + std::to_string(slot));
+    return {};
+}
+
 Ether Ether::from_maze(Maze maze, int32_t width, int32_t height) {
     Ether ether;
     ether.rows = maze.grid.rows;

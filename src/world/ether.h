@@ -43,6 +43,9 @@ struct Ether {
     // folder `data` and laid out on a frame of `width` x `height` pixels.
     [[nodiscard]] static Res<Ether> new_(int32_t width, int32_t height, std::string_view data,
                                          const State& state);
+    // Nothing when maze `slot` of the data folder `data` loads, else the
+    // error `new_` would give: play never goes to a maze that cannot.
+    [[nodiscard]] static Res<void> loads(std::string_view data, int32_t slot);
     // The world of a maze already read, laid out on a `width` x `height` frame.
     static Ether from_maze(Maze maze, int32_t width, int32_t height);
     // Puts the player's whole mass on the start cells, facing north.

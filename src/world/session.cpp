@@ -96,6 +96,9 @@ void way_on_key(Session* session, bool enter, State& state, Ether& ether) {
         offer_way_on(*session, state);
         return;
     }
+    // A next maze that cannot load is not gone to: its fault stays shown.
+    if (!session->offer.fault.empty())
+        return;
     // An attempt not done is not left by accident: the menu's dialog asks
     // first, as the chooser does. The ending page opens from a done maze.
     if (!done(state)) {
@@ -118,9 +121,19 @@ void ask(Session& session, Ether& ether, Transition transition) {
     session.transition = std::move(transition);
 }
 
+Res<void> can_go(const Session& session, int32_t maze) {
+    if (session.data.empty())
+        return {};
+    return Ether::loads(session.data, maze);
+}
+
 void go_next(Session& session, State& state, Ether& ether) {
     if (!session.offer.next_maze)
         return;
+    if (Res<void> loads = can_go(session, *session.offer.next_maze); !loads) {
+        session.offer.fault = loads.error();
+        return;
+    }
     // As the chooser does for a confirmed maze: the progress in this maze
     // is kept.
     state.i_mazeslot = *session.offer.next_maze;
@@ -144,6 +157,11 @@ void offer_way_on(Session& session, const State& state) {
         if (session.offer.ending)
             session.offer.next_maze.reset();
         session.offer.next_known = true;
+        // Tried once, when first offered: the player sees at once that the
+        // way on is blocked, and why.
+        if (session.offer.next_maze)
+            if (Res<void> loads = can_go(session, *session.offer.next_maze); !loads)
+                session.offer.fault = loads.error();
     }
     session.offer.way_on = session.offer.next_maze.has_value() || session.offer.ending;
 }

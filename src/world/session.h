@@ -39,6 +39,9 @@ struct Session {
     Progress& progress;
     const MazeTitles* catalogue;
     const ParTable* pars = nullptr;
+    // The data folder the mazes are read from: a maze is tried there before
+    // play goes to it. Empty where nothing is tried (tests without mazes).
+    std::string data;
 
     // The undo: this episode's moves (a restart or another maze starts afresh).
     History history;
@@ -54,6 +57,9 @@ struct Session {
         bool ending = false;
         // All of the mass is dead and none free: the offer is an undo first.
         bool all_lost = false;
+        // Why the next maze cannot load: shown instead of the offer, and
+        // `Enter` leaves the player where they are.
+        std::string fault;
     };
     Offer offer;
 
@@ -127,7 +133,10 @@ void way_on_key(Session* session, bool enter, State& state, Ether& ether);
 // Asks `transition` of the flow: the menu opens for one that opens it, the
 // episode ends for one that ends it.
 void ask(Session& session, Ether& ether, Transition transition);
-// Goes to the offered next maze: the next episode starts it.
+// Nothing when `maze` loads (or nothing is tried), else why not.
+[[nodiscard]] Res<void> can_go(const Session& session, int32_t maze);
+// Goes to the offered next maze: the next episode starts it. A maze that
+// cannot load is not gone to: its fault is kept in the offer.
 void go_next(Session& session, State& state, Ether& ether);
 // Offers the maze after the one being played, or the ending after the
 // campaign's last maze (the highest numbered); no offer when the maze

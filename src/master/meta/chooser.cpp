@@ -95,6 +95,12 @@ void draw(MetaRecord& rec, ScreenIo io) {
             print_best(term, io, static_cast<int32_t>(n), row);
     }
     term.print_frame(0, mid - 1, term.cols - 1, mid + 1);
+    if (rec.fault_maze == rec.maze_cursor && !rec.maze_fault.empty()) {
+        std::string fault(io.lingua.get_or_echo("meta mazes cannot load"));
+        fault.append(" ").append(rec.maze_fault);
+        term.print(elementruncated(fault, static_cast<size_t>(std::max(term.cols, 0))), 0,
+                   term.rows - 2);
+    }
     term.print_align(io.lingua.get_or_echo("meta mazes hint act"), term.rows - 1, Align::Left);
 }
 
@@ -122,8 +128,14 @@ void handle_keys(MetaRecord& rec, ScreenIo io) {
     const int64_t cursor = rec.maze_cursor;
     const int64_t page = 2 * int64_t{chooser_reach(rec.terminal.rows)} + 1;
     if (keys::confirm(io.keys)) {
-        // A number without a maze cannot be chosen.
-        if (rec.maze_titles.contains(rec.maze_cursor)) {
+        // A number without a maze cannot be chosen, nor a maze that cannot
+        // load: the player stays, and the chooser says why.
+        Res<void> loads =
+            io.session != nullptr ? session::can_go(*io.session, rec.maze_cursor) : Res<void>{};
+        if (!loads && rec.maze_titles.contains(rec.maze_cursor)) {
+            rec.maze_fault = loads.error();
+            rec.fault_maze = rec.maze_cursor;
+        } else if (rec.maze_titles.contains(rec.maze_cursor)) {
             rec.screen = Screen::StateLoss;
             rec.return_screen = Screen::Mazes;
             rec.answer = Answer::No;

@@ -62,6 +62,10 @@ struct MetaRecord {
     std::string menu_item{kMenuItems[0]};
     Terminal terminal;
     MazeTitles maze_titles;
+    // Why the maze `fault_maze` cannot load, told on the chooser while its
+    // cursor rests on that maze.
+    std::string maze_fault;
+    int32_t fault_maze = -1;
 
     // The settings page: the item under the cursor, what its lists offer
     // (found when the page opens) and a line about a change that failed.
