@@ -32,35 +32,44 @@ TEST(Attempt, RoundTripsAndRefusesWhatIsNotOne) {
     EXPECT_FALSE(read_attempt((dir.path() / "none.json").string()));
 }
 
-// The game's one writer of a save: the counter goes only after the state,
-// and a counter that cannot be written does not fail the save.
-TEST(WriteGame, TheCounterFollowsTheStateOrNothing) {
+// The game's one writer of a save: the counter and the undo history go only
+// after the state, and what cannot be written of them does not fail the save.
+TEST(WriteGame, WhatGoesBesideFollowsTheStateOrNothing) {
     TempFolder dir{"game-save"};
     const std::string autosave = (dir / "autosave.jzn").string();
     const std::string attempt = attempt_path(dir.str());
+    const std::string undo = undo_path(dir.str());
     const StateWriter refuse = [](const State&, const std::string&) -> Res<void> {
         return err("disk full");
     };
-    const Res<void> refused = write_game(State{}, autosave, Attempt{3, 9}, attempt, refuse);
+    State state;
+    state.i_mazeslot = 3;
+    UndoFile history{3, 0, 0, {}, {{{}, 0.0, 0.0}}, {}};
+    const Beside beside{Attempt{3, 9}, attempt, history, undo};
+    const Res<void> refused = write_game(State{}, autosave, beside, refuse);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "disk full");
     EXPECT_FALSE(fs::exists(attempt)) << "no counter without its state";
+    EXPECT_FALSE(fs::exists(undo)) << "no history without its state";
 
-    State state;
-    state.i_mazeslot = 3;
-    ASSERT_TRUE(write_game(state, autosave, Attempt{3, 9}, attempt));
+    ASSERT_TRUE(write_game(state, autosave, beside));
     EXPECT_EQ(State::load(autosave)->i_mazeslot, 3);
     EXPECT_EQ(read_attempt(attempt), (Attempt{3, 9}));
+    EXPECT_EQ(read_undo_for(undo, state), history);
 
-    // A counter file that cannot be written (a folder in its place) leaves
+    // Files beside that cannot be written (folders in their place) leave
     // the save a success.
     fs::remove(attempt);
     fs::create_directory(attempt);
-    EXPECT_TRUE(write_game(state, autosave, Attempt{3, 10}, attempt));
-    // Without a counter (a screen shown alone) only the state is written.
+    fs::remove(undo);
+    fs::create_directory(undo);
+    EXPECT_TRUE(write_game(state, autosave, {Attempt{3, 10}, attempt, history, undo}));
+    // Without them (a screen shown alone) only the state is written.
     fs::remove(attempt);
-    EXPECT_TRUE(write_game(state, autosave, std::nullopt, attempt));
+    fs::remove(undo);
+    EXPECT_TRUE(write_game(state, autosave, {std::nullopt, attempt, std::nullopt, undo}));
     EXPECT_FALSE(fs::exists(attempt));
+    EXPECT_FALSE(fs::exists(undo));
 }
 
 TEST(FolderLock, OneCopyPerFolderUntilItEnds) {

@@ -39,22 +39,31 @@ bool file_exists(const std::string& path) {
 
 namespace {
 
-// Writes the player's game now: the autosave and the move counter that goes
-// with it.
-Res<void> save_game(const std::string& player, const State& state, const Progress& progress) {
-    return pre_err(
-        write_game(state, autosave_path(player), attempt_of(state, progress), attempt_path(player)),
-        "cannot save state to autosave");
+// Writes the player's game now: the autosave, and the move counter and the
+// undo history that go with it.
+Res<void> save_game(const std::string& player, const State& state, const Progress& progress,
+                    const History& history) {
+    const Beside beside{.attempt = attempt_of(state, progress),
+                        .attempt_file = attempt_path(player),
+                        .undo = history.saved(state),
+                        .undo_file = undo_path(player)};
+    return pre_err(write_game(state, autosave_path(player), beside),
+                   "cannot save state to autosave");
 }
 
 // What lives for the whole run around the episodes: the progress, the
-// catalogue and the pars read once, the session of the episode being
-// played, and, while another maze's par line is shown from the chooser, the
-// player's own state.
+// catalogue and the pars read once, the undo history, the session of the
+// episode being played, and, while another maze's par line is shown from
+// the chooser, the player's own state.
 struct Run {
     Progress& progress;
     const MazeTitles* catalogue;
     ParTable* pars;
+    // The player's undo history between episodes: an episode of the
+    // player's own game takes it into its session and gives it back, so it
+    // outlives a new window, a language, a par line shown from the chooser
+    // and a play test's reload; only a new attempt forgets it.
+    History& history;
     Session* session = nullptr;
     std::optional<State> outer;
     // The designer's play test, if this run is one.
@@ -71,6 +80,10 @@ struct Run {
             return *before_faults;
         return session != nullptr ? session::saved_state(*session, state) : state;
     }
+    // The history that goes with it.
+    const History& history_to_save() const {
+        return session != nullptr && !outer ? session->history : history;
+    }
 };
 
 // For as long as it lives, a lost display saves the game before the process
@@ -84,7 +97,8 @@ class DisplayLossSave {
         sys::display_loss::set_hook([&state, &run, player]() -> std::string {
             run.progress.flush();
             BackgroundWriter::wait_all();
-            const Res<void> saved = save_game(player, run.to_save(state), run.progress);
+            const Res<void> saved =
+                save_game(player, run.to_save(state), run.progress, run.history_to_save());
             return saved ? "; the game was saved" : "; " + saved.error();
         });
     }
@@ -135,11 +149,16 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     const bool keep = testing ? position_fits(ether, state) : ether.distrib_fits(state);
     if (state.need_reset_player || !keep) {
         Ether::reset_player(ether, state);
-        if (!showing)
+        if (!showing) {
             run.progress.begin_attempt(state.i_mazeslot);
+            run.history.clear();
+        }
     }
-    // The undo history lives for the episode: a restart or another maze starts a new one.
     Session session(run.progress, run.catalogue);
+    // The player's undo history plays on in this episode; an episode that
+    // only shows another maze's line has none.
+    if (!showing)
+        session.history.swap(run.history);
     session.pars = run.pars;
     session.data = system.folders().data;
     session.test = testing ? run.test : nullptr;
@@ -169,7 +188,9 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
         state.need_reset_player = false;
     }
     if (!session::demonstrating(session))
-        TRY_VOID(save_game(system.folders().player, state, run.progress));
+        TRY_VOID(save_game(system.folders().player, state, run.progress, session.history));
+    if (!showing)
+        session.history.swap(run.history);
     return EpisodeEnd{ether.quit, std::move(session.transition)};
 }
 
@@ -186,7 +207,7 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     const std::string& player = system.folders().player;
     // A write cut short by a kill leaves its temporary file; it is of no use.
     for (const std::string& file :
-         {autosave_path(player), progress_path(player), attempt_path(player),
+         {autosave_path(player), progress_path(player), attempt_path(player), undo_path(player),
           in_folder(player, "config.json"), in_folder(player, "options.json")})
         remove_stale_temporaries(file);
     const std::string autosave = autosave_path(player);
@@ -212,6 +233,12 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
         if (const Res<Attempt> saved = read_attempt(attempt_path(player));
             saved && saved->maze == state.i_mazeslot)
             progress.set_moves(saved->maze, saved->moves);
+    // So do its undos, when the history kept beside the autosave goes with
+    // the very position it holds.
+    History history;
+    if (!state.need_reset_player)
+        if (std::optional<UndoFile> saved = read_undo_for(undo_path(player), state))
+            history.restore(std::move(*saved));
     // The maze catalogue and the pars, read once for the whole run: the
     // menu's chooser, the offer of the next maze and the hints take them
     // from the session.
@@ -221,6 +248,7 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     Run run{.progress = progress,
             .catalogue = catalogue ? &*catalogue : nullptr,
             .pars = &pars,
+            .history = history,
             .session = nullptr,
             .outer = {},
             .test = test ? &*test : nullptr,
@@ -254,7 +282,7 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
             if (run.outer) {
                 state = session::back_to_own(std::move(*run.outer), state);
                 run.outer.reset();
-                TRY_VOID(save_game(player, state, progress));
+                TRY_VOID(save_game(player, state, progress, history));
             }
             return {};
         }

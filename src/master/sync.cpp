@@ -63,10 +63,15 @@ Res<void> MSync::run(Context& ctx) {
     if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy() &&
         !demo) {
         const std::string& player = ctx.system.folders().player;
-        std::optional<Attempt> attempt;
-        if (ctx.session != nullptr)
-            attempt = attempt_of(ctx.state, ctx.session->progress);
-        m_saver.start(ctx.state, autosave_path(player), attempt, attempt_path(player));
+        Beside beside{.attempt = {},
+                      .attempt_file = attempt_path(player),
+                      .undo = {},
+                      .undo_file = undo_path(player)};
+        if (ctx.session != nullptr) {
+            beside.attempt = attempt_of(ctx.state, ctx.session->progress);
+            beside.undo = ctx.session->history.saved(ctx.state);
+        }
+        m_saver.start(ctx.state, autosave_path(player), std::move(beside));
         record.last_saved_play = ctx.state.playtime;
     }
     return {};

@@ -7,14 +7,11 @@ void BackgroundSave::prepare(const State& state) {
     m_copy = state;
 }
 
-void BackgroundSave::start(const State& state, std::string path, std::optional<Attempt> attempt,
-                           std::string attempt_file) {
+void BackgroundSave::start(const State& state, std::string path, Beside beside) {
     assert(!busy() && "one write at a time: collect or wait first");
     // Assignment reuses the memory of the last copy.
     m_copy = state;
     m_path = std::move(path);
-    m_attempt = attempt;
-    m_attempt_file = std::move(attempt_file);
-    m_worker.start(
-        [this] { return write_game(m_copy, m_path, m_attempt, m_attempt_file, m_writer); });
+    m_beside = std::move(beside);
+    m_worker.start([this] { return write_game(m_copy, m_path, m_beside, m_writer); });
 }

@@ -30,10 +30,9 @@ class BackgroundSave {
     // maze). The memory is kept for every later copy.
     void prepare(const State& state);
     // Copies `state` and starts writing the game on the worker (`write_game`:
-    // the copy to `path`, then `attempt`, the move counter that goes with
-    // it, to `attempt_file`). Callers make sure nothing is busy.
-    void start(const State& state, std::string path, std::optional<Attempt> attempt = {},
-               std::string attempt_file = {});
+    // the copy to `path`, then what goes `beside` it). Callers make sure
+    // nothing is busy.
+    void start(const State& state, std::string path, Beside beside = {});
     // Without waiting: the outcome of a write that has ended, or success
     // while it runs or when there is none.
     [[nodiscard]] Res<void> collect() { return m_worker.collect(); }
@@ -45,8 +44,7 @@ class BackgroundSave {
     // The copy being written; only the worker touches it while busy.
     State m_copy;
     std::string m_path;
-    std::optional<Attempt> m_attempt;
-    std::string m_attempt_file;
+    Beside m_beside;
     // Declared last, so a write in flight is waited for before the copy goes.
     BackgroundWriter m_worker;
 };

@@ -1,5 +1,6 @@
 #include "world/history.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -99,4 +100,66 @@ State History::state_back(size_t undos, State like) const {
     like.dead_prob = entry.dead;
     like.free_prob = entry.free;
     return like;
+}
+
+void History::swap(History& other) {
+    m_making.wait();
+    other.m_making.wait();
+    std::swap(m_ready, other.m_ready);
+    std::swap(m_max_bytes, other.m_max_bytes);
+    std::swap(m_bytes, other.m_bytes);
+    std::swap(m_undo, other.m_undo);
+    std::swap(m_redo, other.m_redo);
+}
+
+UndoFile History::saved(const State& state, size_t max_masses) const {
+    UndoFile file{state.i_mazeslot,
+                  state.player_distrib.rows,
+                  state.player_distrib.cols,
+                  entry_of(state),
+                  {},
+                  {}};
+    size_t masses = masses_of(file.now);
+    const auto keep = [&](const Snapshot& snapshot, std::vector<UndoEntry>& into) {
+        UndoEntry entry{snapshot.mass, snapshot.dead, snapshot.free};
+        masses += masses_of(entry);
+        if (masses > max_masses)
+            return false;
+        into.push_back(std::move(entry));
+        return true;
+    };
+    // Nearest first, then put in the file's order.
+    for (size_t k = m_undo.size(); k-- > 0 && keep(m_undo[k], file.undo);)
+        ;
+    std::reverse(file.undo.begin(), file.undo.end());
+    for (size_t k = m_redo.size(); k-- > 0 && keep(m_redo[k], file.redo);)
+        ;
+    std::reverse(file.redo.begin(), file.redo.end());
+    return file;
+}
+
+void History::restore(UndoFile file) {
+    clear();
+    for (UndoEntry& entry : file.undo) {
+        Snapshot snapshot{std::move(entry.mass), entry.dead, entry.free};
+        const size_t bytes = bytes_of(snapshot);
+        while (!m_undo.empty() && m_bytes + bytes > m_max_bytes) {
+            m_bytes -= bytes_of(m_undo.front());
+            m_undo.pop_front();
+        }
+        if (bytes > m_max_bytes)
+            continue;
+        m_bytes += bytes;
+        m_undo.push_back(std::move(snapshot));
+    }
+    // The redos nearest the position (at the back) first, while they fit.
+    for (size_t k = file.redo.size(); k-- > 0;) {
+        Snapshot snapshot{std::move(file.redo[k].mass), file.redo[k].dead, file.redo[k].free};
+        const size_t bytes = bytes_of(snapshot);
+        if (m_bytes + bytes > m_max_bytes)
+            break;
+        m_bytes += bytes;
+        m_redo.push_back(std::move(snapshot));
+    }
+    std::reverse(m_redo.begin(), m_redo.end());
 }

@@ -17,6 +17,7 @@
 #include <tbb/task_group.h>
 
 #include "persist/state.h"
+#include "persist/undo_file.h"
 
 class History {
   public:
@@ -44,6 +45,16 @@ class History {
     bool redo(State& state);
     // Forgets everything, as a restart or another maze does.
     void clear();
+    // Exchanges the entries with `other`'s: the history goes from one
+    // episode's session to the next.
+    void swap(History& other);
+    // The history as its file keeps it, going with `state` in maze `maze`:
+    // the undos nearest the position first, then the redos, as many as
+    // hold `max_masses` nonzero masses in all.
+    UndoFile saved(const State& state, size_t max_masses = kMaxUndoMasses) const;
+    // Takes the undos and redos of `file` (read for the current position)
+    // in place of its own, within the memory bound (the oldest go first).
+    void restore(UndoFile file);
 
     size_t undo_count() const { return m_undo.size(); }
     size_t redo_count() const { return m_redo.size(); }

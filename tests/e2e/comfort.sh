@@ -3,7 +3,8 @@
 # binary under Xvfb driven by xdotool: two steps onto the exit and an undo;
 # the progress survives a restart and the counter goes on from it; the
 # chooser's picture differs from one without progress only where the maze's
-# best stands; a damaged progress file is kept aside and the game plays on.
+# best stands; a damaged progress file is kept aside and the game plays on;
+# the undo history outlives a restart of the game and a settings change.
 # Usage: comfort.sh <velthorn binary> <source dir>
 set -u
 bin="$1"
@@ -79,5 +80,44 @@ check "one line about it" "$(wc -l <"$work/stderr")" "1"
 # position (two moves before this step), not with the file.
 check "progress again after it" "$(progress)" \
     '{"mazes":{"0000":{"best_free":0.0,"best_moves":0,"moves":3}}}'
+
+# 5. Undo outlives the game's end and a settings change that starts a new
+# episode: one step north, quit; start again, turn the sound on on the
+# settings page (the test's settings are muted; a new episode), back to
+# play, undo: the mass stands on the start.
+rm -f "$game/autosave.jzn" "$game/progress.json" "$game/undo.jzn" "$game/attempt.json"
+start_game "$game" "$bin"
+keys Up Escape End Return
+wait_exit 0
+check "the undo history is kept beside the autosave" "$([ -s "$game/undo.jzn" ] && echo yes)" "yes"
+start_game "$game" "$bin"
+keys Escape Down Down Down Down Down Down Return Down Down Down Down Return
+sleep 0.5
+keys Escape Escape BackSpace Escape End Return
+wait_exit 0
+check "the settings change was taken" "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["mute"])' "$game/config.json")" "False"
+check "undo after a restart and a settings change" \
+    "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[3][2])')" \
+    "[0.0, 1.0, 0.0, 0.0]"
+# A history of another position (the autosave changed without it) is not
+# used: the undo does nothing, and the game starts all the same.
+cp "$game/undo.jzn" "$work/undo.old"
+start_game "$game" "$bin"
+keys Up Escape End Return
+wait_exit 0
+cp "$work/undo.old" "$game/undo.jzn"
+start_game "$game" "$bin"
+keys BackSpace Escape End Return
+wait_exit 0
+check "a history of another position is not used" \
+    "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[2][2])')" \
+    "[0.0, 1.0, 0.0, 0.0]"
+# A damaged one is kept aside with one line, and the game plays on.
+printf 'not deflate' >"$game/undo.jzn"
+start_game "$game" "$bin"
+keys Escape End Return
+wait_exit 0
+check "a damaged history kept aside" "$(cat "$game/undo.jzn.bad")" "not deflate"
+check "one line about the history" "$(grep -c 'undo history' "$work/stderr")" "1"
 
 [ "$failures" -eq 0 ]

@@ -2,7 +2,8 @@
 # The designer's play test, with the real binary under Xvfb: `--maze PATH`
 # plays a maze folder outside the game folder; a typo in its map is shown
 # instead of ending the game and the maze loads by itself once the file is
-# fixed; F5 reads an edited maze again keeping the position; and none of it
+# fixed; F5 reads an edited maze again keeping the position and the undo
+# history (while the maze keeps its shape); and none of it
 # touches the player's own autosave or progress.
 # Usage: play_test.sh <velthorn binary> <source dir>
 set -u
@@ -64,6 +65,26 @@ keys F5 Up Up
 keys Escape End Return
 wait_exit 0 "edited and read again"
 check "F5 read the edit and kept the position" "$(test_field dead_prob)" "1.0"
+
+# The undo history outlives an F5 that keeps the maze's shape, and goes
+# with one that changes it: one step up, F5, an undo brings the mass back
+# onto the start; after an F5 onto a wider maze there is nothing to undo.
+write_draft "XXX" "XEX" "X.X" "X.X" "XPX" "XXX"
+rm -rf "$game/play-test"
+start_game "$game" "$bin" --maze "$draft"
+keys Up F5 BackSpace
+keys Escape End Return
+wait_exit 0 "undone after F5"
+check "undo after an F5 of the same shape" \
+    "$(test_field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[4][1][1])' 2>/dev/null)" "1.0"
+start_game "$game" "$bin" --maze "$draft"
+keys Up
+write_draft "XXXX" "XEXX" "X..X" "X..X" "XP.X" "XXXX"
+keys F5 BackSpace
+keys Escape End Return
+wait_exit 0 "F5 onto another shape"
+check "no undo after an F5 of another shape: the player starts afresh" \
+    "$(test_field player_distrib | python3 -c 'import json,sys; d = json.load(sys.stdin); print(len(d), len(d[0]), d[4][1][1])' 2>/dev/null)" "6 4 1.0"
 
 # A maze broken while it is played: the faults are shown, and a quit then
 # saves the position from before the break, not the faults' empty world.
