@@ -25,8 +25,10 @@ using sys::video::Image;
 
 namespace {
 
-// The offer stands on a dark box in the middle of the frame, over the maze.
+// The offer stands on a dark box in the middle of the frame, over the maze;
+// a note over the title strip hides the title whole.
 constexpr uint8_t kOfferBox = 208;
+constexpr uint8_t kNoteBox = 255;
 constexpr int32_t kOfferMargin = 8;
 
 const Image* picture(Context& ctx, HudSessionTexts& texts, const std::string& text) {
@@ -50,19 +52,25 @@ void draw_count(Context& ctx, const FrameView& frame, HudSessionTexts& texts, ui
     const int32_t x = (w & ~int32_t{1}) - image->width();
     const int32_t y = trunc_sat_i32(h * kTitleHeightShare) - (image->height() >> 1);
     frame.text_image(*image, 0, 0, x, y);
+    texts.count_left = x;
 }
 
-// `text` on a dark box with a margin, centred across the frame and on the
-// line `centre_y`: the offers in the middle, the warning a quarter down, the
-// notes over the title strip.
+// `text` on a dark box (`box` its opacity) with a margin, centred across the
+// frame and on the line `centre_y`: the offers in the middle, the warning a
+// quarter down, the notes over the title strip. It ends before the column
+// `right_end`, moved left as far as the frame's left edge if need be.
 void draw_boxed(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
-                const std::string& text, int32_t centre_y) {
+                const std::string& text, int32_t centre_y, uint8_t box = kOfferBox,
+                int32_t right_end = INT32_MAX) {
     const Image* image = picture(ctx, texts, text);
     if (image == nullptr)
         return;
-    const int32_t x = (frame.width() >> 1) - (image->width() >> 1) - kOfferMargin;
+    const int32_t boxed = image->width() + 2 * kOfferMargin;
+    const int32_t x =
+        std::max(0, std::min((frame.width() >> 1) - (image->width() >> 1) - kOfferMargin,
+                             right_end - boxed));
     const int32_t y = centre_y - (image->height() >> 1) - kOfferMargin;
-    frame.text_image(*image, kOfferBox, kOfferMargin, x, y);
+    frame.text_image(*image, box, kOfferMargin, x, y);
 }
 
 // "Enter: next maze 0004", centred on the frame.
@@ -96,8 +104,10 @@ void draw_strip_note(Context& ctx, const FrameView& frame, HudSessionTexts& text
                      std::string_view text) {
     if (texts.note_text != text)
         texts.note_text.assign(text);
+    // Clear of the move counter at the strip's right end.
     draw_boxed(ctx, frame, texts, texts.note_text,
-               trunc_sat_i32(frame.height() * kTitleHeightShare));
+               trunc_sat_i32(frame.height() * kTitleHeightShare), kNoteBox,
+               texts.count_left - kOfferMargin);
 }
 
 // `pattern` with each "{name}" of `fields` replaced by its text.

@@ -30,6 +30,7 @@ struct HudSessionTexts {
     // so a frame that changes nothing allocates nothing.
     std::string count_text;
     uint64_t count_for = UINT64_MAX;
+    int32_t count_left = INT32_MAX; // where the counter begins, as last drawn
     std::string offer_text;
     int32_t offer_for = -1;
     std::string warning_text;
