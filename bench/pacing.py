@@ -17,7 +17,8 @@ comes from /proc/PID/stat. Needs Xvfb, xdotool and a C compiler with SDL2's
 development files.
 
 3. With --hint (that alone): on the largest shipped maze, the longest gap
-   between presents while `H` asks for a hint every 0.3 s, against a stretch
+   between presents while `H` (a hint searched on a thread of its own) and a
+   turn (which stops that search) take turns every 0.3 s, against a stretch
    as long without it.
 
 4. With --large (that alone): at 1920 x 1080, 60 frames/s, vsync off, on
@@ -330,8 +331,9 @@ def autosave_gaps(binary, shim, work):
 
 def hint_gaps(binary, shim, work, seconds):
     """The longest gap between presents on the largest shipped maze while `H`
-    is pressed every 0.3 s (each a hint worked out from the par line and the
-    undo history), against a stretch as long without it."""
+    and a turn take turns every 0.3 s (each `H` starts the hint's search on
+    its own thread, each turn stops a search under way), against a stretch
+    as long without it."""
     folder, config = game_folder(work, "hint", {"mute": True})
     log = os.path.join(work, "hint.presents")
     game = spawn([binary, "--maze", "21"], folder, shim, log)
@@ -342,8 +344,8 @@ def hint_gaps(binary, shim, work, seconds):
     quiet_from = monotonic()
     time.sleep(seconds)
     hints_from = monotonic()
-    for _ in range(int(seconds / 0.3)):
-        keys(window, "h")
+    for n in range(int(seconds / 0.3)):
+        keys(window, "h" if n % 2 == 0 else ("Left" if n % 4 == 1 else "Right"))
     hints_to = monotonic()
     stop(game)
     quiet = longest_gap(log, quiet_from, hints_from)
@@ -352,7 +354,7 @@ def hint_gaps(binary, shim, work, seconds):
     print(f"maze 0021 (the largest shipped), {config['width']} x {config['height']}: longest gap "
           f"between presents")
     print(f"  without hints:      {quiet:7.1f} ms")
-    print(f"  pressing H:         {hinted:7.1f} ms (one period: {period:.1f} ms)")
+    print(f"  pressing H, turning: {hinted:6.1f} ms (one period: {period:.1f} ms)")
 
 
 def main():

@@ -129,7 +129,7 @@ TEST(UndoFile, TheHistoryGoesThroughItsFile) {
     ASSERT_TRUE(played.undo(state)); // at seen[3], two redos ahead
 
     History restored;
-    restored.restore(played.saved(state));
+    restored.restore(*played.saved(state));
     EXPECT_EQ(restored.undo_count(), 3u);
     EXPECT_EQ(restored.redo_count(), 2u);
     State walked = state;
@@ -141,9 +141,12 @@ TEST(UndoFile, TheHistoryGoesThroughItsFile) {
         EXPECT_EQ(walked, seen[k]) << k;
     }
 
-    // Room for the position and two more: the two nearest undos.
-    const UndoFile bounded = played.saved(state, 3);
-    EXPECT_EQ(bounded.undo.size(), 2u);
-    EXPECT_EQ(bounded.redo.size(), 0u);
-    EXPECT_EQ(bounded.undo.back(), entry_of(seen[2]));
+    // Room for the position and two more: the two nearest undos; no room
+    // for the position itself: nothing.
+    const std::optional<UndoFile> bounded = played.saved(state, 3);
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->undo.size(), 2u);
+    EXPECT_EQ(bounded->redo.size(), 0u);
+    EXPECT_EQ(bounded->undo.back(), entry_of(seen[2]));
+    EXPECT_EQ(played.saved(state, 0), std::nullopt);
 }

@@ -26,6 +26,11 @@ class HintSearch {
 
     // The hint once it is worked out; nothing while the search runs.
     std::optional<Hint> take();
+    // Asks the search to stop, without waiting for it.
+    void stop() { m_stop.store(true, std::memory_order_relaxed); }
+    // True once the thread has nothing left to do: destroying the object
+    // then waits for nothing.
+    bool finished() const { return m_done.load(std::memory_order_acquire); }
     i128 asked_at() const { return m_asked_at; }
 
   private:

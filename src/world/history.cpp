@@ -112,7 +112,7 @@ void History::swap(History& other) {
     std::swap(m_redo, other.m_redo);
 }
 
-UndoFile History::saved(const State& state, size_t max_masses) const {
+std::optional<UndoFile> History::saved(const State& state, size_t max_masses) const {
     UndoFile file{state.i_mazeslot,
                   state.player_distrib.rows,
                   state.player_distrib.cols,
@@ -120,6 +120,8 @@ UndoFile History::saved(const State& state, size_t max_masses) const {
                   {},
                   {}};
     size_t masses = masses_of(file.now);
+    if (masses > max_masses)
+        return std::nullopt;
     const auto keep = [&](const Snapshot& snapshot, std::vector<UndoEntry>& into) {
         UndoEntry entry{snapshot.mass, snapshot.dead, snapshot.free};
         masses += masses_of(entry);

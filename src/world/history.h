@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include <tbb/task_group.h>
@@ -48,10 +49,11 @@ class History {
     // Exchanges the entries with `other`'s: the history goes from one
     // episode's session to the next.
     void swap(History& other);
-    // The history as its file keeps it, going with `state` in maze `maze`:
-    // the undos nearest the position first, then the redos, as many as
-    // hold `max_masses` nonzero masses in all.
-    UndoFile saved(const State& state, size_t max_masses = kMaxUndoMasses) const;
+    // The history as its file keeps it, going with `state`: the undos
+    // nearest the position first, then the redos, as many as hold
+    // `max_masses` nonzero masses in all with the position's own; nothing
+    // when the position alone holds more (a huge maze full of mass).
+    std::optional<UndoFile> saved(const State& state, size_t max_masses = kMaxUndoMasses) const;
     // Takes the undos and redos of `file` (read for the current position)
     // in place of its own, within the memory bound (the oldest go first).
     void restore(UndoFile file);

@@ -194,6 +194,7 @@ void take_hint(Session& session, const Ether& ether, const State& state, i128 no
 }
 
 bool hint_frame(Session& session, i128 now) {
+    std::erase_if(session.hints.stopping, [](const auto& search) { return search->finished(); });
     if (!session.hints.search)
         return false;
     if (std::optional<Hint> hint = session.hints.search->take()) {
@@ -206,7 +207,10 @@ bool hint_frame(Session& session, i128 now) {
 
 void drop_hint(Session& session) {
     session.hints.hint.reset();
-    session.hints.search.reset();
+    if (session.hints.search) {
+        session.hints.search->stop();
+        session.hints.stopping.push_back(std::move(session.hints.search));
+    }
 }
 
 bool ask_demo(Session& session, const State& state) {

@@ -68,6 +68,9 @@ struct Session {
     struct Hints {
         std::optional<Hint> hint;
         std::unique_ptr<HintSearch> search; // while one runs
+        // Searches asked to stop, kept until their threads have ended, so
+        // that no frame waits for one.
+        std::vector<std::unique_ptr<HintSearch>> stopping;
     };
     Hints hints;
 

@@ -329,6 +329,8 @@ class Search {
             std::vector<Guess> next;
             std::unordered_set<uint64_t> seen;
             for (const Guess& from : level) {
+                if (m_limits.stop != nullptr && m_limits.stop->load(std::memory_order_relaxed))
+                    return best;
                 for (Move move : kMoves) {
                     m_work.player_distrib.mass = from.mass;
                     m_work.free_prob = from.free;
