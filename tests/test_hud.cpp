@@ -220,6 +220,11 @@ TEST_F(HudTest, DrawsBarSharesAndTitleAsTheMassMoves) {
         {0.0, 0.0, 0, 1280, "0.00% Dead", "100.00% Maze", "0.00% Free"},
         // The maze share is what the other two leave, even below zero.
         {1.0, 0.00001, 1280, 1280, "100.00% Dead", "-0.00% Maze", "0.00% Free"},
+        // Correctly rounded, as the chooser and the tools write them too.
+        {0.0, 0.9999495, 0, 1, "0.00% Dead", "0.01% Maze", "99.99% Free"},
+        {0.0, 0.99995, 0, 1, "0.00% Dead", "0.00% Maze", "100.00% Free"},
+        {0.0, 0.9999999, 0, 1, "0.00% Dead", "0.00% Maze", "100.00% Free"},
+        {0.0, 1.0, 0, 0, "0.00% Dead", "0.00% Maze", "100.00% Free"},
     };
     MHUD hud;
     Context ctx = bench->ctx();
