@@ -22,6 +22,13 @@ std::string percent(double share) {
     return format_share(share) + " %";
 }
 
+Res<std::vector<Move>> moves_after_dir(const std::vector<std::string>& rest) {
+    std::string text;
+    for (size_t i = 1; i < rest.size(); ++i)
+        text.append(i > 1 ? " " : "").append(rest[i]);
+    return parse_moves(text);
+}
+
 bool read_count(std::string_view name, std::string_view text, size_t& out, std::string& fault) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (error == std::errc() && end == text.data() + text.size() && out > 0)

@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "maze_ref.h"
 #include "world/ether.h"
+#include "world/moves.h"
 
 // A bad command line: one line saying what is wrong and one pointing at
 // --help, on standard error; exit code 2.
@@ -21,6 +22,10 @@ std::string number(double value);
 // `share` of the mass as a percentage with two decimals, as the game's bar
 // writes it.
 std::string percent(double share);
+
+// The moves written after the maze directory (`rest[1]` on, in the one
+// notation of the tools); the error is what a usage error says.
+[[nodiscard]] Res<std::vector<Move>> moves_after_dir(const std::vector<std::string>& rest);
 
 // Reads a whole number above 0 into `out`; otherwise `fault` says why.
 bool read_count(std::string_view name, std::string_view text, size_t& out, std::string& fault);

@@ -20,10 +20,7 @@ int run_hint(const std::vector<std::string>& args) {
     }
     if (rest.empty())
         return usage_error("hint needs a maze directory");
-    std::string text;
-    for (size_t i = 1; i < rest.size(); ++i)
-        text.append(i > 1 ? " " : "").append(rest[i]);
-    Res<std::vector<Move>> moves = parse_moves(text);
+    Res<std::vector<Move>> moves = moves_after_dir(rest);
     if (!moves)
         return usage_error(moves.error());
     const Res<MazeRef> located = locate_maze(rest[0]);

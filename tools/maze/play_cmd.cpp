@@ -61,10 +61,7 @@ int run_play(const std::vector<std::string>& args) {
     }
     if (rest.empty())
         return usage_error("play needs a maze directory");
-    std::string text;
-    for (size_t i = 1; i < rest.size(); ++i)
-        text.append(i > 1 ? " " : "").append(rest[i]);
-    Res<std::vector<Move>> moves = parse_moves(text);
+    Res<std::vector<Move>> moves = moves_after_dir(rest);
     if (!moves)
         return usage_error(moves.error());
     Res<Ether> ether = open_maze(rest[0], locate_maze(rest[0]));
