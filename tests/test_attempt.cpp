@@ -44,7 +44,7 @@ TEST(WriteGame, WhatGoesBesideFollowsTheStateOrNothing) {
     };
     State state;
     state.i_mazeslot = 3;
-    UndoFile history{3, 0, 0, {}, {{{}, 0.0, 0.0}}, {}};
+    const UndoFile history{3, 0, 0, {}, {{0.0, 0.0, {}, {}}}, {}};
     const Beside beside{Attempt{3, 9}, attempt, history, undo};
     const Res<void> refused = write_game(State{}, autosave, beside, refuse);
     ASSERT_FALSE(refused);

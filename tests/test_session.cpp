@@ -449,7 +449,7 @@ TEST_F(ParPlay, TheHintComesFromWhereThePlayerStands) {
     // A history that does not reach the start: the start again.
     m_session->history.clear();
     EXPECT_EQ(hint(), (Hint{HintKind::Restart, Move::Right, 0, 1.0}));
-    // A move while the search runs stops it, and no hint is left over.
+    // A move drops the hint being worked out: nothing of it is left over.
     hud_frame({Key::H});
     play({Key::Right});
     EXPECT_EQ(m_session->hints.search, nullptr);

@@ -21,31 +21,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A 1 x 2 maze's position (8 masses) with `free` set free and the rest of
-// the mass at `at`.
-UndoEntry position(size_t at, double free) {
-    UndoEntry entry{std::vector<double>(8, 0.0), 0.0, free};
-    entry.mass[at] = 1.0 - free;
-    return entry;
-}
-
-State state_at(const UndoEntry& entry, int32_t maze = 3) {
+// A 1 x 2 maze's position (8 masses) in maze 3 with `free` set free and the
+// rest of the mass at `at`.
+State state_at(size_t at, double free, int32_t maze = 3) {
     State state;
     state.i_mazeslot = maze;
-    state.player_distrib = Distrib{1, 2, entry.mass};
-    state.dead_prob = entry.dead;
-    state.free_prob = entry.free;
+    state.player_distrib = Distrib{1, 2, std::vector<double>(8, 0.0)};
+    state.player_distrib.mass[at] = 1.0 - free;
+    state.free_prob = free;
+    return state;
+}
+
+UndoEntry position(size_t at, double free) {
+    return entry_of(state_at(at, free));
+}
+
+// Its position has a negative zero, which is part of it too.
+State now_state() {
+    State state = state_at(5, 0.25);
+    state.player_distrib.mass[2] = -0.0;
     return state;
 }
 
 UndoFile small_history() {
-    UndoEntry now = position(5, 0.25);
-    now.mass[2] = -0.0; // a negative zero is part of the position too
-    return UndoFile{3, 1, 2, now, {position(1, 0.0), position(3, 0.125)}, {position(7, 0.5)}};
-}
-
-bool same_bits(double a, double b) {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    return UndoFile{
+        3, 1, 2, entry_of(now_state()), {position(1, 0.0), position(3, 0.125)}, {position(7, 0.5)}};
 }
 
 } // namespace
@@ -55,10 +55,11 @@ TEST(UndoFile, WrittenAndReadBackBitForBit) {
     const std::string path = undo_path(dir.str());
     const UndoFile history = small_history();
     ASSERT_TRUE(write_undo(path, history));
-    const std::optional<UndoFile> back = read_undo_for(path, state_at(history.now));
+    const std::optional<UndoFile> back = read_undo_for(path, now_state());
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, history);
-    EXPECT_TRUE(same_bits(back->now.mass[2], -0.0));
+    EXPECT_EQ(back->now.at, (std::vector<uint32_t>{2, 5}));
+    EXPECT_TRUE(std::signbit(back->now.mass[0]));
     // Only the masses that are not zero are written.
     const Res<std::string> json = undo_to_json(UndoFile{0, 1, 2, position(4, 0.0), {}, {}});
     ASSERT_TRUE(json) << json.error();
@@ -72,6 +73,8 @@ TEST(UndoFile, DamagedFormsAreRefused) {
         R"({"maze":0,"rows":1,"cols":2,"now":{"dead":0,"free":0,"at":[1,2],"mass":[1]},"undo":[],"redo":[]})",
         // a place beyond the maze
         R"({"maze":0,"rows":1,"cols":2,"now":{"dead":0,"free":0,"at":[8],"mass":[1]},"undo":[],"redo":[]})",
+        // places that do not ascend
+        R"({"maze":0,"rows":1,"cols":2,"now":{"dead":0,"free":0,"at":[3,1],"mass":[1,1]},"undo":[],"redo":[]})",
         // a shape whose size wraps
         R"({"maze":0,"rows":4294967296,"cols":4294967296,"now":{"dead":0,"free":0,"at":[],"mass":[]},"undo":[],"redo":[]})",
         // a field missing
@@ -87,20 +90,24 @@ TEST(UndoFile, UsedOnlyWithItsPositionAndNeverInTheWay) {
     TempFolder dir{"undo"};
     const std::string path = undo_path(dir.str());
     const UndoFile history = small_history();
-    EXPECT_EQ(read_undo_for(path, state_at(history.now)), std::nullopt) << "no file";
+    EXPECT_EQ(read_undo_for(path, now_state()), std::nullopt) << "no file";
 
     ASSERT_TRUE(write_undo(path, history));
-    UndoEntry moved = history.now;
-    moved.free = std::nextafter(moved.free, 1.0);
-    for (const State& other :
-         {state_at(history.now, 4), state_at(moved), state_at(position(5, 0.25))})
+    State in_another_maze = now_state();
+    in_another_maze.i_mazeslot = 4;
+    State moved = now_state();
+    moved.free_prob = std::nextafter(moved.free_prob, 1.0);
+    State wider = now_state();
+    wider.player_distrib = Distrib{2, 1, wider.player_distrib.mass};
+    // Nothing is spread over a shape before it is known to be the autosave's.
+    for (const State& other : {in_another_maze, moved, state_at(5, 0.25), wider})
         EXPECT_EQ(read_undo_for(path, other), std::nullopt);
     EXPECT_TRUE(fs::exists(path)) << "a file of another position stays for the next save";
     EXPECT_FALSE(fs::exists(path + ".bad"));
 
     dir.write("undo.jzn", "not deflate");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(read_undo_for(path, state_at(history.now)), std::nullopt);
+    EXPECT_EQ(read_undo_for(path, now_state()), std::nullopt);
     const std::string told = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(slurp(fs::path(path + ".bad")), "not deflate");
     EXPECT_NE(told.find("undo history"), std::string::npos) << told;
@@ -109,7 +116,7 @@ TEST(UndoFile, UsedOnlyWithItsPositionAndNeverInTheWay) {
     std::string huge(kMaxUndoFileBytes + 1, 'x');
     dir.write("undo.jzn", huge);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(read_undo_for(path, state_at(history.now)), std::nullopt);
+    EXPECT_EQ(read_undo_for(path, now_state()), std::nullopt);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("not read"), std::string::npos);
     EXPECT_EQ(fs::file_size(path + ".bad.2"), huge.size());
 }
@@ -118,11 +125,11 @@ TEST(UndoFile, UsedOnlyWithItsPositionAndNeverInTheWay) {
 // a bound the undos nearest the position are kept first.
 TEST(UndoFile, TheHistoryGoesThroughItsFile) {
     History played;
-    State state = state_at(position(0, 0.0));
+    State state = state_at(0, 0.0);
     std::vector<State> seen{state};
     for (size_t step = 1; step < 6; ++step) {
         played.record(state);
-        state = state_at(position(step, 0.0625 * static_cast<double>(step)));
+        state = state_at(step, 0.0625 * static_cast<double>(step));
         seen.push_back(state);
     }
     ASSERT_TRUE(played.undo(state));
@@ -130,6 +137,14 @@ TEST(UndoFile, TheHistoryGoesThroughItsFile) {
 
     History restored;
     restored.restore(*played.saved(state));
+    // A bound that holds only the three positions nearest: the two
+    // farthest undos are left out.
+    History small(3 * (sizeof(std::vector<double>) + 2 * sizeof(double) + 8 * sizeof(double)));
+    small.restore(*played.saved(state));
+    EXPECT_EQ(small.undo_count() + small.redo_count(), 3u);
+    State near = state;
+    ASSERT_TRUE(small.undo(near));
+    EXPECT_EQ(near, seen[2]);
     EXPECT_EQ(restored.undo_count(), 3u);
     EXPECT_EQ(restored.redo_count(), 2u);
     State walked = state;

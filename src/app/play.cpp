@@ -64,6 +64,7 @@ struct Run {
     // outlives a new window, a language, a par line shown from the chooser
     // and a play test's reload; only a new attempt forgets it.
     History& history;
+    bool history_lent = false;
     Session* session = nullptr;
     std::optional<State> outer;
     // The designer's play test, if this run is one.
@@ -80,9 +81,9 @@ struct Run {
             return *before_faults;
         return session != nullptr ? session::saved_state(*session, state) : state;
     }
-    // The history that goes with it.
+    // The history that goes with it: the session's while lent to it.
     const History& history_to_save() const {
-        return session != nullptr && !outer ? session->history : history;
+        return history_lent && session != nullptr ? session->history : history;
     }
 };
 
@@ -141,24 +142,35 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
             ? test_world(*run.test, cosmos, system, *run.pars)
             : TRY_CTX(Ether::new_(system.width(), system.height(), system.folders().data, state),
                       "cannot init ether from state");
-    if (testing && !run.test->faults.empty())
+    // While a play test's maze shows why it cannot load, the attempt, its
+    // position and its undos wait unchanged for the maze to load again.
+    const bool faults = testing && !run.test->faults.empty();
+    if (faults)
         run.before_faults = state;
     // A distribution saved for another shape of maze (the maze files changed
     // between runs) is as good as none: start the player afresh. A play
-    // test's maze read again keeps the position where it still can stand.
+    // test's maze read again keeps the position where it still can stand,
+    // and the undos where every one of them still can.
     const bool keep = testing ? position_fits(ether, state) : ether.distrib_fits(state);
     if (state.need_reset_player || !keep) {
         Ether::reset_player(ether, state);
-        if (!showing) {
+        if (!showing && !faults) {
             run.progress.begin_attempt(state.i_mazeslot);
             run.history.clear();
         }
     }
+    if (testing && !faults && !run.history.every([&](const std::vector<double>& mass) {
+            return masses_fit(ether, mass);
+        }))
+        run.history.clear();
     Session session(run.progress, run.catalogue);
     // The player's undo history plays on in this episode; an episode that
-    // only shows another maze's line has none.
-    if (!showing)
+    // only shows another maze's line, or a play test's faults, has none.
+    const bool lent = !showing && !faults;
+    if (lent) {
         session.history.swap(run.history);
+        run.history_lent = true;
+    }
     session.pars = run.pars;
     session.data = system.folders().data;
     session.test = testing ? run.test : nullptr;
@@ -188,9 +200,12 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
         state.need_reset_player = false;
     }
     if (!session::demonstrating(session))
-        TRY_VOID(save_game(system.folders().player, state, run.progress, session.history));
-    if (!showing)
+        TRY_VOID(save_game(system.folders().player, state, run.progress,
+                           lent ? session.history : run.history));
+    if (lent) {
         session.history.swap(run.history);
+        run.history_lent = false;
+    }
     return EpisodeEnd{ether.quit, std::move(session.transition)};
 }
 
@@ -238,7 +253,7 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     History history;
     if (!state.need_reset_player)
         if (std::optional<UndoFile> saved = read_undo_for(undo_path(player), state))
-            history.restore(std::move(*saved));
+            history.restore(*saved);
     // The maze catalogue and the pars, read once for the whole run: the
     // menu's chooser, the offer of the next maze and the hints take them
     // from the session.

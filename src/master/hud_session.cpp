@@ -124,10 +124,15 @@ std::string filled(std::string_view pattern,
 
 // 2000000 as "2 000 000": a long count reads at a glance.
 std::string grouped(uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, " ");
-    return digits;
+    const std::string digits = std::to_string(number);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        // A blank before each group of three counted from the right.
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text.push_back(' ');
+        text.push_back(digits[i]);
+    }
+    return text;
 }
 
 // A line of the hint: "Up: 96.30% reachable" from `id`'s pattern.
@@ -243,7 +248,7 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         const Par* par = session::par_of(session, ctx.state);
         draw_strip_note(ctx, frame, texts,
                         cached_hint_text(ctx, texts, *session.hints.hint, par ? par->bound : 0));
-    } else if (session.hints.search && texts.thinking) {
+    } else if ((session.hints.search || session.hints.pending) && texts.thinking) {
         draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states hint thinking"));
     } else if (session::first_start(session)) {
         // A newcomer is told the keys until the first move.
@@ -273,7 +278,7 @@ void take_session_keys(Context& ctx, HudSessionTexts& texts) {
     if (ctx.session == nullptr || ctx.ether.moving || ctx.session->demo.active ||
         ctx.ether.reload || ctx.ether.meta)
         return;
-    texts.thinking = session::hint_frame(*ctx.session, ctx.system.now());
+    texts.thinking = session::hint_frame(*ctx.session, ctx.ether, ctx.state, ctx.system.now());
     // `H` names the par line's next move, or the way back onto it; `B` shows
     // the line played from the start. Neither changes the state.
     if (take(ctx.system.input(), Action::Hint))

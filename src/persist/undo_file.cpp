@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -32,15 +31,13 @@ void write_entry(json::Writer& w, const UndoEntry& entry) {
     w.write_f64(entry.free);
     w.key("at");
     w.begin_array();
-    for (size_t i = 0; i < entry.mass.size(); ++i)
-        if (kept(entry.mass[i]))
-            w.write_u64(i);
+    for (uint32_t at : entry.at)
+        w.write_u64(at);
     w.end_array();
     w.key("mass");
     w.begin_array();
     for (double mass : entry.mass)
-        if (kept(mass))
-            w.write_f64(mass);
+        w.write_f64(mass);
     w.end_array();
     w.end_object();
 }
@@ -52,66 +49,68 @@ void write_entries(json::Writer& w, const std::vector<UndoEntry>& entries) {
     w.end_array();
 }
 
-// An entry read in its sparse form, spread over `size` masses.
-struct Sparse {
-    double dead = 0.0;
-    double free = 0.0;
-    std::vector<uint64_t> at;
-    std::vector<double> mass;
-};
-
-Res<void> read_sparse(json::Value& value, Sparse& out) {
-    static constexpr std::array<json::Field<Sparse>, 4> fields{{
-        {"dead", [](json::Value& v, Sparse& s) { return v.read_f64(s.dead); }},
-        {"free", [](json::Value& v, Sparse& s) { return v.read_f64(s.free); }},
+Res<void> read_entry(json::Value& value, UndoEntry& out) {
+    static constexpr std::array<json::Field<UndoEntry>, 4> fields{{
+        {"dead", [](json::Value& v, UndoEntry& e) { return v.read_f64(e.dead); }},
+        {"free", [](json::Value& v, UndoEntry& e) { return v.read_f64(e.free); }},
         {"at",
-         [](json::Value& v, Sparse& s) {
-             return v.read_elements(
-                 [&](json::Value& e) { return e.read_u64(s.at.emplace_back()); });
+         [](json::Value& v, UndoEntry& e) {
+             return v.read_elements([&](json::Value& element) -> Res<void> {
+                 uint64_t at = 0;
+                 TRY_VOID(element.read_u64(at));
+                 if (at > UINT32_MAX)
+                     return err("a mass lies at " + std::to_string(at) + ", beyond any maze");
+                 e.at.push_back(static_cast<uint32_t>(at));
+                 return {};
+             });
          }},
         {"mass",
-         [](json::Value& v, Sparse& s) {
+         [](json::Value& v, UndoEntry& e) {
              return v.read_elements(
-                 [&](json::Value& e) { return e.read_f64(s.mass.emplace_back()); });
+                 [&](json::Value& element) { return element.read_f64(e.mass.emplace_back()); });
          }},
     }};
     return json::read_record(value, fields, json::strict, out);
 }
 
-Res<UndoEntry> spread(const Sparse& sparse, size_t size) {
-    if (sparse.at.size() != sparse.mass.size())
-        return err("an entry has " + std::to_string(sparse.at.size()) + " places for " +
-                   std::to_string(sparse.mass.size()) + " masses");
-    UndoEntry entry{std::vector<double>(size, 0.0), sparse.dead, sparse.free};
-    for (size_t i = 0; i < sparse.at.size(); ++i) {
-        if (sparse.at[i] >= size)
-            return err("a mass lies at " + std::to_string(sparse.at[i]) + ", beyond the " +
+Res<void> read_list(json::Value& value, std::vector<UndoEntry>& out) {
+    return value.read_elements([&](json::Value& e) { return read_entry(e, out.emplace_back()); });
+}
+
+// Places ascending (so each at most once) and within the maze's `size`
+// masses, as many as masses.
+Res<void> check_entry(const UndoEntry& entry, uint64_t size) {
+    if (entry.at.size() != entry.mass.size())
+        return err("an entry has " + std::to_string(entry.at.size()) + " places for " +
+                   std::to_string(entry.mass.size()) + " masses");
+    for (size_t i = 0; i < entry.at.size(); ++i) {
+        if (entry.at[i] >= size)
+            return err("a mass lies at " + std::to_string(entry.at[i]) + ", beyond the " +
                        std::to_string(size) + " of the maze");
-        entry.mass[sparse.at[i]] = sparse.mass[i];
+        if (i > 0 && entry.at[i] <= entry.at[i - 1])
+            return err("the places of an entry do not ascend");
     }
-    return entry;
+    return {};
 }
 
-// The file as read, before its entries are spread over the maze's shape.
-struct Document {
-    int32_t maze = 0;
-    uint64_t rows = 0;
-    uint64_t cols = 0;
-    Sparse now;
-    std::vector<Sparse> undo;
-    std::vector<Sparse> redo;
-};
-
-Res<void> read_list(json::Value& value, std::vector<Sparse>& out) {
-    return value.read_elements([&](json::Value& e) { return read_sparse(e, out.emplace_back()); });
+bool same_bits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-bool same_bits(const UndoEntry& entry, const State& state) {
+// True when `entry` is `state`'s position bit for bit.
+bool same_position(const UndoEntry& entry, const State& state) {
+    if (!same_bits(entry.dead, state.dead_prob) || !same_bits(entry.free, state.free_prob))
+        return false;
     const std::vector<double>& mass = state.player_distrib.mass;
-    return std::bit_cast<uint64_t>(entry.dead) == std::bit_cast<uint64_t>(state.dead_prob) &&
-           std::bit_cast<uint64_t>(entry.free) == std::bit_cast<uint64_t>(state.free_prob) &&
-           entry.mass.size() == mass.size() &&
-           std::memcmp(entry.mass.data(), mass.data(), mass.size() * sizeof(double)) == 0;
+    size_t next = 0;
+    for (size_t i = 0; i < mass.size(); ++i) {
+        if (!kept(mass[i]))
+            continue;
+        if (next == entry.at.size() || entry.at[next] != i || !same_bits(entry.mass[next], mass[i]))
+            return false;
+        ++next;
+    }
+    return next == entry.at.size();
 }
 
 } // namespace
@@ -120,15 +119,26 @@ std::string undo_path(std::string_view folder) {
     return in_folder(folder, kFileName);
 }
 
-UndoEntry entry_of(const State& state) {
-    return {state.player_distrib.mass, state.dead_prob, state.free_prob};
+UndoEntry entry_of(const std::vector<double>& mass, double dead, double free) {
+    UndoEntry entry{dead, free, {}, {}};
+    for (size_t i = 0; i < mass.size(); ++i) {
+        if (!kept(mass[i]))
+            continue;
+        entry.at.push_back(static_cast<uint32_t>(i));
+        entry.mass.push_back(mass[i]);
+    }
+    return entry;
 }
 
-size_t masses_of(const UndoEntry& entry) {
-    size_t count = 0;
-    for (double mass : entry.mass)
-        count += kept(mass) ? 1 : 0;
-    return count;
+UndoEntry entry_of(const State& state) {
+    return entry_of(state.player_distrib.mass, state.dead_prob, state.free_prob);
+}
+
+std::vector<double> spread(const UndoEntry& entry, size_t size) {
+    std::vector<double> mass(size, 0.0);
+    for (size_t i = 0; i < entry.at.size(); ++i)
+        mass[entry.at[i]] = entry.mass[i];
+    return mass;
 }
 
 Res<std::string> undo_to_json(const UndoFile& file) {
@@ -151,30 +161,27 @@ Res<std::string> undo_to_json(const UndoFile& file) {
 }
 
 Res<UndoFile> undo_from_json(std::string_view json) {
-    static constexpr std::array<json::Field<Document>, 6> fields{{
-        {"maze", [](json::Value& v, Document& d) { return v.read_i32(d.maze); }},
-        {"rows", [](json::Value& v, Document& d) { return v.read_u64(d.rows); }},
-        {"cols", [](json::Value& v, Document& d) { return v.read_u64(d.cols); }},
-        {"now", [](json::Value& v, Document& d) { return read_sparse(v, d.now); }},
-        {"undo", [](json::Value& v, Document& d) { return read_list(v, d.undo); }},
-        {"redo", [](json::Value& v, Document& d) { return read_list(v, d.redo); }},
+    static constexpr std::array<json::Field<UndoFile>, 6> fields{{
+        {"maze", [](json::Value& v, UndoFile& f) { return v.read_i32(f.maze); }},
+        {"rows", [](json::Value& v, UndoFile& f) { return v.read_u64(f.rows); }},
+        {"cols", [](json::Value& v, UndoFile& f) { return v.read_u64(f.cols); }},
+        {"now", [](json::Value& v, UndoFile& f) { return read_entry(v, f.now); }},
+        {"undo", [](json::Value& v, UndoFile& f) { return read_list(v, f.undo); }},
+        {"redo", [](json::Value& v, UndoFile& f) { return read_list(v, f.redo); }},
     }};
-    const Document document =
-        TRY(json::read_document<Document>(json, [](json::Value& v, Document& d) {
-            return json::read_record(v, fields, json::strict, d);
-        }));
-    // The shape is the autosave's, whose bound keeps it sane; a product
-    // that wraps is no shape at all.
-    const uint64_t size = document.rows * document.cols * 4;
-    if (document.rows > 0 && size / document.rows != document.cols * 4)
-        return err("a maze of " + std::to_string(document.rows) + " x " +
-                   std::to_string(document.cols) + " cells is no maze");
-    UndoFile file{document.maze, document.rows, document.cols, {}, {}, {}};
-    file.now = TRY(spread(document.now, size));
-    for (const Sparse& entry : document.undo)
-        file.undo.push_back(TRY(spread(entry, size)));
-    for (const Sparse& entry : document.redo)
-        file.redo.push_back(TRY(spread(entry, size)));
+    UndoFile file = TRY(json::read_document<UndoFile>(json, [](json::Value& v, UndoFile& f) {
+        return json::read_record(v, fields, json::strict, f);
+    }));
+    // The masses' places must lie within the shape; a shape whose size
+    // wraps is no shape at all.
+    const uint64_t size = uint64_t{file.rows} * file.cols * 4;
+    if (file.rows > 0 && size / file.rows != uint64_t{file.cols} * 4)
+        return err("a maze of " + std::to_string(file.rows) + " x " + std::to_string(file.cols) +
+                   " cells is no maze");
+    TRY_VOID(check_entry(file.now, size));
+    for (const std::vector<UndoEntry>* list : {&file.undo, &file.redo})
+        for (const UndoEntry& entry : *list)
+            TRY_VOID(check_entry(entry, size));
     return file;
 }
 
@@ -214,7 +221,7 @@ std::optional<UndoFile> read_undo_for(const std::string& path, const State& stat
     // after it was not) is of no use, and no damage: the next save replaces it.
     const Distrib& distrib = state.player_distrib;
     if (file->maze != state.i_mazeslot || file->rows != distrib.rows ||
-        file->cols != distrib.cols || !same_bits(file->now, state))
+        file->cols != distrib.cols || !same_position(file->now, state))
         return std::nullopt;
     return std::move(*file);
 }

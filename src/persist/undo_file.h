@@ -25,11 +25,14 @@
 #include "base/error.h"
 #include "persist/state.h"
 
-// One position of the history: the distribution and the two totals.
+// One position of the history as the file keeps it: the two totals and the
+// distribution's nonzero masses by their places (ascending), so that a file
+// read takes no more memory than its text, whatever shape it claims.
 struct UndoEntry {
-    std::vector<double> mass;
     double dead = 0.0;
     double free = 0.0;
+    std::vector<uint32_t> at;
+    std::vector<double> mass;
 
     bool operator==(const UndoEntry&) const = default;
 };
@@ -55,10 +58,17 @@ inline constexpr size_t kMaxUndoText = size_t{64} << 20;
 
 std::string undo_path(std::string_view folder);
 
-// The entry for `state`'s position.
+// The entry for a position: its masses (zeros left out, a negative zero
+// kept) and totals.
+UndoEntry entry_of(const std::vector<double>& mass, double dead, double free);
 UndoEntry entry_of(const State& state);
 // The nonzero masses of `entry`.
-size_t masses_of(const UndoEntry& entry);
+inline size_t masses_of(const UndoEntry& entry) {
+    return entry.at.size();
+}
+// The distribution of `entry` spread over `size` masses (`size` above each
+// place, as a file read for a maze of that shape ensures).
+std::vector<double> spread(const UndoEntry& entry, size_t size);
 
 [[nodiscard]] Res<std::string> undo_to_json(const UndoFile& file);
 [[nodiscard]] Res<UndoFile> undo_from_json(std::string_view json);

@@ -3,9 +3,8 @@
 #include <new>
 #include <system_error>
 
-HintSearch::HintSearch(Ether ether, Par par, HintQuestion question, i128 asked_at)
-    : m_ether(std::move(ether)), m_par(std::move(par)), m_question(std::move(question)),
-      m_asked_at(asked_at) {
+HintSearch::HintSearch(Ether ether, Par par, HintQuestion question)
+    : m_ether(std::move(ether)), m_par(std::move(par)), m_question(std::move(question)) {
     try {
         m_thread = std::thread([this] { run(); });
     } catch (const std::system_error&) {

@@ -9,17 +9,17 @@
 #include <optional>
 #include <thread>
 
-#include "base/int128.h"
 #include "world/hint.h"
 #include "world/par.h"
 
 class HintSearch {
   public:
-    // Starts working the hint out for `question` in `ether`'s maze, asked
-    // at `asked_at` (the facade's clock).
-    HintSearch(Ether ether, Par par, HintQuestion question, i128 asked_at);
-    // Stops a search under way and waits for its thread: stopping takes
-    // the search no longer than one distribution's moves.
+    // Starts working the hint out for `question` in `ether`'s maze.
+    HintSearch(Ether ether, Par par, HintQuestion question);
+    // Stops a search under way and waits for its thread. The search looks
+    // for the stop at every distribution it keeps, but not while it sets
+    // up (the par line replayed, the table of bounds made), which the wait
+    // may take on a large maze.
     ~HintSearch();
     HintSearch(const HintSearch&) = delete;
     HintSearch& operator=(const HintSearch&) = delete;
@@ -31,7 +31,6 @@ class HintSearch {
     // True once the thread has nothing left to do: destroying the object
     // then waits for nothing.
     bool finished() const { return m_done.load(std::memory_order_acquire); }
-    i128 asked_at() const { return m_asked_at; }
 
   private:
     void run() noexcept;
@@ -39,7 +38,6 @@ class HintSearch {
     Ether m_ether;
     Par m_par;
     HintQuestion m_question;
-    i128 m_asked_at;
     Hint m_hint;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};

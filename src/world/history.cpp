@@ -102,6 +102,11 @@ State History::state_back(size_t undos, State like) const {
     return like;
 }
 
+bool History::every(const std::function<bool(const std::vector<double>&)>& fits) const {
+    return std::ranges::all_of(m_undo, [&](const Snapshot& s) { return fits(s.mass); }) &&
+           std::ranges::all_of(m_redo, [&](const Snapshot& s) { return fits(s.mass); });
+}
+
 void History::swap(History& other) {
     m_making.wait();
     other.m_making.wait();
@@ -123,7 +128,7 @@ std::optional<UndoFile> History::saved(const State& state, size_t max_masses) co
     if (masses > max_masses)
         return std::nullopt;
     const auto keep = [&](const Snapshot& snapshot, std::vector<UndoEntry>& into) {
-        UndoEntry entry{snapshot.mass, snapshot.dead, snapshot.free};
+        UndoEntry entry = entry_of(snapshot.mass, snapshot.dead, snapshot.free);
         masses += masses_of(entry);
         if (masses > max_masses)
             return false;
@@ -140,28 +145,24 @@ std::optional<UndoFile> History::saved(const State& state, size_t max_masses) co
     return file;
 }
 
-void History::restore(UndoFile file) {
+void History::restore(const UndoFile& file) {
     clear();
-    for (UndoEntry& entry : file.undo) {
-        Snapshot snapshot{std::move(entry.mass), entry.dead, entry.free};
-        const size_t bytes = bytes_of(snapshot);
-        while (!m_undo.empty() && m_bytes + bytes > m_max_bytes) {
-            m_bytes -= bytes_of(m_undo.front());
-            m_undo.pop_front();
-        }
-        if (bytes > m_max_bytes)
-            continue;
-        m_bytes += bytes;
-        m_undo.push_back(std::move(snapshot));
+    const size_t size = file.rows * file.cols * 4;
+    // Nearest the position first, while they fit the bound: the entries are
+    // spread one at a time, so a long file never takes more than the
+    // history may hold.
+    const auto fits = [&] {
+        return m_bytes + sizeof(Snapshot) + size * sizeof(double) <= m_max_bytes;
+    };
+    for (size_t k = file.undo.size(); k-- > 0 && fits();) {
+        const UndoEntry& entry = file.undo[k];
+        m_undo.push_front(Snapshot{spread(entry, size), entry.dead, entry.free});
+        m_bytes += bytes_of(m_undo.front());
     }
-    // The redos nearest the position (at the back) first, while they fit.
-    for (size_t k = file.redo.size(); k-- > 0;) {
-        Snapshot snapshot{std::move(file.redo[k].mass), file.redo[k].dead, file.redo[k].free};
-        const size_t bytes = bytes_of(snapshot);
-        if (m_bytes + bytes > m_max_bytes)
-            break;
-        m_bytes += bytes;
-        m_redo.push_back(std::move(snapshot));
+    for (size_t k = file.redo.size(); k-- > 0 && fits();) {
+        const UndoEntry& entry = file.redo[k];
+        m_redo.push_back(Snapshot{spread(entry, size), entry.dead, entry.free});
+        m_bytes += bytes_of(m_redo.back());
     }
     std::reverse(m_redo.begin(), m_redo.end());
 }

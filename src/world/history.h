@@ -1,4 +1,5 @@
-// The undo history of one episode. Each entry is a whole snapshot of what a
+// The undo history of the attempt being played; the run hands it from
+// episode to episode and keeps it beside the autosave. Each entry is a whole snapshot of what a
 // move changes: the distribution with its facings, and the dead and free
 // masses. Undo puts a snapshot back bit for bit instead of computing a move
 // backwards, which the dynamics could not do exactly (splitters and chasms
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,6 +48,8 @@ class History {
     bool redo(State& state);
     // Forgets everything, as a restart or another maze does.
     void clear();
+    // True when `fits` holds for the masses of every entry, to undo or redo.
+    bool every(const std::function<bool(const std::vector<double>&)>& fits) const;
     // Exchanges the entries with `other`'s: the history goes from one
     // episode's session to the next.
     void swap(History& other);
@@ -54,9 +58,10 @@ class History {
     // `max_masses` nonzero masses in all with the position's own; nothing
     // when the position alone holds more (a huge maze full of mass).
     std::optional<UndoFile> saved(const State& state, size_t max_masses = kMaxUndoMasses) const;
-    // Takes the undos and redos of `file` (read for the current position)
-    // in place of its own, within the memory bound (the oldest go first).
-    void restore(UndoFile file);
+    // Takes the undos and redos of `file` (read for the current position,
+    // so of its shape) in place of its own, within the memory bound: those
+    // farthest from the position are left out first.
+    void restore(const UndoFile& file);
 
     size_t undo_count() const { return m_undo.size(); }
     size_t redo_count() const { return m_redo.size(); }

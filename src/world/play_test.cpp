@@ -70,13 +70,17 @@ bool play_test_wants_reload(PlayTest& test, bool f5, i128 now) {
 }
 
 bool position_fits(const Ether& ether, const State& state) {
-    if (!ether.distrib_fits(state))
+    return ether.distrib_fits(state) && masses_fit(ether, state.player_distrib.mass);
+}
+
+bool masses_fit(const Ether& ether, const std::vector<double>& mass) {
+    if (mass.size() != ether.cells.size() * 4)
         return false;
     for (size_t cell = 0; cell < ether.cells.size(); ++cell) {
         if (holds_mass(ether.cells[cell].kind))
             continue;
         for (size_t f = 0; f < 4; ++f)
-            if (state.player_distrib.mass[cell * 4 + f] != 0.0)
+            if (mass[cell * 4 + f] != 0.0)
                 return false;
     }
     return true;

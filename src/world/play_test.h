@@ -55,3 +55,5 @@ bool play_test_wants_reload(PlayTest& test, bool f5, i128 now);
 // Whether the state's distribution can stay on a maze read again: it has the
 // maze's shape and no mass on a wall, chasm or exit.
 bool position_fits(const Ether& ether, const State& state);
+// The same for one distribution's masses (an undo history's entry).
+bool masses_fit(const Ether& ether, const std::vector<double>& mass);

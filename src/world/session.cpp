@@ -176,6 +176,16 @@ const Par* par_of(const Session& session, const State& state) {
 void take_hint(Session& session, const Ether& ether, const State& state, i128 now) {
     if (session.hints.search)
         return;
+    // Stopped searches still end on their threads: a new one waits for
+    // room, so that key presses never pile up searches.
+    if (session.hints.stopping.size() >= kHintsStopping) {
+        session.hints.hint.reset();
+        if (!session.hints.pending)
+            session.hints.asked_at = now;
+        session.hints.pending = true;
+        return;
+    }
+    session.hints.pending = false;
     const Par* par = par_of(session, state);
     if (par == nullptr) {
         session.hints.hint = Hint{HintKind::NoPar};
@@ -190,11 +200,19 @@ void take_hint(Session& session, const Ether& ether, const State& state, i128 no
     for (size_t k = 1; k <= back; ++k)
         question.back.push_back(session.history.state_back(k, state));
     session.hints.hint.reset();
-    session.hints.search = std::make_unique<HintSearch>(ether, *par, std::move(question), now);
+    session.hints.search = std::make_unique<HintSearch>(ether, *par, std::move(question));
+    session.hints.asked_at = now;
 }
 
-bool hint_frame(Session& session, i128 now) {
+bool hint_frame(Session& session, const Ether& ether, const State& state, i128 now) {
     std::erase_if(session.hints.stopping, [](const auto& search) { return search->finished(); });
+    if (session.hints.pending) {
+        const i128 asked = session.hints.asked_at;
+        take_hint(session, ether, state, now);
+        session.hints.asked_at = asked;
+        if (session.hints.pending)
+            return now - asked >= kThinkingMicros;
+    }
     if (!session.hints.search)
         return false;
     if (std::optional<Hint> hint = session.hints.search->take()) {
@@ -202,11 +220,12 @@ bool hint_frame(Session& session, i128 now) {
         session.hints.search.reset();
         return false;
     }
-    return now - session.hints.search->asked_at() >= kThinkingMicros;
+    return now - session.hints.asked_at >= kThinkingMicros;
 }
 
 void drop_hint(Session& session) {
     session.hints.hint.reset();
+    session.hints.pending = false;
     if (session.hints.search) {
         session.hints.search->stop();
         session.hints.stopping.push_back(std::move(session.hints.search));

@@ -43,7 +43,8 @@ struct Session {
     // play goes to it. Empty where nothing is tried (tests without mazes).
     std::string data;
 
-    // The undo: this episode's moves (a restart or another maze starts afresh).
+    // The undo of the attempt: lent by the run for the episode (a restart
+    // or another maze starts it afresh).
     History history;
 
     // The offer of the way on, shown by the heads-up display.
@@ -69,8 +70,11 @@ struct Session {
         std::optional<Hint> hint;
         std::unique_ptr<HintSearch> search; // while one runs
         // Searches asked to stop, kept until their threads have ended, so
-        // that no frame waits for one.
+        // that no frame waits for one; at most `kHintsStopping` of them,
+        // past which a new hint waits (`pending`) for one to end.
         std::vector<std::unique_ptr<HintSearch>> stopping;
+        bool pending = false;
+        i128 asked_at = 0; // when the hint being worked out was asked for
     };
     Hints hints;
 
@@ -106,6 +110,8 @@ inline constexpr i128 kDemoGapMicros = 500000;
 inline constexpr i128 kDemoHoldMicros = 1500000;
 // A hint still being worked out after this long says that it is.
 inline constexpr i128 kThinkingMicros = 300000;
+// The most stopped hint searches left to end on their own threads.
+inline constexpr size_t kHintsStopping = 2;
 
 // True when less than 0.01 % of the mass is still in the maze, the rest dead
 // or free. A maze with no mass at all is never done.
@@ -153,9 +159,10 @@ const Par* par_of(const Session& session, const State& state);
 // memory holds). A maze without a par has no hint, at once. A search under
 // way goes on.
 void take_hint(Session& session, const Ether& ether, const State& state, i128 now);
-// Each frame: keeps the hint once its search has ended. True while a search
-// runs and has run for `kThinkingMicros` or longer.
-bool hint_frame(Session& session, i128 now);
+// Each frame: keeps the hint once its search has ended, and starts one that
+// waited for a stopped search to end. True while a search runs (or waits)
+// and was asked for `kThinkingMicros` or longer ago.
+bool hint_frame(Session& session, const Ether& ether, const State& state, i128 now);
 // Drops the hint and stops its search.
 void drop_hint(Session& session);
 

@@ -34,7 +34,9 @@ struct SolveLimits {
     double beat = 0.0;
     // A line whose free share reads (as the bar writes it, in hundredths of
     // a percent) this much or more is as good as any: the search ends with
-    // the first, which is a shortest. Pruning stays exact for what it finds.
+    // the first it finds. That line is a real one and reads as much; it need
+    // not be the shortest that does, for the first guess may have pruned a
+    // shorter one that frees less than the guess.
     int64_t enough = std::numeric_limits<int64_t>::max();
     // Set by another thread to stop the search early (then it is not
     // complete); null for none.

@@ -100,18 +100,24 @@ check "undo after a restart and a settings change" \
     "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[3][2])')" \
     "[0.0, 1.0, 0.0, 0.0]"
 # A history of another position (the autosave changed without it) is not
-# used: the undo does nothing, and the game starts all the same.
+# used: a turn west is saved with its undo; then the turn is undone and a
+# step north saved; with the first history put back, an undo must not turn
+# the mass back onto the start facing north: it stays one row up.
+rm -f "$game/autosave.jzn" "$game/undo.jzn" "$game/attempt.json"
+start_game "$game" "$bin"
+keys Left Escape End Return
+wait_exit 0
 cp "$game/undo.jzn" "$work/undo.old"
 start_game "$game" "$bin"
-keys Up Escape End Return
+keys BackSpace Up Escape End Return
 wait_exit 0
 cp "$work/undo.old" "$game/undo.jzn"
 start_game "$game" "$bin"
 keys BackSpace Escape End Return
 wait_exit 0
 check "a history of another position is not used" \
-    "$(field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[2][2])')" \
-    "[0.0, 1.0, 0.0, 0.0]"
+    "$(field player_distrib | python3 -c 'import json,sys; d = json.load(sys.stdin); print(d[2][2], d[3][2])')" \
+    "[0.0, 1.0, 0.0, 0.0] [0.0, 0.0, 0.0, 0.0]"
 # A damaged one is kept aside with one line, and the game plays on.
 printf 'not deflate' >"$game/undo.jzn"
 start_game "$game" "$bin"

@@ -100,6 +100,23 @@ wait_exit 0 "quit while the faults are shown"
 check "the position from before the break is saved" \
     "$(test_field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[2][2][1])' 2>/dev/null)" "1.0"
 
+# The undos wait while the faults are shown: one step, a broken map, F5,
+# the map mended, F5 again, an undo: the mass is back on the start.
+write_draft "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+rm -rf "$game/play-test"
+start_game "$game" "$bin" --maze "$draft"
+keys Up
+write_draft "XXXXX" "X.E.X" "X.x.X" "X.P.X" "XXXXX"
+keys F5
+sleep 0.5
+write_draft "XXXXX" "X.E.X" "X...X" "X.P.X" "XXXXX"
+keys F5
+sleep 0.5
+keys BackSpace Escape End Return
+wait_exit 0 "undone after the faults"
+check "the undos outlive the faults" \
+    "$(test_field player_distrib | python3 -c 'import json,sys; print(json.load(sys.stdin)[3][2][1])' 2>/dev/null)" "1.0"
+
 # A path that is no folder is a usage error.
 start_code="$(cd "$game" && "$bin" --maze "$work/nowhere" >/dev/null 2>"$work/stderr"; echo $?)"
 check "no such maze folder: usage error" "$start_code" "2"
