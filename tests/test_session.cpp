@@ -454,6 +454,11 @@ TEST_F(ParPlay, TheHintComesFromWhereThePlayerStands) {
     play({Key::Right});
     EXPECT_EQ(m_session->hints.search, nullptr);
     EXPECT_EQ(m_session->hints.hint, std::nullopt);
+    // A maze too large for the search says so at once, with no search.
+    m_pars[3].bound = 1 << 20;
+    hud_frame({Key::H});
+    EXPECT_EQ(m_session->hints.hint, (Hint{HintKind::TooLarge}));
+    EXPECT_EQ(m_session->hints.search, nullptr);
     // A maze without a par has no hint, at once, and asking changes nothing.
     m_session->pars = nullptr;
     const State before = state();

@@ -191,10 +191,16 @@ void take_hint(Session& session, const Ether& ether, const State& state, i128 no
         session.hints.hint = Hint{HintKind::NoPar};
         return;
     }
+    // A maze too large for the search says so at once, before its
+    // distributions are copied for it.
+    const size_t bytes = std::max<size_t>(state.player_distrib.mass.size() * sizeof(double), 1);
+    if (bytes > kHintBytes / (static_cast<size_t>(par->bound) + 1)) {
+        session.hints.hint = Hint{HintKind::TooLarge};
+        return;
+    }
     HintQuestion question{state, {}, session.progress.moves(state.i_mazeslot)};
     // The nearest undos first, as many as fit the hint's memory: beyond
     // them the hint counts on the start.
-    const size_t bytes = std::max<size_t>(state.player_distrib.mass.size() * sizeof(double), 1);
     const size_t back = std::min(session.history.undo_count(), kHintBytes / bytes);
     question.back.reserve(back);
     for (size_t k = 1; k <= back; ++k)
