@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "base/number_format.h"
 #include "world/reach.h"
@@ -139,9 +140,9 @@ std::vector<std::vector<double>> bounds_of(Ether& ether, Bound kind, size_t move
 
 class Search {
   public:
-    Search(Ether& ether, const State& from, const SolveLimits& limits)
+    Search(Ether& ether, State from, const SolveLimits& limits)
         : m_ether(ether), m_limits(limits), m_bounds(bounds_of(ether, limits.bound, limits.moves)),
-          m_start(from) {
+          m_start(std::move(from)) {
         m_base = m_start;
         m_work = m_start;
         // No move at all keeps the start's free mass; a line must beat that
