@@ -64,7 +64,6 @@ struct Run {
     // outlives a new window, a language, a par line shown from the chooser
     // and a play test's reload; only a new attempt forgets it.
     History& history;
-    bool history_lent = false;
     Session* session = nullptr;
     std::optional<State> outer;
     // The designer's play test, if this run is one.
@@ -81,9 +80,10 @@ struct Run {
             return *before_faults;
         return session != nullptr ? session::saved_state(*session, state) : state;
     }
-    // The history that goes with it: the session's while lent to it.
+    // The history that goes with it: the session's while the player's own
+    // game plays (neither another maze's line nor a play test's faults).
     const History& history_to_save() const {
-        return history_lent && session != nullptr ? session->history : history;
+        return session != nullptr && !outer && !before_faults ? session->history : history;
     }
 };
 
@@ -167,10 +167,8 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     // The player's undo history plays on in this episode; an episode that
     // only shows another maze's line, or a play test's faults, has none.
     const bool lent = !showing && !faults;
-    if (lent) {
+    if (lent)
         session.history.swap(run.history);
-        run.history_lent = true;
-    }
     session.pars = run.pars;
     session.data = system.folders().data;
     session.test = testing ? run.test : nullptr;
@@ -202,10 +200,8 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     if (!session::demonstrating(session))
         TRY_VOID(save_game(system.folders().player, state, run.progress,
                            lent ? session.history : run.history));
-    if (lent) {
+    if (lent)
         session.history.swap(run.history);
-        run.history_lent = false;
-    }
     return EpisodeEnd{ether.quit, std::move(session.transition)};
 }
 

@@ -128,12 +128,9 @@ Res<void> can_go(const Session& session, int32_t maze) {
 }
 
 void go_next(Session& session, State& state, Ether& ether) {
-    if (!session.offer.next_maze)
+    // The maze was tried when it was offered: one that cannot load is not gone to.
+    if (!session.offer.next_maze || !session.offer.fault.empty())
         return;
-    if (Res<void> loads = can_go(session, *session.offer.next_maze); !loads) {
-        session.offer.fault = loads.error();
-        return;
-    }
     // As the chooser does for a confirmed maze: the progress in this maze
     // is kept.
     state.i_mazeslot = *session.offer.next_maze;
@@ -176,12 +173,13 @@ const Par* par_of(const Session& session, const State& state) {
 void take_hint(Session& session, const Ether& ether, const State& state, i128 now) {
     if (session.hints.search)
         return;
+    // A hint that waited is still the one asked for then.
+    if (!session.hints.pending)
+        session.hints.asked_at = now;
     // Stopped searches still end on their threads: a new one waits for
     // room, so that key presses never pile up searches.
     if (session.hints.stopping.size() >= kHintsStopping) {
         session.hints.hint.reset();
-        if (!session.hints.pending)
-            session.hints.asked_at = now;
         session.hints.pending = true;
         return;
     }
@@ -207,17 +205,14 @@ void take_hint(Session& session, const Ether& ether, const State& state, i128 no
         question.back.push_back(session.history.state_back(k, state));
     session.hints.hint.reset();
     session.hints.search = std::make_unique<HintSearch>(ether, *par, std::move(question));
-    session.hints.asked_at = now;
 }
 
 bool hint_frame(Session& session, const Ether& ether, const State& state, i128 now) {
     std::erase_if(session.hints.stopping, [](const auto& search) { return search->finished(); });
     if (session.hints.pending) {
-        const i128 asked = session.hints.asked_at;
         take_hint(session, ether, state, now);
-        session.hints.asked_at = asked;
         if (session.hints.pending)
-            return now - asked >= kThinkingMicros;
+            return now - session.hints.asked_at >= kThinkingMicros;
     }
     if (!session.hints.search)
         return false;

@@ -130,12 +130,14 @@ void handle_keys(MetaRecord& rec, ScreenIo io) {
     if (keys::confirm(io.keys)) {
         // A number without a maze cannot be chosen, nor a maze that cannot
         // load: the player stays, and the chooser says why.
-        Res<void> loads =
-            io.session != nullptr ? session::can_go(*io.session, rec.maze_cursor) : Res<void>{};
-        if (!loads && rec.maze_titles.contains(rec.maze_cursor)) {
+        const bool listed = rec.maze_titles.contains(rec.maze_cursor);
+        Res<void> loads = listed && io.session != nullptr
+                              ? session::can_go(*io.session, rec.maze_cursor)
+                              : Res<void>{};
+        if (!loads) {
             rec.maze_fault = loads.error();
             rec.fault_maze = rec.maze_cursor;
-        } else if (rec.maze_titles.contains(rec.maze_cursor)) {
+        } else if (listed) {
             rec.screen = Screen::StateLoss;
             rec.return_screen = Screen::Mazes;
             rec.answer = Answer::No;
