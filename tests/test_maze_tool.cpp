@@ -347,7 +347,8 @@ TEST_F(MazeTool, CheckPrintsTheSameFindingsAsJson) {
               R"(under the maze"},)"
               R"({"file":"mazes/0000/sprites_floors.map","line":1,"column":2,"severity":"warning",)"
               R"("message":"sprite character 'A' is not one of 0-9 a-z: the game shows floor )"
-              R"(picture '0'"}]})"
+              R"(picture '0'"}],)"
+              R"("measures":[{"maze":"mazes/0000","score":null,"repeat":null}]})"
               "\n");
     const ToolRun bad = run_tool(game, {"check", "--jsn", "mazes/0000"});
     EXPECT_EQ(bad.status, 2);
@@ -543,6 +544,52 @@ TEST_F(MazeTool, SolveGoesRoundTheSplitterWhenTheBoundAllows) {
     const auto [free, dead] = play(game, s.lines[4].substr(s.lines[4].find(' ')));
     EXPECT_EQ(free, 1.0);
     EXPECT_EQ(dead, 0.0);
+}
+
+// The score ranks a maze whose obvious play falls short above a plain walk:
+// the splitter by the chasm frees a quarter at once, which a short-sighted
+// player takes, while only the way round frees everything. `solve
+// --write-par` writes the score beside the par, and `check --json` shows it
+// with how often the par's line repeats one pattern; a par that pumps is
+// warned of.
+TEST_F(MazeTool, ScoreRanksATrapAboveAWalkAndCheckWarnsOfAPump) {
+    const fs::path game = make_game("game");
+    write_maze(game / "mazes" / "0000", maze_of("Corridor", "XXXXXXX\nXP...EX\nXXXXXXX\n"));
+    write_maze(game / "mazes" / "0001", maze_of("Splitter by a chasm", kSplitterByChasm));
+    for (const char* maze : {"mazes/0000", "mazes/0001"})
+        ASSERT_EQ(run_tool(game, {"solve", maze, "--beyond", "0", "--write-par"}).status, 0);
+    const auto score_of = [&](const char* maze) {
+        for (const std::string& line : lines_of(slurp(game / "mazes" / maze / "difficulty")))
+            if (line.starts_with("score "))
+                return std::stoi(line.substr(6));
+        ADD_FAILURE() << maze << " has no score";
+        return 0;
+    };
+    const int walk = score_of("0000");
+    const int trap = score_of("0001");
+    EXPECT_GT(trap, walk);
+    // The short-sighted player takes the splitter and never gets it all back.
+    const std::string trap_file = slurp(game / "mazes" / "0001" / "difficulty");
+    EXPECT_NE(trap_file.find("\nfree 1\n"), std::string::npos) << trap_file;
+    EXPECT_EQ(trap_file.find("\nmyopic 1\n"), std::string::npos) << trap_file;
+
+    // The corridor's par played with a dance of turns first: it frees the
+    // same, but the line pumps.
+    spit(game / "mazes" / "0000" / "par", "bound: 30\nfree: 1\nline: LRLRLRLRLDDDD\n");
+    const ToolRun run = run_tool(game, {"check", "--json"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(
+        run.out.find(R"("file":"mazes/0000/par","line":3,"column":0,"severity":"warning",)"
+                     R"("message":"the line repeats LR 4 times in a row from move 1: the best )"
+                     R"(play is tapping the same keys, not an idea (at most 3 in a row reads )"
+                     R"x(as a choice)"})x"),
+        std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(R"("measures":[{"maze":"mazes/0000","score":)" + std::to_string(walk) +
+                           R"(,"repeat":4},{"maze":"mazes/0001","score":)" + std::to_string(trap) +
+                           R"(,"repeat":1}]})"),
+              std::string::npos)
+        << run.out;
 }
 
 // The hint on from a position within the par's bound, in the tools' notation;

@@ -17,6 +17,7 @@
 #include "world/moves.h"
 #include "world/par.h"
 #include "world/reach.h"
+#include "world/repeat.h"
 
 namespace {
 
@@ -411,6 +412,13 @@ class Checker {
                 std::string("the line frees ") + reached + ", not the " + claimed +
                     " the par claims");
         }
+        // The best play should need an idea, not patience.
+        if (const Repeat run = longest_repeat(par->line); run.times > kRepeatAllowed)
+            add("par", 3, 0, Severity::Warning,
+                "the line repeats " + key_letters(run.pattern) + " " + std::to_string(run.times) +
+                    " times in a row from move " + std::to_string(run.at + 1) +
+                    ": the best play is tapping the same keys, not an idea (at most " +
+                    std::to_string(kRepeatAllowed) + " in a row reads as a choice)");
     }
 
     // A sound file the maze names, if it cannot be read.

@@ -132,56 +132,59 @@ CAMPAIGN = [
             ###############
         """),
     dict(
-        title="The Prism",
-        lesson="A splitter shares you among its open sides, and one share goes back.",
+        title="The Prism Takes Its Toll",
+        lesson="A splitter shares you among its open sides and the chasms beside it take their share; the way round keeps you whole.",
         theme="works", music=2, ambient=2,
-        moves="RUUULLULLUUULLULLUUU", free=0.96,
+        moves="DLUUULDDDDLUUU", free=1.0,
         layout="""
-            #######
-            ###E###
-            ###.###
-            ##PS###
-            ###.###
-            ###.###
-            ###E###
+            #########
+            #...E...#
+            #.#CSC#.#
+            #.#...#.#
+            #.##P##.#
+            #.......#
+            #########
         """),
     dict(
-        title="Four Winds",
-        lesson="All your parts move at once, each along its own facing.",
+        title="Two Pits, Two Doors",
+        lesson="The splitter on the short way feeds both pits; step back and take the long way to a door.",
         theme="dunes", music=2, ambient=0,
-        moves="UUUUDDDUUUDDDUUU", free=0.98,
+        moves="ULULDDLDDDD", free=1.0,
         layout="""
-            #########
-            ####E####
-            ####.####
-            ####.####
-            #E..S..E#
-            ####P####
-            #########
+            #############
+            #E....S....E#
+            #.###.#.###.#
+            #.#C.....C#.#
+            #.#.##P##.#.#
+            #...#...#...#
+            #############
         """),
     dict(
-        title="Hold the Line",
-        lesson="A part that faces a wall waits while the others catch up.",
+        title="The Far Corner",
+        lesson="The nearest door lies past a splitter and a chasm; the way round is longer and whole.",
         theme="planks", music=0, ambient=1,
-        moves="UUUUUUULU" + "LUUUUUUULU" * 2, free=0.96,
+        moves="ULUULUULDDLUUUU", free=1.0,
         layout="""
-            #############
-            ###########E#
-            #.......S...#
-            #E######P####
-            #############
+            ###########
+            #E...S...C#
+            #.###.###.#
+            #.#.....#.#
+            #.#.#P#.#.#
+            #...#.#...#
+            ###########
         """),
     dict(
-        title="The Sieve",
-        lesson="A splitter beside an exit frees half of what enters it; beside a chasm, half is lost.",
+        title="The Short Way",
+        lesson="Not every splitter stands in the way: look for the lane that passes them all.",
         theme="ember", music=1, ambient=2,
-        moves="ULUUUUURULLULLULLULLU", free=0.9,
+        moves="UULUUUU", free=1.0,
         layout="""
             #############
-            #E#C#C#C#C#C#
-            #S#S#S#S#S#S#
-            #...........#
-            ######P######
+            #C.E.....S.E#
+            #.###.#.#.#.#
+            #...S.#P#...#
+            #.#.#.###.#.#
+            #E#.....C...#
             #############
         """),
     dict(
@@ -216,17 +219,17 @@ CAMPAIGN = [
         """),
     dict(
         title="Toll Bridge",
-        lesson="Chasms beside a splitter take their share: count the open sides.",
+        lesson="Both bridges charge a toll of splitters and chasms; a backward walk round the pillars pays none.",
         theme="moss", music=1, ambient=0,
-        moves="LDDLDDUDUDUDUDUDUD", free=0.49,
+        moves="DDLUULDDLDDLUU", free=1.0,
         layout="""
-            #############
-            #####E#######
-            #####.#####E#
-            ####CSC###CS#
-            #####.#####.#
-            #####....P..#
-            #############
+            ###########
+            #E.C...S.E#
+            #.#.###.#.#
+            #...#P#...#
+            #.#.#.#.#.#
+            #C#...S.#C#
+            ###########
         """),
     dict(
         title="Cliff Edge",
@@ -244,31 +247,32 @@ CAMPAIGN = [
         """),
     dict(
         title="Crossroads at the Cliff",
-        lesson="Time the steps: one arm ends in an exit, another in a chasm.",
+        lesson="Two splitters guard the middle and chasms the far ends; one turn finds the safe lane.",
         theme="planks", music=0, ambient=2,
-        moves="UUUDDDUUUDDDDDD", free=0.78,
+        moves="UUULUUUUUU", free=1.0,
         layout="""
-            #############
-            ######E######
-            ######.######
-            #E....S..C..#
-            ######.######
-            ######P######
-            #############
+            ###############
+            #E.......C...E#
+            #.#####.###.#.#
+            #.#...S.S...#.#
+            #.#.###P###.#.#
+            #...#.....#...#
+            #####.###.#####
+            #C....S.S....C#
+            ###############
         """),
     dict(
         title="Twin Prisms",
-        lesson="Parts shuttle between two splitters; step back and forth to pump them out.",
+        lesson="Between two prisms and four chasms one lane leads whole to a door.",
         theme="works", music=2, ambient=1,
-        moves="UUUUDDDUUUDDDUUU", free=0.76,
+        moves="LDDLUULUULUUUULDD", free=1.0,
         layout="""
             ###############
-            #####E###E#####
-            #####.###.#####
-            #C...S...S...E#
-            #####.###.#####
-            #####.###.#####
-            #####P###C#####
+            #E.C.....S...E#
+            #.#.#.###.#.#.#
+            #...#S.P..#...#
+            #.#.#.###.#.#.#
+            #C#.....S...#C#
             ###############
         """),
     dict(

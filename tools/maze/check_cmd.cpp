@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "check.h"
 #include "cli.h"
+#include "score.h"
+#include "world/par.h"
+#include "world/repeat.h"
 #include "json/writer.h"
 
 namespace {
@@ -26,8 +30,27 @@ std::string plural(size_t count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-void print_json(const std::vector<Finding>& findings, size_t mazes, size_t errors,
-                size_t warnings) {
+// What the designer reads beside the findings: a maze's score (from its
+// "difficulty" file) and how often its par's line repeats one short pattern
+// in a row; each absent where the file is.
+struct Measures {
+    std::string maze;
+    std::optional<int64_t> score;
+    std::optional<size_t> repeat;
+};
+
+Measures measures_of(const MazeRef& ref) {
+    Measures m{ref.shown, std::nullopt, std::nullopt};
+    const std::string dir = "mazes/" + ref.name;
+    if (const Res<std::string> text = read_text(dir + "/difficulty"); text)
+        m.score = read_score(*text);
+    if (const Res<Par> par = read_par(dir); par)
+        m.repeat = longest_repeat(par->line).times;
+    return m;
+}
+
+void print_json(const std::vector<Finding>& findings, const std::vector<Measures>& measures,
+                size_t mazes, size_t errors, size_t warnings) {
     json::Writer w;
     w.begin_object();
     w.key("mazes");
@@ -50,6 +73,25 @@ void print_json(const std::vector<Finding>& findings, size_t mazes, size_t error
         w.write_string(f.severity == Severity::Error ? "error" : "warning");
         w.key("message");
         w.write_string(f.message);
+        w.end_object();
+    }
+    w.end_array();
+    w.key("measures");
+    w.begin_array();
+    for (const Measures& m : measures) {
+        w.begin_object();
+        w.key("maze");
+        w.write_string(visible(m.maze));
+        w.key("score");
+        if (m.score)
+            w.write_i64(*m.score);
+        else
+            w.write_null();
+        w.key("repeat");
+        if (m.repeat)
+            w.write_u64(*m.repeat);
+        else
+            w.write_null();
         w.end_object();
     }
     w.end_array();
@@ -83,6 +125,7 @@ int run_check(std::vector<std::string> args) {
         if (arg.starts_with("--"))
             return usage_error("unknown option '" + arg + "'");
     std::vector<Finding> findings;
+    std::vector<Measures> measures;
     if (args.empty()) {
         Res<std::vector<std::string>> all = all_maze_dirs();
         if (!all)
@@ -115,6 +158,8 @@ int run_check(std::vector<std::string> args) {
         game.told |= game.chooser && catalogue_blames(*game.chooser, ref);
         for (Finding& finding : check_maze(ref, game.sprites, game.width))
             findings.push_back(std::move(finding));
+        if (as_json && ref.slot)
+            measures.push_back(measures_of(ref));
     }
     // A chooser that fails for a maze not checked here is a finding of its own.
     for (const auto& [path, game] : games)
@@ -126,7 +171,7 @@ int run_check(std::vector<std::string> args) {
         }));
     const size_t warnings = findings.size() - errors;
     if (as_json) {
-        print_json(findings, refs.size(), errors, warnings);
+        print_json(findings, measures, refs.size(), errors, warnings);
     } else {
         for (const Finding& finding : findings)
             std::printf("%s\n", finding_line(finding).c_str());

@@ -14,8 +14,10 @@
 #include "check.h"
 #include "cli.h"
 #include "generate.h"
+#include "score.h"
 #include "world/maze_file.h"
 #include "world/moves.h"
+#include "world/repeat.h"
 #include "world/solve.h"
 
 namespace fs = std::filesystem;
@@ -32,49 +34,10 @@ struct Target {
     double max_free = 1.0;
     size_t min_splitters = 1; // splitters the best line depends on
     size_t beyond = 0;        // moves past the bound in which the best must not rise; 0: unchecked
+    std::optional<int64_t> score; // the wanted score, met within a tenth of it
     size_t attempts = 1000;
     SolveLimits limits{.moves = 30, .states = 2000000};
 };
-
-// How hard a maze is, measured on its best line within the bound: how long
-// it is, how many distributions the solver kept to prove it best, and how
-// many splitters and chasms it depends on (each one, turned into plain
-// floor, changes what the line frees or loses).
-struct Difficulty {
-    size_t moves = 0;
-    size_t searched = 0;
-    size_t splitters = 0;
-    size_t chasms = 0;
-    double free = 0.0;
-};
-
-std::string difficulty_text(const Difficulty& d) {
-    return "moves " + std::to_string(d.moves) + "\nsearched " + std::to_string(d.searched) +
-           "\nsplitters " + std::to_string(d.splitters) + "\nchasms " + std::to_string(d.chasms) +
-           "\nfree " + number(d.free) + "\n";
-}
-
-// The cells of `kind` whose change to plain floor changes the line's result.
-size_t depended_on(Ether& ether, const std::vector<Move>& line, CellKind kind,
-                   const State& played) {
-    size_t count = 0;
-    for (Cell& cell : ether.cells) {
-        if (cell.kind != kind)
-            continue;
-        cell.kind = CellKind::Floor;
-        const State without = replay(ether, line);
-        cell.kind = kind;
-        count += without.free_prob != played.free_prob || without.dead_prob != played.dead_prob;
-    }
-    return count;
-}
-
-Difficulty measure(Ether& ether, const Solution& solution) {
-    const State played = replay(ether, solution.moves);
-    return {solution.moves.size(), solution.states,
-            depended_on(ether, solution.moves, CellKind::Splitter, played),
-            depended_on(ether, solution.moves, CellKind::Chasm, played), solution.free};
-}
 
 // How far `d` is from `target`: 0 when it meets it.
 double shortfall(const Difficulty& d, const Target& t) {
@@ -82,6 +45,13 @@ double shortfall(const Difficulty& d, const Target& t) {
     miss += d.moves < t.min_moves ? static_cast<double>(t.min_moves - d.moves) / 10.0 : 0.0;
     miss += d.splitters < t.min_splitters ? static_cast<double>(t.min_splitters - d.splitters) : 0;
     miss += std::max(0.0, t.min_free - d.free) * 10.0 + std::max(0.0, d.free - t.max_free) * 10.0;
+    if (t.score) {
+        const double off = std::abs(static_cast<double>(d.score - *t.score));
+        miss += std::max(0.0, off - static_cast<double>(*t.score) / 10.0) / 10.0;
+    }
+    // A best line that pumps asks for patience, not an idea.
+    if (d.repeat > kRepeatAllowed)
+        miss += static_cast<double>(d.repeat - kRepeatAllowed);
     return miss;
 }
 
@@ -111,7 +81,7 @@ std::optional<Difficulty> judge(const MazeRef& ref, const SpriteCounts& sprites,
     solution = solve(*ether, target.limits);
     if (!solution.complete)
         return std::nullopt;
-    Difficulty d = measure(*ether, solution);
+    Difficulty d = measure(*ether, solution, target.limits.moves);
     if (shortfall(d, target) > 0.0 || target.beyond == 0)
         return d;
     SolveLimits longer = target.limits;
@@ -146,8 +116,9 @@ void print_found(const MazeRef& ref, const GenerateSpec& spec, uint64_t attempt,
     std::printf("moves: %zu\n", solution.moves.size());
     std::printf("line: %s\n", key_letters(solution.moves).c_str());
     std::printf("difficulty: %zu moves, %zu distributions searched, splitters on the line %zu, "
-                "chasms on the line %zu\n",
-                d.moves, d.searched, d.splitters, d.chasms);
+                "chasms on the line %zu, a short-sighted player frees %s, score %lld\n",
+                d.moves, d.searched, d.splitters, d.chasms, percent(d.myopic).c_str(),
+                static_cast<long long>(d.score));
 }
 
 int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
@@ -215,9 +186,9 @@ int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
     if (closest) {
         const Difficulty& d = closest->second;
         std::printf("closest: attempt %llu, best free %s in %zu moves, splitters on the line "
-                    "%zu, chasms on the line %zu\n",
+                    "%zu, chasms on the line %zu, score %lld\n",
                     static_cast<unsigned long long>(closest->first), percent(d.free).c_str(),
-                    d.moves, d.splitters, d.chasms);
+                    d.moves, d.splitters, d.chasms, static_cast<long long>(d.score));
     }
     return 1;
 }
@@ -260,7 +231,7 @@ int run_generate(const std::vector<std::string>& args) {
         }
         if (name != "--seed" && name != "--rows" && name != "--cols" && name != "--min-moves" &&
             name != "--moves" && name != "--attempts" && name != "--min-splitters" &&
-            name != "--beyond")
+            name != "--beyond" && name != "--score")
             return usage_error("unknown option '" + name + "'");
         if (!read_count(name, value, count, fault) && !(name == "--seed" && value == "0"))
             return usage_error(fault);
@@ -279,6 +250,8 @@ int run_generate(const std::vector<std::string>& args) {
             target.min_splitters = count;
         else if (name == "--beyond")
             target.beyond = count;
+        else if (name == "--score")
+            target.score = static_cast<int64_t>(count);
         else
             target.attempts = count;
     }

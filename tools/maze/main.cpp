@@ -19,6 +19,7 @@ constexpr std::string_view kUsage = R"(usage: velthorn-maze check [--json] [DIR.
        velthorn-maze generate DIR --seed S [--rows R] [--cols C]
                      [--min-moves N] [--min-free F] [--max-free F]
                      [--min-splitters N] [--beyond N] [--moves N] [--attempts N]
+                     [--score N]
        velthorn-maze render DIR OUT.png [--size WxH]
 
 DIR is a maze directory GAME/mazes/NNNN. Like the game, the tool works inside
@@ -46,9 +47,13 @@ check   Reports every design fault of the mazes, all in one run, each once,
         mass reaches, a par (DIR/par) whose line does not free the share it
         claims, an empty title, a title wider than the shipped 1280 x 720
         frame in the title font, or cells smaller than the pictures' 64
-        pixels on that frame (more than 10 rows or 20 columns). Where mass
-        goes is found with the game's own dynamics. --json prints the same
-        findings as one JSON object. Exits 0 with warnings only, 1 with an
+        pixels on that frame (more than 10 rows or 20 columns), a par whose
+        line repeats one pattern of 2 to 6 moves more than 3 times in a row
+        (its best play is tapping keys, not an idea). Where mass goes is
+        found with the game's own dynamics. --json prints the same findings
+        as one JSON object, and with them each maze's "measures": its score
+        (from DIR/difficulty, null without one) and how often its par's
+        line repeats one pattern in a row (null without a par). Exits 0 with warnings only, 1 with an
         error.
 
 solve   Proves the most free mass that any sequence of up to N key presses
@@ -65,7 +70,8 @@ solve   Proves the most free mass that any sequence of up to N key presses
         distribution by all its mass that could reach an exit in time (for
         comparison; bench/solve.sh measures both). --write-par writes a
         proven best as the maze's par (DIR/par: the bound, the share, the
-        line), which the game shows in its maze chooser and its hints follow.
+        line), which the game shows in its maze chooser and its hints follow,
+        and beside it DIR/difficulty, with the maze's score (see generate).
         Whether the bound matters: it then searches --beyond more moves
         (default 20; 0 for none; at most --states, by default 2000000,
         distributions) and says
@@ -105,8 +111,14 @@ generate
         maze can meet are refused before the first attempt; when no attempt
         meets the target the closest is reported. Beside the maze it writes
         DIR/difficulty: the best line's moves, the distributions searched
-        to prove it, and the splitters and chasms it depends on. The same
-        seed and options give the same maze.
+        to prove it, the splitters and chasms it depends on, what a player
+        looking only 4 moves ahead frees ("myopic"), the most times its line
+        repeats one pattern, and the score: 10 x log2 of the distributions
+        searched, plus 100 x the share the short-sighted player misses, plus
+        the line's moves; higher is harder. With --score N the score must lie
+        within a tenth of N. A best line that repeats one pattern more than
+        3 times in a row never meets the target. The same seed and options
+        give the same maze.
 
 render  Draws the maze as the game shows it when it starts, with the game's
         own stages and no window, into the PNG file OUT.png, at the size

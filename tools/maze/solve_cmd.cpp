@@ -8,6 +8,7 @@
 #include "base/replace_file.h"
 #include "check.h"
 #include "cli.h"
+#include "score.h"
 #include "world/maze_file.h"
 #include "world/par.h"
 #include "world/reach.h"
@@ -128,6 +129,17 @@ int write_solution_par(const MazeRef& ref, Ether& ether, const SolveLimits& limi
         return 1;
     }
     std::printf("par: written to %s\n", path.c_str());
+    // Beside it, how hard the maze is, its score among them.
+    const Difficulty d = measure(ether, solution, limits.moves);
+    const std::string beside = maze_dir(*ref.slot) + "/difficulty";
+    if (Res<void> written = replace_file(beside, difficulty_text(d)); !written) {
+        std::printf("difficulty: cannot write '%s': %s\n", beside.c_str(), written.error().c_str());
+        return 1;
+    }
+    std::printf("difficulty: written to %s: score %lld, a player looking %zu moves ahead frees "
+                "%s, the line repeats one pattern %zu times in a row\n",
+                beside.c_str(), static_cast<long long>(d.score), kMyopicHorizon,
+                percent(d.myopic).c_str(), d.repeat);
     return 0;
 }
 
