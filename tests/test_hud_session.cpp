@@ -110,6 +110,22 @@ TEST_F(HudSession, CounterAtTheRightOfTheTitleStripAndTheOfferInTheMiddle) {
     EXPECT_EQ(frame(&session), want);
 }
 
+// The note on the maze where kinds of cell are first met: one sentence a
+// kind, in the order exit, chasm, splitter, in the shipped words.
+TEST(MeetingText, OneSentenceAKindInOrder) {
+    for (const char* lang : {"en", "de"}) {
+        Lingua lingua(lang, (stage::source_dir() / "game").string());
+        ASSERT_TRUE(lingua.load({"states"}));
+        std::string both(lingua.get_or_echo("states meet exit"));
+        EXPECT_NE(both, "states meet exit") << lang;
+        both.append("   ").append(lingua.get_or_echo("states meet splitter"));
+        EXPECT_EQ(
+            meeting_text(lingua, meeting_bit(CellKind::Splitter) | meeting_bit(CellKind::Exit)),
+            both)
+            << lang;
+    }
+}
+
 // The hint's words in the shipped English: each kind, both lines when going
 // back does better than the line on from here, the budget grouped.
 TEST(HintText, EachKindInTheShippedWords) {

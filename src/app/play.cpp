@@ -59,6 +59,7 @@ struct Run {
     Progress& progress;
     const MazeTitles* catalogue;
     ParTable* pars;
+    const MeetingTable* meetings;
     // The player's undo history between episodes: an episode of the
     // player's own game takes it into its session and gives it back, so it
     // outlives a new window, a language, a par line shown from the chooser
@@ -170,6 +171,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     if (lent)
         session.history.swap(run.history);
     session.pars = run.pars;
+    session.meetings = run.meetings;
     session.data = system.folders().data;
     session.test = testing ? run.test : nullptr;
     session.history.prepare(state.player_distrib.mass.size());
@@ -256,9 +258,11 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     const std::string mazes = in_folder(system.folders().data, "mazes");
     const Res<MazeTitles> catalogue = build_catalogue(mazes);
     ParTable pars = catalogue ? read_pars(mazes, *catalogue) : ParTable{};
+    const MeetingTable meetings = catalogue ? first_meetings(mazes, *catalogue) : MeetingTable{};
     Run run{.progress = progress,
             .catalogue = catalogue ? &*catalogue : nullptr,
             .pars = &pars,
+            .meetings = &meetings,
             .history = history,
             .session = nullptr,
             .outer = {},

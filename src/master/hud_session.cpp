@@ -228,6 +228,20 @@ std::string hint_text(const Lingua& lingua, const Hint& hint, int32_t bound) {
     return filled(lingua.get_or_echo("states hint"), {{"{hint}", line}});
 }
 
+std::string meeting_text(const Lingua& lingua, Meetings met) {
+    static constexpr const char* kIds[] = {"states meet exit", "states meet chasm",
+                                           "states meet splitter"};
+    std::string text;
+    for (size_t i = 0; i < std::size(kMetKinds); ++i) {
+        if ((met & meeting_bit(kMetKinds[i])) == 0)
+            continue;
+        if (!text.empty())
+            text += "   ";
+        text += lingua.get_or_echo(kIds[i]);
+    }
+    return text;
+}
+
 void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
     const bool progress_failing = ctx.session != nullptr && ctx.session->progress.failing();
     if (ctx.ether.save_failed || progress_failing)
@@ -255,6 +269,12 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         if (texts.first_text.empty())
             texts.first_text = with_key_labels(ctx.lingua.get_or_echo("states first keys"));
         draw_strip_note(ctx, frame, texts, texts.first_text);
+    } else if (const Meetings met = session::meeting_note(session, ctx.state); met != 0) {
+        if (texts.meeting_for != met) {
+            texts.meeting_text = meeting_text(ctx.lingua, met);
+            texts.meeting_for = met;
+        }
+        draw_strip_note(ctx, frame, texts, texts.meeting_text);
     }
     if (session.offer.all_lost)
         draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states all lost"));

@@ -10,6 +10,7 @@
 
 #include "sys/video/frame_view.h"
 #include "sys/video/text_cache.h"
+#include "world/first_meeting.h"
 #include "world/hint.h"
 
 struct Context;
@@ -42,6 +43,9 @@ struct HudSessionTexts {
     bool thinking = false;
     // The keys told on the first start, composed once.
     std::string first_text;
+    // What the kinds first met on this maze do, composed when they change.
+    std::string meeting_text;
+    Meetings meeting_for = 0;
     // Why a maze cannot load (the play test's, or the next maze's), composed
     // once an episode.
     std::string faults_text;
@@ -51,6 +55,10 @@ struct HudSessionTexts {
 // "Hint: 2 undos, then Left: 99.99% reachable", or both lines when the one on
 // from here reaches less than going back; `bound` is the par's.
 std::string hint_text(const Lingua& lingua, const Hint& hint, int32_t bound);
+
+// What the kinds of cell in `met` do, one sentence each, in the language of
+// `lingua`, as the title strip tells them on the maze where they are first met.
+std::string meeting_text(const Lingua& lingua, Meetings met);
 
 // Draws the counter and, when offered, the next maze's line into `frame`
 // (nothing of either without a session), a line while saving fails, and

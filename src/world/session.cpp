@@ -163,6 +163,13 @@ void offer_way_on(Session& session, const State& state) {
     session.offer.way_on = session.offer.next_maze.has_value() || session.offer.ending;
 }
 
+Meetings meeting_note(const Session& session, const State& state) {
+    if (session.meetings == nullptr || session.progress.moves(state.i_mazeslot) >= kMeetingMoves)
+        return 0;
+    const auto found = session.meetings->find(state.i_mazeslot);
+    return found == session.meetings->end() ? Meetings{0} : found->second;
+}
+
 const Par* par_of(const Session& session, const State& state) {
     if (session.pars == nullptr)
         return nullptr;

@@ -18,6 +18,7 @@
 #include "persist/progress.h"
 #include "persist/state.h"
 #include "world/catalogue.h"
+#include "world/first_meeting.h"
 #include "world/hint.h"
 #include "world/hint_search.h"
 #include "world/history.h"
@@ -39,6 +40,8 @@ struct Session {
     Progress& progress;
     const MazeTitles* catalogue;
     const ParTable* pars = nullptr;
+    // Where each acting kind of cell is first met (null: nowhere told).
+    const MeetingTable* meetings = nullptr;
     // The data folder the mazes are read from: a maze is tried there before
     // play goes to it. Empty where nothing is tried (tests without mazes).
     std::string data;
@@ -119,6 +122,9 @@ bool done(const State& state);
 // True until the player's first move anywhere: no maze in the progress has a
 // move, a best or its par.
 bool first_start(const Session& session);
+// The kinds of cell first met on the maze being played, while its note
+// shows: during its first `kMeetingMoves` moves (an undo counts back).
+Meetings meeting_note(const Session& session, const State& state);
 
 // The idle frame's history keys, taken by the movement stage: `undo` takes
 // the last move back, else `redo` plays it again. True when one of them did
