@@ -336,7 +336,7 @@ def hint_gaps(binary, shim, work, seconds):
     as long without it."""
     folder, config = game_folder(work, "hint", {"mute": True})
     log = os.path.join(work, "hint.presents")
-    game = spawn([binary, "--maze", "21"], folder, shim, log)
+    game = spawn([binary, "--maze", "34"], folder, shim, log)
     window = window_of("vElThOrN")
     time.sleep(1)
     # A few moves first, so the hint searches the undo history as well.
@@ -351,7 +351,7 @@ def hint_gaps(binary, shim, work, seconds):
     quiet = longest_gap(log, quiet_from, hints_from)
     hinted = longest_gap(log, hints_from, hints_to)
     period = 1000 / config["frame_rate"]
-    print(f"maze 0021 (the largest shipped), {config['width']} x {config['height']}: longest gap "
+    print(f"maze 0034 (among the largest shipped), {config['width']} x {config['height']}: longest gap "
           f"between presents")
     print(f"  without hints:      {quiet:7.1f} ms")
     print(f"  pressing H, turning: {hinted:6.1f} ms (one period: {period:.1f} ms)")

@@ -777,9 +777,9 @@ TEST_F(MazeTool, SolveSaysWhenItsBoundHoldsABetterLineBack) {
     EXPECT_EQ(long_enough.lines[1], "best free: 1 (100.00 %)");
     EXPECT_TRUE(long_enough.after.empty());
 
-    // The shipped maze 0011: its par within 30 moves frees a half, a line
+    // The shipped maze 0025, Spiral: its par within 30 moves frees a half, a line
     // of 48 moves seven eighths.
-    const Solved shipped = solved(run_tool(kShippedGame, {"solve", "mazes/0011"}));
+    const Solved shipped = solved(run_tool(kShippedGame, {"solve", "mazes/0025"}));
     ASSERT_GE(shipped.lines.size(), 2u);
     EXPECT_EQ(shipped.lines[1], "best free: 0.5 (50.00 %)");
     ASSERT_EQ(shipped.after.size(), 2u);

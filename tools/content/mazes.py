@@ -43,6 +43,7 @@ THEMES = {
 
 CAMPAIGN = [
     dict(
+        number=0,
         title="First Steps",
         lesson="Up (or W, keypad 8) steps forward; the exit frees you.",
         theme="slate", music=0, ambient=0,
@@ -57,6 +58,7 @@ CAMPAIGN = [
             #########
         """),
     dict(
+        number=1,
         title="Around the Corner",
         lesson="Left and Right turn you where you stand.",
         theme="planks", music=0, ambient=1,
@@ -71,6 +73,7 @@ CAMPAIGN = [
             ############
         """),
     dict(
+        number=2,
         title="Looking Back",
         lesson="Down steps backward and keeps your facing.",
         theme="dunes", music=0, ambient=0,
@@ -85,6 +88,7 @@ CAMPAIGN = [
             #########
         """),
     dict(
+        number=3,
         title="Walls Hold You",
         lesson="A step into a wall leaves you where you are.",
         theme="moss", music=1, ambient=1,
@@ -101,6 +105,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=4,
         title="Mind the Gap",
         lesson="Mass that steps onto a chasm is lost for good.",
         theme="slate", look=dict(chasm=1), music=1, ambient=0,
@@ -117,6 +122,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=5,
         title="Two Doors",
         lesson="Every exit frees you; the nearest door is not the shortest way.",
         theme="ember", music=1, ambient=2,
@@ -132,6 +138,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=22,
         title="The Prism Takes Its Toll",
         lesson="A splitter shares you among its open sides and the chasms beside it take their share; the way round keeps you whole.",
         theme="works", music=2, ambient=2,
@@ -146,6 +153,7 @@ CAMPAIGN = [
             #########
         """),
     dict(
+        number=10,
         title="Two Pits, Two Doors",
         lesson="The splitter on the short way feeds both pits; step back and take the long way to a door.",
         theme="dunes", music=2, ambient=0,
@@ -160,6 +168,7 @@ CAMPAIGN = [
             #############
         """),
     dict(
+        number=9,
         title="The Far Corner",
         lesson="The nearest door lies past a splitter and a chasm; the way round is longer and whole.",
         theme="planks", music=0, ambient=1,
@@ -174,6 +183,7 @@ CAMPAIGN = [
             ###########
         """),
     dict(
+        number=7,
         title="The Short Way",
         lesson="Not every splitter stands in the way: look for the lane that passes them all.",
         theme="ember", music=1, ambient=2,
@@ -188,6 +198,7 @@ CAMPAIGN = [
             #############
         """),
     dict(
+        number=12,
         title="The Pillared Hall",
         lesson="Walking around a splitter keeps you whole.",
         theme="slate", music=2, ambient=1,
@@ -202,6 +213,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=25,
         title="Spiral",
         lesson="The long way round leads to a splitter that opens only two ways.",
         theme="works", music=1, ambient=1,
@@ -218,6 +230,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=24,
         title="Toll Bridge",
         lesson="Both bridges charge a toll of splitters and chasms; a backward walk round the pillars pays none.",
         theme="moss", music=1, ambient=0,
@@ -232,6 +245,7 @@ CAMPAIGN = [
             ###########
         """),
     dict(
+        number=35,
         title="Cliff Edge",
         lesson="Turn aside before the edge: a side passage saves the part that heads for the chasm.",
         theme="dunes", music=2, ambient=0,
@@ -246,6 +260,7 @@ CAMPAIGN = [
             #############
         """),
     dict(
+        number=18,
         title="Crossroads at the Cliff",
         lesson="Two splitters guard the middle and chasms the far ends; one turn finds the safe lane.",
         theme="planks", music=0, ambient=2,
@@ -262,6 +277,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=17,
         title="Twin Prisms",
         lesson="Between two prisms and four chasms one lane leads whole to a door.",
         theme="works", music=2, ambient=1,
@@ -276,6 +292,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=33,
         title="Lockstep",
         lesson="When two parts need opposite turns, a backward step serves the other one.",
         theme="moss", music=1, ambient=2,
@@ -290,6 +307,7 @@ CAMPAIGN = [
             #############
         """),
     dict(
+        number=36,
         title="The Comb",
         lesson="Each part turns up its own tooth; the others wait facing the walls.",
         theme="slate", music=0, ambient=1,
@@ -305,6 +323,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=37,
         title="Mirror Rooms",
         lesson="What one splitter sends back, its twin across the corridor catches and splits again.",
         theme="ember", music=2, ambient=0,
@@ -319,6 +338,7 @@ CAMPAIGN = [
             ###############
         """),
     dict(
+        number=31,
         title="Crossing",
         lesson="Split, part, and bring both halves across to the same door.",
         theme="moss", music=2, ambient=1,
@@ -333,8 +353,9 @@ CAMPAIGN = [
             #############
         """),
     dict(
-        title="The Ladder",
-        lesson="Splitters stacked in pairs hand you up and down; the outer ends hold exits and chasms.",
+        number=39,
+        title="The Last Ladder",
+        lesson="The finale: splitters stacked in pairs hand you up and down, the outer ends hold exits and chasms, and every idea of the campaign counts.",
         theme="works", music=0, ambient=2,
         moves="UUUDDDLDLDDDDDDLD", free=0.53,
         layout="""
@@ -349,7 +370,8 @@ CAMPAIGN = [
             ###########
         """),
     dict(
-        title="The Last Light",
+        number=34,
+        title="Three Parts, Three Ways",
         lesson="Everything at once: park two parts against the walls while the third finds its way past splitters and chasms.",
         theme="ember", music=2, ambient=2,
         moves="ULUULDDLDDLUUUU" + "RUULUURUULUUUU", free=0.66,
@@ -362,6 +384,117 @@ CAMPAIGN = [
             #C....#.S.#....C#
             #.###.##P##.###.#
             #E......#...S..E#
+            #################
+        """),
+    dict(
+        number=6,
+        title="First Prism",
+        lesson="A splitter stands beside the way; the strip tells what it does, and the way past it keeps you whole.",
+        theme="moss", music=0, ambient=1,
+        moves="UULUU", free=1.0,
+        layout="""
+            ###########
+            #C.E...S.E#
+            #.#.#.#.#.#
+            #.S.#P#...#
+            #.#.#.#.#C#
+            #E....S...#
+            ###########
+        """),
+    dict(
+        number=13,
+        title="Four Prisms Round the Start",
+        lesson="Four splitters guard the corners; the doors lie beyond them, and one lane passes all four.",
+        theme="planks", music=1, ambient=0,
+        moves="LUUULUULDD", free=1.0,
+        layout="""
+            #############
+            #E..S.#.S..E#
+            #.#.#...#.#.#
+            #C#...P...#C#
+            #.#.#...#.#.#
+            #E..S.#.S..E#
+            #############
+        """),
+    dict(
+        number=15,
+        title="The Cloister Walk",
+        lesson="Splitters at both ends of the cloister: walk round the pillars instead.",
+        theme="slate", music=2, ambient=2,
+        moves="LULDDLDDLUULUU", free=1.0,
+        layout="""
+            #############
+            #E...C.S...E#
+            #.#.#.#.#.#.#
+            #.S...#...S.#
+            #.#.#.#.#.#.#
+            #C..#.P.#..C#
+            #############
+        """),
+    dict(
+        number=19,
+        title="The Tempting Door",
+        lesson="The nearest door lies past a splitter that sends half into a chasm; two more steps keep it all.",
+        theme="ember", music=0, ambient=2,
+        moves="LUUULDD", free=1.0,
+        layout="""
+            #########
+            #E.S.C..#
+            #.#.#.#.#
+            #...P...#
+            #.#.#.#.#
+            #C..S..E#
+            #########
+        """),
+    dict(
+        number=20,
+        title="The Winding Keep",
+        lesson="Three splitters and three chasms in a keep of walls; back steps save the turns.",
+        theme="works", music=1, ambient=1,
+        moves="DDLUULDDLDDLUULUULDDLDD", free=1.0,
+        layout="""
+            #################
+            #E..C....S....C.#
+            #.#.###.#.#.###.#
+            #.#...S.#...#...#
+            #.###.#.###.#.#.#
+            #...#...#P..S.#.#
+            ###.###.#.###.#.#
+            #C....S.....#..E#
+            #################
+        """),
+    dict(
+        number=23,
+        title="Prisms in the Walls",
+        lesson="Splitters set in the walls feed the chasms behind them; keep to the outer ring.",
+        theme="dunes", music=2, ambient=0,
+        moves="ULUULUULDDLUUUU", free=1.0,
+        layout="""
+            ###########
+            #E.......C#
+            #.###S###.#
+            #.#.....#.#
+            #.#.#P#.#.#
+            #...#S#...#
+            #####.#####
+            #C...S...E#
+            ###########
+        """),
+    dict(
+        number=21,
+        title="The Split Hall",
+        lesson="Five splitters and four chasms divide the hall; one long walk frees you whole.",
+        theme="moss", music=0, ambient=2,
+        moves="LDLDDDDLUULDDLDDLDDLUU", free=1.0,
+        layout="""
+            #################
+            #E..S...#...S..E#
+            #.#.#.#.#.#.#.#.#
+            #.C...#...#...C.#
+            ###.#####.#####.#
+            #...S...P...S...#
+            #.#####.#.#####.#
+            #C......S......C#
             #################
         """),
 ]
@@ -410,7 +543,8 @@ def main(argv):
     args = ap.parse_args(argv)
 
     failed = False
-    for number, m in enumerate(CAMPAIGN):
+    for m in CAMPAIGN:
+        number = m["number"]
         lines = parse(m["layout"])
         objects, floors, sprites = maps_of(lines, m["theme"], m.get("look", {}))
         maze = simulate.Maze(objects)

@@ -7,10 +7,11 @@ Reads each maze's score from `velthorn-maze check --json` (run inside the
 game folder) and draws one bar a maze, left to right in campaign order, its
 height the score; a horizontal rule every 50 points. Hand-made mazes are
 blue; the mazes `velthorn-maze generate` made, numbered as --generated says
-(by default 22 to 32), are amber.
+(numbers and ranges, by default those of tools/content/generated_mazes.sh),
+are amber.
 
 Usage:
-    python3 tools/content/score_plot.py <velthorn-maze binary> OUT.png [--generated 22-32]
+    python3 tools/content/score_plot.py <velthorn-maze binary> OUT.png [--generated 8,11,26-30]
 """
 
 import argparse
@@ -61,11 +62,14 @@ def main(argv):
     ap.add_argument("out")
     ap.add_argument("--game", default=os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                    "..", "..", "game"))
-    ap.add_argument("--generated", default="22-32")
+    ap.add_argument("--generated", default="8,11,14,16,26-30,32,38")
     args = ap.parse_args(argv)
-    first, last = (int(n) for n in args.generated.split("-"))
+    generated = set()
+    for part in args.generated.split(","):
+        first, _, last = part.partition("-")
+        generated.update(range(int(first), int(last or first) + 1))
     values = scores(args.tool, args.game)
-    write_png(args.out, WIDTH, HEIGHT, draw(values, set(range(first, last + 1))))
+    write_png(args.out, WIDTH, HEIGHT, draw(values, generated))
     print(" ".join("%04d:%d" % (i, v) for i, v in enumerate(values)))
     return 0
 
