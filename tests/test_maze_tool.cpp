@@ -128,6 +128,27 @@ TEST_F(MazeTool, ShippedCampaignIsClean) {
     EXPECT_EQ(all.out, summary);
 }
 
+// Every shipped maze has its score beside its par, and the campaign ends on
+// one of its three hardest mazes.
+TEST_F(MazeTool, ShippedCampaignIsScoredAndEndsOnAFinale) {
+    std::map<std::string, int> scores; // by folder name, in campaign order
+    for (const auto& entry : fs::directory_iterator(kShippedGame / "mazes")) {
+        if (!entry.is_directory())
+            continue;
+        int score = -1;
+        for (const std::string& line : lines_of(slurp(entry.path() / "difficulty")))
+            if (line.starts_with("score "))
+                score = std::stoi(line.substr(6));
+        EXPECT_GE(score, 0) << entry.path() << " has no score";
+        scores[entry.path().filename().string()] = score;
+    }
+    ASSERT_GE(scores.size(), 40u);
+    const int finale = scores.rbegin()->second;
+    const auto harder = std::count_if(scores.begin(), scores.end(),
+                                      [&](const auto& maze) { return maze.second > finale; });
+    EXPECT_LT(harder, 3) << scores.rbegin()->first << " scores " << finale;
+}
+
 Files maze_of(const std::string& title, const std::string& objects) {
     std::string sprites;
     for (char c : objects)

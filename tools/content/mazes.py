@@ -90,36 +90,32 @@ CAMPAIGN = [
     dict(
         number=3,
         title="Walls Hold You",
-        lesson="A step into a wall leaves you where you are.",
+        lesson="A step into a wall leaves you where you are: the corridors that look nearest end in walls, and the door is round the far side.",
         theme="moss", music=1, ambient=1,
-        moves="LDDLUULUULUULDDDDDDLUULUULUU", free=1.0,
+        moves="LDDDLDD", free=1.0,
         layout="""
-            ###############
-            #P..#.......#E#
-            #.#.#.#####.#.#
-            #.#...#...#...#
-            #.#####.#.#####
-            #.......#.....#
-            #######.#####.#
-            #.............#
-            ###############
+            ###########
+            #...#.....#
+            #.#.#.###.#
+            #.#...#E#.#
+            #.#####.#.#
+            #...P.....#
+            ###########
         """),
     dict(
         number=4,
         title="Mind the Gap",
-        lesson="Mass that steps onto a chasm is lost for good.",
+        lesson="Mass that steps onto a chasm is lost for good: the straight way up crosses one, so go round.",
         theme="slate", look=dict(chasm=1), music=1, ambient=0,
-        moves="UUUURUURUULUUUUULUURUUU", free=1.0,
+        moves="LUUULDDDDLUUU", free=1.0,
         layout="""
-            ###############
-            #CCCCCCCCCCCCC#
-            #C...CCCC...EC#
-            #C.C.CCCC.CCCC#
-            #C.C......CCCC#
-            #C.CCCCCCCCCCC#
-            #CPCCCCCCCCCCC#
-            #CCCCCCCCCCCCC#
-            ###############
+            #########
+            #...E...#
+            #.##C##.#
+            #.##.##.#
+            #.##.##.#
+            #...P...#
+            #########
         """),
     dict(
         number=5,
