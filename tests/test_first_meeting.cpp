@@ -22,7 +22,10 @@ TEST(FirstMeeting, EachKindOnTheFirstMazeInNumberOrderThatHasIt) {
     write_maze_folder(mazes / "0000", "XXXX\nXPEX\nXXXX\n");
     write_maze_folder(mazes / "0001", "XXXXX\nXPECX\nXXXXX\n"); // exit again, chasm new
     write_maze_folder(mazes / "0011", "XXXXX\nXPSEX\nXXXXX\n"); // nothing new
-    const MazeTitles catalogue = {{10, "d"}, {0, "a"}, {1, "b"}, {2, "c"}, {11, "e"}};
+    // Longer than any map the game loads: it would never be shown.
+    std::filesystem::create_directories(mazes / "0005");
+    spit(mazes / "0005" / "objects.map", "XPSX\n" + std::string(4096 * 4098, 'X') + "\n");
+    const MazeTitles catalogue = {{10, "d"}, {0, "a"}, {1, "b"}, {2, "c"}, {5, "f"}, {11, "e"}};
     const MeetingTable table = first_meetings(mazes.string(), catalogue);
     EXPECT_EQ(table, (MeetingTable{{0, meeting_bit(CellKind::Exit)},
                                    {1, meeting_bit(CellKind::Chasm)},

@@ -116,8 +116,9 @@ TEST(MeetingText, OneSentenceAKindInOrder) {
     for (const char* lang : {"en", "de"}) {
         Lingua lingua(lang, (stage::source_dir() / "game").string());
         ASSERT_TRUE(lingua.load({"states"}));
+        for (const char* id : {"states meet exit", "states meet chasm", "states meet splitter"})
+            EXPECT_NE(lingua.get_or_echo(id), id) << lang << ": " << id;
         std::string both(lingua.get_or_echo("states meet exit"));
-        EXPECT_NE(both, "states meet exit") << lang;
         both.append("   ").append(lingua.get_or_echo("states meet splitter"));
         EXPECT_EQ(
             meeting_text(lingua, meeting_bit(CellKind::Splitter) | meeting_bit(CellKind::Exit)),

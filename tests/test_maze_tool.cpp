@@ -909,7 +909,9 @@ TEST_F(MazeTool, GenerateRefusesTargetsNoMazeMeetsAndDrawsNoDoubledBorder) {
              {{"--min-free", "0.9", "--max-free", "0.5"},
               "--min-free 0.9 is above --max-free 0.5: no maze frees both"},
              {{"--min-moves", "40"},
-              "--min-moves 40 is more than --moves 30: no line within the bound is that long"}}) {
+              "--min-moves 40 is more than --moves 30: no line within the bound is that long"},
+             {{"--score", "1000"},
+              "--score 1000 is more than a maze can score within --moves 30 (at most 339)"}}) {
         std::vector<std::string> line = {"generate", "mazes/0000", "--seed", "1"};
         line.insert(line.end(), args.begin(), args.end());
         const ToolRun run = run_tool(game, line);

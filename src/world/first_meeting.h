@@ -28,5 +28,6 @@ constexpr Meetings meeting_bit(CellKind kind) {
 
 // Reads the objects map of every maze of the catalogue under `mazes`, in
 // the order of their numbers, and notes each kind on the first maze that
-// has it. A maze whose map cannot be read meets nothing.
+// has it; once all are met, no further map is read. A maze whose map cannot
+// be read, or is longer than any the game loads, meets nothing.
 MeetingTable first_meetings(std::string_view mazes, const MazeTitles& catalogue);

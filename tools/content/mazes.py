@@ -7,7 +7,8 @@ Each maze is drawn below as a picture of characters:
     P start   . floor   , floor in the maze's second floor style
     # wall    x wall in the maze's second wall style
     C chasm   E exit    S splitter
-and carries the sprite numbers of its look (a theme, optionally changed
+and carries its number in the campaign (the numbers not given here are the
+generated mazes of tools/content/generated_mazes.sh), the sprite numbers of its look (a theme, optionally changed
 per maze by `look`), its title, music and ambient
 sound, and a line of moves (U forward, D backward, L turn left, R turn right,
 the notation every tool shares) that the movement rules are replayed with: the tool refuses to write
@@ -538,6 +539,11 @@ def main(argv):
     ap.add_argument("--search", type=int, default=0)
     args = ap.parse_args(argv)
 
+    numbers = [m["number"] for m in CAMPAIGN]
+    twice = sorted({n for n in numbers if numbers.count(n) > 1})
+    if twice:
+        print("maze numbers given twice: %s" % ", ".join("%04d" % n for n in twice))
+        return 1
     failed = False
     for m in CAMPAIGN:
         number = m["number"]

@@ -29,12 +29,22 @@ HAND, GENERATED = (90, 150, 230, 255), (230, 170, 70, 255)
 
 
 def scores(tool, game):
+    """(maze number, score) of every maze, in number order; a maze without a
+    score is named on stderr and drawn as 0."""
     out = subprocess.run([os.path.abspath(tool), "check", "--json"], cwd=game,
                          capture_output=True, text=True, check=False).stdout
-    return [m["score"] or 0 for m in json.loads(out)["measures"]]
+    found = []
+    for m in json.loads(out)["measures"]:
+        number = int(os.path.basename(m["maze"]))
+        if m["score"] is None:
+            print("%s: no score (velthorn-maze solve --write-par writes one)" % m["maze"],
+                  file=sys.stderr)
+        found.append((number, m["score"] or 0))
+    return sorted(found)
 
 
-def draw(values, generated):
+def draw(scored, generated):
+    values = [score for _, score in scored]
     pixels = bytearray(bytes(BACK) * WIDTH * HEIGHT)
 
     def fill(x0, y0, x1, y1, colour):
@@ -48,11 +58,11 @@ def draw(values, generated):
         y = HEIGHT - MARGIN - level * span // top
         fill(MARGIN, y, WIDTH - MARGIN, y + 1, RULE)
     slot = (WIDTH - 2 * MARGIN) // max(1, len(values))
-    for i, value in enumerate(values):
+    for i, (number, value) in enumerate(scored):
         x = MARGIN + i * slot
         height = value * span // top
         fill(x + 2, HEIGHT - MARGIN - height, x + slot - 2, HEIGHT - MARGIN,
-             GENERATED if i in generated else HAND)
+             GENERATED if number in generated else HAND)
     return bytes(pixels)
 
 
@@ -68,9 +78,9 @@ def main(argv):
     for part in args.generated.split(","):
         first, _, last = part.partition("-")
         generated.update(range(int(first), int(last or first) + 1))
-    values = scores(args.tool, args.game)
-    write_png(args.out, WIDTH, HEIGHT, draw(values, generated))
-    print(" ".join("%04d:%d" % (i, v) for i, v in enumerate(values)))
+    scored = scores(args.tool, args.game)
+    write_png(args.out, WIDTH, HEIGHT, draw(scored, generated))
+    print(" ".join("%04d:%d" % (n, v) for n, v in scored))
     return 0
 
 

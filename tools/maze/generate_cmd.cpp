@@ -204,6 +204,7 @@ bool read_share(const std::string& value, double& share) {
 int run_generate(const std::vector<std::string>& args) {
     GenerateSpec spec;
     Target target;
+    std::optional<size_t> score;
     std::vector<std::string> dirs;
     bool seeded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -251,7 +252,7 @@ int run_generate(const std::vector<std::string>& args) {
         else if (name == "--beyond")
             target.beyond = count;
         else if (name == "--score")
-            target.score = static_cast<int64_t>(count);
+            score = count;
         else
             target.attempts = count;
     }
@@ -269,6 +270,19 @@ int run_generate(const std::vector<std::string>& args) {
         return usage_error("--min-moves " + std::to_string(target.min_moves) +
                            " is more than --moves " + std::to_string(target.limits.moves) +
                            ": no line within the bound is that long");
+    if (score) {
+        // The most any maze scores within the bound and the search's budget:
+        // every distribution kept, the short-sighted player freeing nothing
+        // of a whole par, and a line as long as the bound.
+        const double most = 10.0 * std::log2(1.0 + static_cast<double>(target.limits.states)) +
+                            100.0 + static_cast<double>(target.limits.moves);
+        if (static_cast<double>(*score) * 0.9 > most)
+            return usage_error("--score " + std::to_string(*score) +
+                               " is more than a maze can score within --moves " +
+                               std::to_string(target.limits.moves) + " (at most " +
+                               std::to_string(static_cast<int64_t>(most)) + ")");
+        target.score = static_cast<int64_t>(*score);
+    }
     if (target.min_splitters > 3)
         return usage_error("--min-splitters " + std::to_string(target.min_splitters) +
                            " is more than the 3 splitters a generated maze has at most");

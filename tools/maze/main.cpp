@@ -53,8 +53,8 @@ check   Reports every design fault of the mazes, all in one run, each once,
         found with the game's own dynamics. --json prints the same findings
         as one JSON object, and with them each maze's "measures": its score
         (from DIR/difficulty, null without one) and how often its par's
-        line repeats one pattern in a row (null without a par). Exits 0 with warnings only, 1 with an
-        error.
+        line repeats one pattern in a row (null without a par). Exits 0
+        with warnings only, 1 with an error.
 
 solve   Proves the most free mass that any sequence of up to N key presses
         (--moves, default 30; a press is Left or Right, which turn, or Up

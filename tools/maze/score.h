@@ -2,8 +2,8 @@
 // dynamics, and summed up in one number, the score (higher is harder).
 //
 // The score adds three things a player feels:
-//  - how many positions matter: 10 x log2 of the distributions the exact
-//    search keeps to prove the best (a walk keeps a few hundred, a maze of
+//  - how many positions matter: 10 x log2 of one more than the
+//    distributions the exact search keeps to prove the best (a walk keeps a few hundred, a maze of
 //    many open choices a hundred thousand), so each doubling of the
 //    positions to tell apart counts the same;
 //  - how far the obvious play falls short: 100 x the share that a player
@@ -41,7 +41,8 @@ struct Difficulty {
 
 // The short-sighted player's line within `bound` presses: each press the
 // first of the best line within kMyopicHorizon presses; where nothing that
-// near frees more, the first of the shortest line that frees anything more.
+// near frees more, the first of a line that frees at least a hundredth of a
+// percent more (the first the search meets, usually among the shortest).
 std::vector<Move> myopic_line(Ether& ether, size_t bound);
 // The score of a maze from its parts (see above).
 int64_t difficulty_score(size_t searched, double free, double myopic, size_t moves);

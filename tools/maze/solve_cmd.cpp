@@ -129,8 +129,12 @@ int write_solution_par(const MazeRef& ref, Ether& ether, const SolveLimits& limi
         return 1;
     }
     std::printf("par: written to %s\n", path.c_str());
-    // Beside it, how hard the maze is, its score among them.
-    const Difficulty d = measure(ether, solution, limits.moves);
+    // Beside it, how hard the maze is, its score among them: measured with
+    // the search every maze's score is measured with, whatever this one used.
+    SolveLimits usual = limits;
+    usual.bound = Bound::Relaxed;
+    const Difficulty d = measure(
+        ether, limits.bound == Bound::Relaxed ? solution : solve(ether, usual), limits.moves);
     const std::string beside = maze_dir(*ref.slot) + "/difficulty";
     if (Res<void> written = replace_file(beside, difficulty_text(d)); !written) {
         std::printf("difficulty: cannot write '%s': %s\n", beside.c_str(), written.error().c_str());
