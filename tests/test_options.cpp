@@ -32,8 +32,9 @@ TEST(OptionsFile, ParsesEachKeyAndRefusesWhatItCannotMean) {
         const char* json;
         Res<Options> want;
     };
-    const auto options = [](bool queue, Palette palette, int32_t scale) {
-        return Res<Options>(Options{queue, palette, scale});
+    const auto options = [](bool queue, Palette palette, int32_t scale,
+                            int32_t effects = kEffectsVolume) {
+        return Res<Options>(Options{queue, palette, scale, effects});
     };
     const Case cases[] = {
         {"{}", options(false, Palette::Standard, 100)},
@@ -48,6 +49,9 @@ TEST(OptionsFile, ParsesEachKeyAndRefusesWhatItCannotMean) {
         {R"({"palette": "neon"})",
          err("unknown variant `neon`, expected one of `standard`, `high-contrast` at line 1 "
              "column 13")},
+        {R"({"vol_effects": 0})", options(false, Palette::Standard, 100, 0)},
+        {R"({"vol_effects": 101})", err("invalid value: `vol_effects` 101, expected 0 to 100 at "
+                                        "line 1 column 17")},
         {R"({"queue_moves": 1})", err("invalid type: integer `1`, expected a boolean at line 1 "
                                       "column 17")},
     };
@@ -65,10 +69,11 @@ TEST(OptionsFile, ParsesEachKeyAndRefusesWhatItCannotMean) {
 TEST(OptionsFile, SavedOptionsLoadBackAndNoFileMeansTheDefaults) {
     TempFolder folder("options");
     EXPECT_EQ(loaded(folder), Options{});
-    const Options chosen{true, Palette::HighContrast, kTextScaleAuto};
+    const Options chosen{true, Palette::HighContrast, kTextScaleAuto, 30};
     ASSERT_TRUE(chosen.save(folder.str()));
-    EXPECT_EQ(read(folder / "options.json"),
-              R"({"queue_moves":true,"palette":"high-contrast","text_scale":"auto"})");
+    EXPECT_EQ(
+        read(folder / "options.json"),
+        R"({"vol_effects":30,"queue_moves":true,"palette":"high-contrast","text_scale":"auto"})");
     EXPECT_EQ(loaded(folder), chosen);
 }
 

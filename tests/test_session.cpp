@@ -361,9 +361,11 @@ TEST_F(WayOn, EnterOffersItAnyTimeAndTheOfferEndsWithAMoveOrTheMenu) {
     state().i_mazeslot = 7;
     hud_frame({Key::Enter});
     EXPECT_TRUE(m_session->offer.way_on);
-    // The campaign's last maze offers its ending, not the first maze again.
-    EXPECT_TRUE(m_session->offer.ending);
-    EXPECT_EQ(m_session->offer.next_maze, std::nullopt);
+    // The campaign's last maze with no maze done: the first maze not yet
+    // done, and how many are left before the ending.
+    EXPECT_FALSE(m_session->offer.ending);
+    EXPECT_EQ(m_session->offer.next_maze, 0);
+    EXPECT_EQ(m_session->offer.left, 3);
     EXPECT_FALSE(ether().reload);
     play({Key::Left});
     EXPECT_FALSE(m_session->offer.way_on);
@@ -556,16 +558,28 @@ TEST_F(ParPlay, AllLostOffersTheUndoAndTheLastMazeItsEnding) {
     play({Key::Backspace});
     EXPECT_FALSE(m_session->offer.all_lost);
 
-    // The campaign's last maze, done: Enter opens the ending page.
+    // The campaign's last maze with only itself left: it says so, and
+    // Enter goes nowhere.
+    m_progress->reached(0, 0.5);
+    m_progress->reached(3, 0.01);
     ether() = maze_of({"PE", ".."});
     state() = State::initial();
     state().i_mazeslot = 7;
     Ether::reset_player(ether(), state());
     m_session->offer.next_known = false;
+    hud_frame({Key::Enter});
+    EXPECT_TRUE(m_session->offer.finish_this);
+    EXPECT_EQ(m_session->offer.left, 1);
+    hud_frame({Key::Enter});
+    EXPECT_FALSE(ether().meta);
+    EXPECT_FALSE(ether().reload);
+
+    // Done, with every other maze done: Enter opens the ending page.
     play({Key::Right});
     play({Key::Up});
     ASSERT_TRUE(m_session->offer.way_on);
     EXPECT_TRUE(m_session->offer.ending);
+    EXPECT_FALSE(m_session->offer.finish_this);
     hud_frame({Key::Enter});
     EXPECT_EQ(m_session->transition.to, Transition::To::Ending);
     EXPECT_TRUE(ether().meta);

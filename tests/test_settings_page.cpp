@@ -16,6 +16,7 @@
 #include "master/meta/screens.h"
 #include "persist/progress.h"
 #include "persist/state.h"
+#include "sys/settings_table.h"
 #include "temp_folder.h"
 #include "world/ether.h"
 #include "world/session.h"
@@ -40,7 +41,7 @@ std::string read(const fs::path& path) {
 }
 
 // The item names in the page's order, as their rows show them.
-constexpr int32_t kItems = 11;
+constexpr int32_t kItems = 12;
 
 class SettingsPage : public ::testing::Test {
   protected:
@@ -68,6 +69,15 @@ class SettingsPage : public ::testing::Test {
             system->input().press(key);
         rec.terminal.clear();
         meta::show_screen(rec, io());
+    }
+    // The page's item labelled `label`.
+    static int32_t item(std::string_view label) {
+        const auto items = settings::page_items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].label == label)
+                return static_cast<int32_t>(i);
+        ADD_FAILURE() << "no item " << label;
+        return 0;
     }
     // Moves the cursor to item `n` and presses `key` there.
     void change(int32_t n, Key key) {
@@ -98,9 +108,9 @@ TEST_F(SettingsPage, TheMenuOpensItAndEveryItemShowsInBothLanguages) {
         use_language(lang);
         frame();
         EXPECT_NE(row(0).find(std::string(*lingua->get("meta settings title"))), std::string::npos);
-        const char* names[kItems] = {"window mode", "window size", "music",     "ambient",
-                                     "mute",        "language",    "figure",    "opacity",
-                                     "queue",       "palette",     "text scale"};
+        const char* names[kItems] = {"window mode", "window size", "music",    "ambient",
+                                     "effects",     "mute",        "language", "figure",
+                                     "opacity",     "queue",       "palette",  "text scale"};
         for (int32_t i = 0; i < kItems; ++i) {
             const std::string label(*lingua->get(std::string("meta settings ") + names[i]));
             EXPECT_NE(row(2 + 2 * i).find(label), std::string::npos) << row(2 + 2 * i);
@@ -113,21 +123,21 @@ TEST_F(SettingsPage, TheMenuOpensItAndEveryItemShowsInBothLanguages) {
 }
 
 TEST_F(SettingsPage, OptionsChangeAtOnceAndGoToTheirOwnFile) {
-    change(9, Key::Right); // the palette
+    change(item("palette"), Key::Right);
     EXPECT_EQ(system->options().palette, Palette::HighContrast);
-    change(8, Key::Enter); // keeping the keys typed during a move
+    change(item("queue"), Key::Enter); // keeping the keys typed during a move
     EXPECT_TRUE(system->options().queue_moves);
     bool writable = true;
     EXPECT_EQ(Options::load(m_dir.str(), writable), system->options());
     EXPECT_FALSE(ether.reload) << "no new episode for these";
     // The text size goes round its list: automatic, then 100 % to 200 %.
-    change(10, Key::Left);
+    change(item("text scale"), Key::Left);
     EXPECT_EQ(system->options().text_scale, kTextScaleAuto);
-    change(10, Key::Left);
+    change(item("text scale"), Key::Left);
     EXPECT_EQ(system->options().text_scale, 200);
     EXPECT_TRUE(ether.reload) << "the fonts are loaded anew";
     EXPECT_EQ(session.transition.to, Transition::To::TakeSettings);
-    EXPECT_EQ(session.transition.item, 10);
+    EXPECT_EQ(session.transition.item, item("text scale"));
     EXPECT_EQ(read(m_dir / "config.json"), kConfig) << "the settings file is not touched";
 }
 
@@ -139,12 +149,12 @@ TEST_F(SettingsPage, SettingsAreWrittenBackKeepingEverythingElse) {
     want.replace(want.find("\"vol_music\": 50"), 15, "\"vol_music\": 60");
     EXPECT_EQ(read(m_dir / "config.json"), want);
 
-    change(5, Key::Right); // the language: the next one present
+    change(item("language"), Key::Right); // the next one present
     want.replace(want.find("\"lang\": \"en\""), 12, "\"lang\": \"de\"");
     EXPECT_EQ(read(m_dir / "config.json"), want);
     EXPECT_TRUE(ether.reload);
     EXPECT_EQ(session.transition.to, Transition::To::TakeSettings);
-    EXPECT_EQ(session.transition.item, 5);
+    EXPECT_EQ(session.transition.item, item("language"));
     EXPECT_EQ(system->lang(), "en") << "until the episode ends";
     ASSERT_TRUE(system->apply_settings());
     EXPECT_EQ(system->lang(), "de");
@@ -173,11 +183,11 @@ TEST_F(SettingsPage, TheWindowChangesSizeInPlace) {
 
 TEST_F(SettingsPage, TheFigureAndItsOpacityChangeTheState) {
     state.player_sprite = 3;
-    change(6, Key::Right);
+    change(item("figure"), Key::Right);
     EXPECT_EQ(state.player_sprite, 0u);
-    change(6, Key::Left);
+    change(item("figure"), Key::Left);
     EXPECT_EQ(state.player_sprite, 3u);
-    change(7, Key::Enter);
+    change(item("opacity"), Key::Enter);
     EXPECT_TRUE(state.lb_opacity);
     EXPECT_FALSE(ether.reload);
 }
@@ -220,8 +230,8 @@ TEST_F(SettingsPage, WhatCannotBeTakenUpLeavesTheFileAsItWas) {
 
 TEST_F(SettingsPage, ALanguageWhoseTablesDoNotLoadIsNotTaken) {
     fs::create_directories(m_dir / "_/lingua/xx"); // after "en", with no tables
-    meta::open_settings(rec, io(), 5);
-    change(5, Key::Right);
+    meta::open_settings(rec, io(), item("language"));
+    change(item("language"), Key::Right);
     EXPECT_EQ(system->config().lang, "en");
     EXPECT_FALSE(ether.reload);
     EXPECT_NE(rec.settings.note.find("xx/meta.json"), std::string::npos) << rec.settings.note;

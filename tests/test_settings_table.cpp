@@ -75,10 +75,12 @@ TEST(SettingsTable, EveryKeptValueReadsBackAsWritten) {
         }
     }
     // The options file as a whole: each key written once, read back equal.
-    const Options options{true, Palette::HighContrast, kTextScaleAuto};
+    const Options options{true, Palette::HighContrast, kTextScaleAuto, 30};
     const Res<std::string> text = options.to_json();
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text, R"({"queue_moves":true,"palette":"high-contrast","text_scale":"auto"})");
+    EXPECT_EQ(
+        *text,
+        R"({"vol_effects":30,"queue_moves":true,"palette":"high-contrast","text_scale":"auto"})");
     const Res<Options> parsed = Options::parse(*text);
     ASSERT_TRUE(parsed) << parsed.error();
     EXPECT_EQ(*parsed, options);

@@ -15,6 +15,7 @@
 #include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 using sys::video::Font;
 using sys::video::FrameView;
@@ -205,6 +206,9 @@ Res<void> MHUD::start(Context& ctx) {
     const size_t cell_numbers = ctx.ether.rows * ctx.ether.cols * 4;
     m_record.emplace(bar_height, std::move(title),
                      std::clamp<size_t>(cell_numbers, 1, kMaxTileGeneration));
+    // A moment from before this episode is not shown again.
+    if (ctx.session != nullptr)
+        m_record->session.solved_seen = ctx.session->solved.count;
     return {};
 }
 
@@ -221,6 +225,8 @@ Res<void> MHUD::run(Context& ctx) {
         // The dead / maze / free bar across the top.
         draw_bar(*frame, ctx.state, m_record->bar_height,
                  bar_colours(ctx.system.options().palette));
+        // The freed share's glow, a moment after the par is reached.
+        draw_solved_glow(ctx, *frame, m_record->session, m_record->bar_height);
         // The three shares as percentages under the bar.
         draw_shares(ctx, *frame, *m_record);
         // The per-facing probabilities in every cell, when the player asked for them.

@@ -73,13 +73,35 @@ void draw_boxed(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
     frame.text_image(*image, box, kOfferMargin, x, y);
 }
 
-// "Enter: next maze 0004", centred on the frame.
-void draw_offer(Context& ctx, const FrameView& frame, HudSessionTexts& texts, int32_t next) {
-    if (next != texts.offer_for) {
+// `pattern` with each "{name}" of `fields` replaced by its text.
+std::string filled(std::string_view pattern,
+                   std::initializer_list<std::pair<std::string_view, std::string>> fields) {
+    std::string text(pattern);
+    for (const auto& [name, value] : fields) {
+        const size_t at = text.find(name);
+        if (at != std::string::npos)
+            text.replace(at, name.size(), value);
+    }
+    return text;
+}
+
+// "Enter: next maze 0004", centred on the frame; after the campaign's last
+// maze with mazes left, "Enter: maze 0004, not yet done (3 left before the
+// ending)".
+void draw_offer(Context& ctx, const FrameView& frame, HudSessionTexts& texts, int32_t next,
+                int32_t left) {
+    if (next != texts.offer_for || left != texts.offer_left) {
         char number[16];
-        std::snprintf(number, sizeof number, " %04d", static_cast<int>(next));
-        texts.offer_text.assign(ctx.lingua.get_or_echo("states next")).append(number);
+        std::snprintf(number, sizeof number, "%04d", static_cast<int>(next));
+        if (left > 0)
+            texts.offer_text = filled(ctx.lingua.get_or_echo("states next left"),
+                                      {{"{n}", number}, {"{left}", std::to_string(left)}});
+        else
+            texts.offer_text.assign(ctx.lingua.get_or_echo("states next"))
+                .append(" ")
+                .append(number);
         texts.offer_for = next;
+        texts.offer_left = left;
     }
     draw_boxed(ctx, frame, texts, texts.offer_text, frame.height() >> 1);
 }
@@ -108,18 +130,6 @@ void draw_strip_note(Context& ctx, const FrameView& frame, HudSessionTexts& text
     draw_boxed(ctx, frame, texts, texts.note_text,
                trunc_sat_i32(frame.height() * kTitleHeightShare), kNoteBox,
                texts.count_left - kOfferMargin);
-}
-
-// `pattern` with each "{name}" of `fields` replaced by its text.
-std::string filled(std::string_view pattern,
-                   std::initializer_list<std::pair<std::string_view, std::string>> fields) {
-    std::string text(pattern);
-    for (const auto& [name, value] : fields) {
-        const size_t at = text.find(name);
-        if (at != std::string::npos)
-            text.replace(at, name.size(), value);
-    }
-    return text;
 }
 
 // 2000000 as "2 000 000": a long count reads at a glance.
@@ -242,6 +252,41 @@ std::string meeting_text(const Lingua& lingua, Meetings met) {
     return text;
 }
 
+std::string solved_text(const Lingua& lingua, bool in_par_moves, double free, uint64_t moves) {
+    if (in_par_moves)
+        return filled(lingua.get_or_echo("states solved par moves"),
+                      {{"{n}", std::to_string(moves)}, {"{share}", format_share(free)}});
+    return filled(lingua.get_or_echo("states solved"), {{"{share}", format_share(free)}});
+}
+
+void draw_solved_glow(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                      int32_t bar_height) {
+    if (ctx.session == nullptr)
+        return;
+    const i128 now = ctx.system.now();
+    if (ctx.session->solved.count != texts.solved_seen) {
+        texts.solved_seen = ctx.session->solved.count;
+        texts.solved_at = now;
+        texts.glowing = true;
+    }
+    if (!texts.glowing)
+        return;
+    const i128 age = now - texts.solved_at;
+    if (age >= kSolvedGlowMicros || age < 0) {
+        texts.glowing = false;
+        return;
+    }
+    // Opacity falls with the square of the time left: a flash, then a soft fade.
+    const auto left = static_cast<int64_t>(kSolvedGlowMicros - age);
+    const auto span = static_cast<int64_t>(kSolvedGlowMicros);
+    const auto alpha = static_cast<uint32_t>(200 * left / span * left / span);
+    const int32_t w = frame.width();
+    const int32_t free_w = std::clamp(trunc_sat_i32(w * ctx.state.free_prob), 0, std::max(w, 0));
+    if (free_w <= 0 || alpha == 0)
+        return;
+    frame.rect(w - free_w, 0, w - 1, bar_height, 0xffffff00U | alpha);
+}
+
 void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
     const bool progress_failing = ctx.session != nullptr && ctx.session->progress.failing();
     if (ctx.ether.save_failed || progress_failing)
@@ -264,6 +309,15 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
                         cached_hint_text(ctx, texts, *session.hints.hint, par ? par->bound : 0));
     } else if ((session.hints.search || session.hints.pending) && texts.thinking) {
         draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states hint thinking"));
+    } else if (session.solved.showing) {
+        // Said at once, until the next move.
+        if (texts.solved_text_for != session.solved.count) {
+            texts.solved_text_for = session.solved.count;
+            texts.solved_text =
+                solved_text(ctx.lingua, session.solved.in_par_moves, ctx.state.free_prob,
+                            session.progress.moves(ctx.state.i_mazeslot));
+        }
+        draw_strip_note(ctx, frame, texts, texts.solved_text);
     } else if (session::first_start(session)) {
         // A newcomer is told the keys until the first move.
         if (texts.first_text.empty())
@@ -282,8 +336,10 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states ending"));
     else if (session.offer.way_on && !session.offer.fault.empty())
         draw_next_fault(ctx, frame, texts, session.offer);
+    else if (session.offer.way_on && session.offer.finish_this)
+        draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states ending this"));
     else if (session.offer.way_on && session.offer.next_maze)
-        draw_offer(ctx, frame, texts, *session.offer.next_maze);
+        draw_offer(ctx, frame, texts, *session.offer.next_maze, session.offer.left);
 }
 
 void take_session_keys(Context& ctx, HudSessionTexts& texts) {

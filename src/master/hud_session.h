@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/int128.h"
 #include "sys/video/frame_view.h"
 #include "sys/video/text_cache.h"
 #include "world/first_meeting.h"
@@ -34,6 +35,7 @@ struct HudSessionTexts {
     int32_t count_left = INT32_MAX; // where the counter begins, as last drawn
     std::string offer_text;
     int32_t offer_for = -1;
+    int32_t offer_left = 0;
     std::string warning_text;
     std::string centred_text;
     std::string note_text;
@@ -49,7 +51,17 @@ struct HudSessionTexts {
     // Why a maze cannot load (the play test's, or the next maze's), composed
     // once an episode.
     std::string faults_text;
+    // The session's solved moment: the last one seen, when it came, and its
+    // words, composed once per moment.
+    uint32_t solved_seen = 0;
+    i128 solved_at = 0;
+    bool glowing = false;
+    std::string solved_text;
+    uint32_t solved_text_for = UINT32_MAX;
 };
+
+// How long the freed share glows after the par is reached.
+inline constexpr i128 kSolvedGlowMicros = 900000;
 
 // The hint in the language of `lingua`: "Hint: Up: 96.30% reachable",
 // "Hint: 2 undos, then Left: 99.99% reachable", or both lines when the one on
@@ -59,6 +71,16 @@ std::string hint_text(const Lingua& lingua, const Hint& hint, int32_t bound);
 // What the kinds of cell in `met` do, one sentence each, in the language of
 // `lingua`, as the title strip tells them on the maze where they are first met.
 std::string meeting_text(const Lingua& lingua, Meetings met);
+
+// The solved moment's words: "Solved: par reached (99.99% free)", or with
+// its own word when it took no more moves than the par.
+std::string solved_text(const Lingua& lingua, bool in_par_moves, double free, uint64_t moves);
+
+// While a solved moment is fresh, the bar's freed share (its rightmost
+// columns, rows 0 to `bar_height`) glows white and fades within
+// `kSolvedGlowMicros`; drawn over the bar, never in input's way.
+void draw_solved_glow(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts,
+                      int32_t bar_height);
 
 // Draws the counter and, when offered, the next maze's line into `frame`
 // (nothing of either without a session), a line while saving fails, and

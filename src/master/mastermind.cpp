@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "master/ambient.h"
+#include "master/effects.h"
 #include "master/hud.h"
 #include "master/key_table.h"
 #include "master/meta/meta.h"
@@ -58,6 +59,7 @@ Res<void> drive(Master& master, Context& ctx, Phase phase) {
 void Mastermind::add_common() {
     add(std::make_unique<MAmbient>());      // the maze's music and ambient sound
     add(std::make_unique<MMovement>());     // keys to turns and steps, the dynamics
+    add(std::make_unique<MEffects>());      // the sounds of what just happened
     add(std::make_unique<MRenderMaze>());   // floors and objects of every cell
     add(std::make_unique<MRenderPlayer>()); // the distribution as translucent sprites
     add(std::make_unique<MHUD>());          // the bar, the title, the cell numbers

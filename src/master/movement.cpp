@@ -3,6 +3,7 @@
 #include "master/context.h"
 #include "master/key_table.h"
 #include "sys/system.h"
+#include "world/cue.h"
 #include "world/dynamics.h"
 #include "world/ether.h"
 #include "world/moves.h"
@@ -96,8 +97,10 @@ void MMovement::idle(Context& ctx) {
         pending = {};
         return;
     }
-    if (session::history_keys(ctx.session, state, undo, redo))
+    if (session::history_keys(ctx.session, state, undo, redo)) {
+        ctx.ether.cues.raise(undo ? Cue::Undo : Cue::Redo);
         return;
+    }
     Pending moves = frame_moves(system);
     if (!system.options().queue_moves)
         return play(ctx, moves);
@@ -112,6 +115,7 @@ void MMovement::play(Context& ctx, Pending& moves) {
         session::move_started(ctx.session, state);
         if (move == Move::Left || move == Move::Right) {
             (move == Move::Left ? dynamics::turn_left : dynamics::turn_right)(state.player_distrib);
+            ctx.ether.cues.raise(Cue::Turn);
             session::move_ended(ctx.session, state);
             continue;
         }
@@ -128,6 +132,9 @@ void MMovement::begin_step(Context& ctx) {
     m_record->phase = Phase::Move;
     m_record->phase_start = ctx.system.now();
     dynamics::begin_move(ether, ctx.state.player_distrib, m_record->next);
+    ether.cues.raise(Cue::Step);
+    if (cue::held_share(ether, ctx.state.player_distrib) >= cue::kHeardShare)
+        ether.cues.raise(Cue::Wall);
 }
 
 bool MMovement::demo_idle(Context& ctx) {
@@ -137,9 +144,11 @@ bool MMovement::demo_idle(Context& ctx) {
             switch (move) {
             case Move::Left:
                 dynamics::turn_left(ctx.state.player_distrib);
+                ctx.ether.cues.raise(Cue::Turn);
                 return;
             case Move::Right:
                 dynamics::turn_right(ctx.state.player_distrib);
+                ctx.ether.cues.raise(Cue::Turn);
                 return;
             case Move::Up:
             case Move::Down:
@@ -178,19 +187,29 @@ void MMovement::run_phase(Context& ctx) {
     };
     switch (record.phase) {
     case Phase::Move:
-        if (ran_out(kMoveMicros, Phase::Split))
+        if (ran_out(kMoveMicros, Phase::Split)) {
             dynamics::begin_split(ether, state.player_distrib, record.next);
+            if (cue::splitter_share(ether, state.player_distrib) >= cue::kHeardShare)
+                ether.cues.raise(Cue::Split);
+        }
         return;
     case Phase::Split:
         if (ran_out(kSplitMicros, Phase::Absorb))
             dynamics::end_split(ether, state.player_distrib);
         return;
-    case Phase::Absorb:
+    case Phase::Absorb: {
+        const double dead_before = state.dead_prob, free_before = state.free_prob;
         dynamics::absorb(ether, state.player_distrib, state.dead_prob, state.free_prob);
+        const double whole = cue::mass(state.player_distrib) + state.dead_prob + state.free_prob;
+        if (state.dead_prob - dead_before > cue::kHeardSink * whole)
+            ether.cues.raise(Cue::Chasm);
+        if (state.free_prob - free_before > cue::kHeardSink * whole)
+            ether.cues.raise(Cue::Free);
         ether.moving = false;
         ether.step = 0;
         record.phase = Phase::Move;
         session::move_ended(ctx.session, state);
         return;
+    }
     }
 }

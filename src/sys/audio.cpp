@@ -1,5 +1,7 @@
 #include "sys/audio.h"
 
+#include <string>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -47,7 +49,10 @@ Res<System> System::init(bool mute, int32_t vol_ambient, int32_t vol_music) {
     if (!mute) {
         if (Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 1024) != 0)
             return err(Mix_GetError());
-        Mix_AllocateChannels(16);
+        Mix_AllocateChannels(kSoundChannels + kEffectChannels);
+        // The first channels are the effects': sounds played on the first
+        // free channel never take them, and still have their sixteen.
+        Mix_ReserveChannels(kEffectChannels);
         Mix_VolumeMusic(mixer_volume(vol_music));
     }
     return System(vol_ambient, mute);
@@ -80,6 +85,18 @@ std::optional<Sound> System::load_sound(std::string_view data, const std::string
     return Sound(chunk);
 }
 
+std::optional<Sound> System::load_effect(std::string_view data, const std::string& name) const {
+    if (m_mute)
+        return std::nullopt;
+    SDL_RWops* file = open_stream(in_folder(data, "_/audio/sounds/effects/" + name));
+    if (!file)
+        return std::nullopt;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+    if (!chunk)
+        return std::nullopt;
+    return Sound(chunk);
+}
+
 Res<void> System::play_music(const std::optional<Music>& music) const {
     if (m_mute)
         return {};
@@ -98,6 +115,23 @@ Res<void> System::play_sound(const std::optional<Sound>& sound, int32_t loops) c
     if (Mix_PlayChannelTimed(-1, sound->raw(), loops, -1) < 0)
         return err(Mix_GetError());
     return {};
+}
+
+Res<void> System::play_effect(const Sound& sound, int32_t channel) const {
+    if (m_mute)
+        return {};
+    if (channel < 0 || channel >= kEffectChannels)
+        return err("no effects channel " + std::to_string(channel));
+    if (Mix_PlayChannel(channel, sound.raw(), 0) < 0)
+        return err(Mix_GetError());
+    return {};
+}
+
+void System::set_effects_volume(int32_t percent) const {
+    if (m_mute)
+        return;
+    for (int32_t channel = 0; channel < kEffectChannels; ++channel)
+        Mix_Volume(channel, mixer_volume(percent));
 }
 
 void System::pause() const {

@@ -1,6 +1,7 @@
 // Audio subsystem: one piece of music and up to 16 looping sounds through the
-// mixer. With `mute` set the mixer is never opened and every operation
-// quietly does nothing.
+// mixer, and beside them the sound effects on channels of their own. With
+// `mute` set the mixer is never opened and every operation quietly does
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,13 @@ constexpr int32_t mixer_volume(int32_t percent) {
     return percent * 128 / 100;
 }
 
+// The mixing channels for sounds, which play on the first one free; and the
+// effects' channels, set apart from them (the mixer's reserved channels,
+// numbered 0 to kEffectChannels - 1), so that neither ever takes a channel
+// the other needs and the effects' volume is the volume of their channels.
+inline constexpr int32_t kSoundChannels = 16;
+inline constexpr int32_t kEffectChannels = 24;
+
 class System {
   public:
     // Opens the mixer (44100 Hz, signed 16-bit, stereo, chunk 1024, 16
@@ -61,8 +69,17 @@ class System {
     // "_/audio/sounds/<name>" in `data` at the ambient volume, or nothing.
     std::optional<Sound> load_sound(std::string_view data, const std::string& name) const;
 
+    // "_/audio/sounds/effects/<name>" in `data` at full volume (the effects'
+    // channels set their volume), or nothing.
+    std::optional<Sound> load_effect(std::string_view data, const std::string& name) const;
+
     [[nodiscard]] Res<void> play_music(const std::optional<Music>& music) const;
     [[nodiscard]] Res<void> play_sound(const std::optional<Sound>& sound, int32_t loops) const;
+    // Plays `sound` once on the effects' channel `channel` (0 to
+    // kEffectChannels - 1), cutting short what it played.
+    [[nodiscard]] Res<void> play_effect(const Sound& sound, int32_t channel) const;
+    // The effects' volume in percent, from now on, also for an effect playing.
+    void set_effects_volume(int32_t percent) const;
     void pause() const;
     void resume() const;
     void halt() const;

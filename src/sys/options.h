@@ -20,12 +20,19 @@ inline constexpr int32_t kTextScaleAuto = 0;
 inline constexpr int32_t kTextScaleMin = 100;
 inline constexpr int32_t kTextScaleMax = 200;
 
+// The effects' standard volume, the music's standard one.
+inline constexpr int32_t kEffectsVolume = 60;
+
 struct Options {
     // Turns and steps pressed during a move are played after it, in order.
     bool queue_moves = false;
     Palette palette = Palette::Standard;
     // Percent of the fonts' own sizes, or `kTextScaleAuto`.
     int32_t text_scale = kTextScaleMin;
+    // The sound effects' volume in percent (what a turn, a step, a split and
+    // the rest sound like); the effects are made as loud against the music
+    // as its standard volume plays it.
+    int32_t vol_effects = kEffectsVolume;
 
     bool operator==(const Options&) const = default;
 

@@ -21,7 +21,7 @@ Res<System> System::init(Folders folders) {
     bool options_writable = true;
     const Options options = Options::load(folders.player, options_writable);
     System system = TRY(init_with(std::move(config), time::System::init(), std::move(folders)));
-    system.m_options = options;
+    system.set_options(options);
     system.m_options_writable = options_writable;
     return system;
 }
@@ -54,8 +54,14 @@ Res<System> System::init_with(Config config, time::System time, Folders folders)
         system.m_video.set_icon(*icon);
     system.m_folders = std::move(folders);
     system.m_samples.assign(ring, 0.0);
+    system.m_audio.set_effects_volume(system.m_options.vol_effects);
     system.m_last_present = last_present;
     return system;
+}
+
+void System::set_options(const Options& options) {
+    m_options = options;
+    m_audio.set_effects_volume(options.vol_effects);
 }
 
 void System::request_settings(const Config& config, std::string file_before) {
@@ -82,6 +88,7 @@ Res<void> System::take_up(Config& next) {
             return pre_err(err(audio.error()), "cannot init audio subsys");
         }
         m_audio = std::move(*audio);
+        m_audio.set_effects_volume(m_options.vol_effects);
     }
     if (next.window_mode != m_config.window_mode || next.width != m_config.width ||
         next.height != m_config.height)

@@ -94,6 +94,9 @@ class System {
     std::optional<Sound> load_sound(const std::string& name) const {
         return m_audio.load_sound(m_folders.data, name);
     }
+    std::optional<Sound> load_effect(const std::string& name) const {
+        return m_audio.load_effect(m_folders.data, name);
+    }
 
     // Audio; each does nothing and succeeds when muted.
     [[nodiscard]] Res<void> play_music(const std::optional<Music>& music) const {
@@ -101,6 +104,9 @@ class System {
     }
     [[nodiscard]] Res<void> play_sound_ever(const std::optional<Sound>& sound) const {
         return m_audio.play_sound(sound, -1);
+    }
+    [[nodiscard]] Res<void> play_effect(const Sound& sound, int32_t channel) const {
+        return m_audio.play_effect(sound, channel);
     }
     void pause_audio() const { m_audio.pause(); }
     void resume_audio() const { m_audio.resume(); }
@@ -128,7 +134,8 @@ class System {
     bool options_writable() const { return m_options_writable; }
     // The player's options beyond the settings file.
     const Options& options() const { return m_options; }
-    void set_options(const Options& options) { m_options = options; }
+    // The effects' volume changes at once.
+    void set_options(const Options& options);
     int32_t width() const { return m_config.width; }
     int32_t height() const { return m_config.height; }
     uint32_t cpu_count() const { return m_cpu_count; }

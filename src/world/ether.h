@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "persist/state.h"
 #include "world/cell.h"
+#include "world/cue.h"
 #include "world/layout.h"
 
 struct Maze;
@@ -35,6 +36,9 @@ struct Ether {
     bool paused = false;
     bool reload = false;
     bool moving = false;
+    // What happened this frame that the player hears (the effects stage
+    // plays and clears them).
+    Cues cues;
     // The last periodic autosave failed: the heads-up display says so until
     // one succeeds.
     bool save_failed = false;

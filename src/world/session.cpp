@@ -20,6 +20,29 @@ void count_move(Session& session, const State& state, bool up) {
     session.progress.set_moves(state.i_mazeslot, up ? moves + 1 : (moves > 0 ? moves - 1 : 0));
 }
 
+// After the campaign's last maze: the ending when every maze is done, else
+// the first of the others not yet done. Worked out at each offer, since the
+// move that made the offer may have done this maze.
+void offer_after_last(Session& session, const State& state) {
+    Session::Offer& offer = session.offer;
+    offer.left = 0;
+    offer.next_maze.reset();
+    for (const auto& [maze, title] : *session.catalogue) {
+        if (maze_done(session.progress, maze))
+            continue;
+        ++offer.left;
+        // The lowest numbered of the others (the catalogue is not in order).
+        if (maze != state.i_mazeslot && (!offer.next_maze || maze < *offer.next_maze))
+            offer.next_maze = maze;
+    }
+    offer.ending = offer.left == 0;
+    offer.finish_this = offer.left > 0 && !offer.next_maze;
+    offer.fault.clear();
+    if (offer.next_maze)
+        if (Res<void> loads = can_go(session, *offer.next_maze); !loads)
+            offer.fault = loads.error();
+}
+
 } // namespace
 
 bool first_start(const Session& session) {
@@ -42,6 +65,7 @@ bool history_keys(Session* session, State& state, bool undo, bool redo) {
         return false;
     // Both in one frame: the undo alone.
     bool done_one = false;
+    const bool before = at_par(*session, state);
     if (undo)
         done_one = session->history.undo(state);
     else if (redo)
@@ -49,6 +73,8 @@ bool history_keys(Session* session, State& state, bool undo, bool redo) {
     if (!done_one)
         return false;
     count_move(*session, state, !undo);
+    session->solved.before = before;
+    session->solved.showing = false;
     // Like a new move, an undo or redo ends the offer; it comes back if the
     // state it leads to is done.
     session->offer.way_on = false;
@@ -60,6 +86,8 @@ void move_started(Session* session, const State& state) {
     if (session == nullptr)
         return;
     session->history.record(state);
+    session->solved.before = at_par(*session, state);
+    session->solved.showing = false;
     count_move(*session, state, true);
     session->offer.way_on = false;
     session->offer.all_lost = false;
@@ -72,10 +100,17 @@ void move_ended(Session* session, const State& state) {
     session->history.prepare(state.player_distrib.mass.size());
     drop_hint(*session);
     session->progress.reached(state.i_mazeslot, state.free_prob);
-    // The par counts as reached when the bar reads its figure or better.
-    if (const Par* par = par_of(*session, state);
-        par != nullptr && share_hundredths(state.free_prob) >= share_hundredths(par->free))
+    if (at_par(*session, state)) {
         session->progress.reached_par(state.i_mazeslot);
+        Session::Solved& solved = session->solved;
+        if (!solved.before) {
+            solved.showing = true;
+            solved.in_par_moves =
+                session->progress.moves(state.i_mazeslot) <= par_of(*session, state)->line.size();
+            ++solved.count;
+        }
+        solved.before = true;
+    }
     session->progress.store();
     session->offer.all_lost = false;
     if (!done(state))
@@ -96,8 +131,9 @@ void way_on_key(Session* session, bool enter, State& state, Ether& ether) {
         offer_way_on(*session, state);
         return;
     }
-    // A next maze that cannot load is not gone to: its fault stays shown.
-    if (!session->offer.fault.empty())
+    // A next maze that cannot load is not gone to: its fault stays shown;
+    // nor is anything when only this maze stands before the ending.
+    if (!session->offer.fault.empty() || session->offer.finish_this)
         return;
     // An attempt not done is not left by accident: the menu's dialog asks
     // first, as the chooser does. The ending page opens from a done maze.
@@ -143,24 +179,31 @@ void offer_way_on(Session& session, const State& state) {
     // A play test's maze stands in no campaign: nothing comes after it.
     if (session.test != nullptr)
         return;
+    Session::Offer& offer = session.offer;
     // Looked up once per episode, in the catalogue the run read when it
     // began, as the chooser shows it.
-    if (!session.offer.next_known) {
-        session.offer.next_maze =
+    if (!offer.next_known) {
+        offer.next_maze =
             session.catalogue ? next_maze(*session.catalogue, state.i_mazeslot) : std::nullopt;
         // The campaign ends with its highest numbered maze.
-        session.offer.ending =
-            session.offer.next_maze && *session.offer.next_maze <= state.i_mazeslot;
-        if (session.offer.ending)
-            session.offer.next_maze.reset();
-        session.offer.next_known = true;
+        offer.last = offer.next_maze && *offer.next_maze <= state.i_mazeslot;
+        if (offer.last)
+            offer.next_maze.reset();
+        offer.next_known = true;
         // Tried once, when first offered: the player sees at once that the
         // way on is blocked, and why.
-        if (session.offer.next_maze)
-            if (Res<void> loads = can_go(session, *session.offer.next_maze); !loads)
-                session.offer.fault = loads.error();
+        if (offer.next_maze)
+            if (Res<void> loads = can_go(session, *offer.next_maze); !loads)
+                offer.fault = loads.error();
     }
-    session.offer.way_on = session.offer.next_maze.has_value() || session.offer.ending;
+    if (offer.last)
+        offer_after_last(session, state);
+    offer.way_on = offer.next_maze.has_value() || offer.ending || offer.finish_this;
+}
+
+bool maze_done(const Progress& progress, int32_t maze) {
+    const auto found = progress.table().find(maze);
+    return found != progress.table().end() && found->second.best_free > 0.0;
 }
 
 Meetings meeting_note(const Session& session, const State& state) {
@@ -175,6 +218,12 @@ const Par* par_of(const Session& session, const State& state) {
         return nullptr;
     const auto found = session.pars->find(state.i_mazeslot);
     return found == session.pars->end() ? nullptr : &found->second;
+}
+
+bool at_par(const Session& session, const State& state) {
+    // The par counts as reached when the bar reads its figure or better.
+    const Par* par = par_of(session, state);
+    return par != nullptr && share_hundredths(state.free_prob) >= share_hundredths(par->free);
 }
 
 void take_hint(Session& session, const Ether& ether, const State& state, i128 now) {

@@ -57,8 +57,16 @@ struct Session {
         bool way_on = false;
         std::optional<int32_t> next_maze;
         bool next_known = false; // `next_maze` was looked up
-        // The campaign's last maze: the offer is the ending page instead.
+        // This is the campaign's last maze (the highest numbered).
+        bool last = false;
+        // The campaign's last maze and every maze done: the offer is the
+        // ending page instead.
         bool ending = false;
+        // On the last maze with mazes not yet done: how many (this one
+        // included), `next_maze` the first of the others; when this one is
+        // the only one left, `finish_this` says that it opens the ending.
+        int32_t left = 0;
+        bool finish_this = false;
         // All of the mass is dead and none free: the offer is an undo first.
         bool all_lost = false;
         // Why the next maze cannot load: shown instead of the offer, and
@@ -80,6 +88,18 @@ struct Session {
         i128 asked_at = 0; // when the hint being worked out was asked for
     };
     Hints hints;
+
+    // The moment a move reaches the par's share: the title strip says so
+    // (with a word of its own when it took no more moves than the par)
+    // until the next move; the effects stage and the display play its sound
+    // and animation once for each `count`.
+    struct Solved {
+        bool before = false; // the state before the move read the par's figure
+        bool showing = false;
+        bool in_par_moves = false;
+        uint32_t count = 0;
+    };
+    Solved solved;
 
     // What play or the menu asked of the flow around them (`session::ask`).
     Transition transition;
@@ -153,13 +173,18 @@ void ask(Session& session, Ether& ether, Transition transition);
 // Goes to the offered next maze: the next episode starts it. A maze that
 // cannot load is not gone to: its fault is kept in the offer.
 void go_next(Session& session, State& state, Ether& ether);
-// Offers the maze after the one being played, or the ending after the
-// campaign's last maze (the highest numbered); no offer when the maze
+// Offers the maze after the one being played; after the campaign's last
+// maze (the highest numbered) the ending once every maze is done, else the
+// first maze not yet done and how many are left. No offer when the maze
 // catalogue cannot be read.
 void offer_way_on(Session& session, const State& state);
+// A maze is done once some of its mass was set free.
+bool maze_done(const Progress& progress, int32_t maze);
 
 // The par of the maze being played, or null.
 const Par* par_of(const Session& session, const State& state);
+// True when the bar reads the par's figure or better for the maze played.
+bool at_par(const Session& session, const State& state);
 // `H`: starts working out the hint for the state as it stands, at `now`,
 // from the moves made and the undo history (as much of it as the hint's
 // memory holds). A maze without a par has no hint, at once. A search under

@@ -91,7 +91,7 @@ keys Up Escape End Return
 wait_exit 0
 check "the undo history is kept beside the autosave" "$([ -s "$game/undo.jzn" ] && echo yes)" "yes"
 start_game "$game" "$bin"
-keys Escape Down Down Down Down Down Down Return Down Down Down Down Return
+keys Escape Down Down Down Down Down Down Return Down Down Down Down Down Return
 sleep 0.5
 keys Escape Escape BackSpace Escape End Return
 wait_exit 0

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # velthorn content tool: renders the game's music and ambient loops.
 # Copyright (C) the velthorn developers. GPL-3.0-or-later.
-"""Render the music pieces and ambient loops and encode them as Ogg Vorbis.
+"""Render the music pieces, ambient loops and sound effects as Ogg Vorbis.
 
 Everything is synthesised here with numpy: additive pads, bells and plucks,
 a bass drone, and noise shaped in the frequency domain.  Every sound is
@@ -13,6 +13,12 @@ circular convolution.  The last sample therefore runs straight into the
 first and the loops repeat without a seam.  Random choices come from one
 generator with a fixed seed per piece, and oggenc is given a fixed stream
 serial number, so two runs write the same files.
+
+The effects (what a turn, a step, a split and the rest sound like) are
+short one-shots, not loops: each is rendered on a plain buffer that ends
+in silence, and scaled to a loudness measured against the music's (see
+`EFFECT_LEVELS`), so that the sounds heard on every key press sit under the
+music and the rare ones (a solved maze, the ending) stand out a little.
 
 Needs python3-numpy and oggenc (vorbis-tools).
 
@@ -265,6 +271,207 @@ def ambient_hum():
     return finish(loop, -12.0)
 
 
+
+
+# --------------------------------------------------------------------------
+# Effects: short one-shots, each ending in silence
+
+
+class Shot:
+    """A stereo buffer of fixed length with no wrap: a one-shot."""
+
+    def __init__(self, seconds):
+        self.n = int(round(seconds * RATE))
+        self.buf = np.zeros((2, self.n))
+
+    def add(self, start_s, mono, pan=0.0, gain=1.0):
+        start = int(round(start_s * RATE))
+        mono = mono[: max(0, self.n - start)]
+        left = gain * np.sqrt(0.5 * (1.0 - pan))
+        right = gain * np.sqrt(0.5 * (1.0 + pan))
+        self.buf[0, start:start + len(mono)] += mono * left
+        self.buf[1, start:start + len(mono)] += mono * right
+
+
+def glide(f0, f1, dur, decay, shape=1.0):
+    """A sine whose pitch moves from f0 to f1 (exponentially), dying away
+    with the time constant `decay`."""
+    n = int(dur * RATE)
+    s = np.arange(n) / RATE
+    freq = f0 * (f1 / f0) ** ((s / dur) ** shape)
+    tone = np.sin(TAU * np.cumsum(freq) / RATE)
+    return tone * np.exp(-s / decay) * envelope(n, 0.002, min(0.05, dur / 4))
+
+
+def noise_burst(dur, rng, centre, width, decay):
+    """Band-passed noise dying away: the body of a knock or a brush."""
+    n = int(dur * RATE)
+    freqs = np.fft.rfftfreq(n, 1.0 / RATE)
+    spec = np.exp(-((freqs - centre) / width) ** 2) * np.exp(1j * rng.uniform(0, TAU, len(freqs)))
+    out = np.fft.irfft(spec, n)
+    out /= np.max(np.abs(out)) + 1e-12
+    s = np.arange(n) / RATE
+    return out * np.exp(-s / decay) * envelope(n, 0.001, min(0.03, dur / 4))
+
+
+def tail(shot, seconds, wet, rng):
+    """A short room on a one-shot: linear convolution, cut to the buffer."""
+    m = int(seconds * RATE)
+    t = np.arange(m) / RATE
+    for ch in range(2):
+        ir = rng.normal(0.0, 1.0, m) * np.exp(-t * 6.9 / seconds)
+        ir /= np.sqrt(np.sum(ir ** 2))
+        wetted = np.convolve(shot.buf[ch], ir)[: shot.n]
+        shot.buf[ch] = shot.buf[ch] * (1.0 - wet) + wetted * wet
+    # The room dies out before the end: the last 20 ms fade to nothing.
+    fade = int(0.02 * RATE)
+    shot.buf[:, -fade:] *= np.linspace(1.0, 0.0, fade)
+
+
+def effect_turn():
+    """A light wooden tick: the mass turns where it stands."""
+    rng = np.random.default_rng(7001)
+    shot = Shot(0.12)
+    shot.add(0.0, glide(1400.0, 1100.0, 0.08, 0.018), gain=0.7)
+    shot.add(0.0, noise_burst(0.05, rng, 3000.0, 900.0, 0.008), gain=0.35)
+    return shot.buf
+
+
+def effect_step():
+    """A soft low thump with a brush of air: everything moves one cell."""
+    rng = np.random.default_rng(7002)
+    shot = Shot(0.22)
+    shot.add(0.0, glide(180.0, 95.0, 0.2, 0.06), gain=0.9)
+    shot.add(0.0, noise_burst(0.16, rng, 700.0, 400.0, 0.04), gain=0.3)
+    return shot.buf
+
+
+def effect_wall():
+    """A dull knock: mass meets a wall and stays where it was."""
+    rng = np.random.default_rng(7003)
+    shot = Shot(0.2)
+    shot.add(0.0, glide(95.0, 60.0, 0.16, 0.045), gain=1.0)
+    shot.add(0.0, noise_burst(0.12, rng, 260.0, 160.0, 0.025), gain=0.6)
+    shot.add(0.004, glide(420.0, 300.0, 0.05, 0.012), gain=0.25)
+    return shot.buf
+
+
+def effect_split():
+    """One tone parting into two, one to each side: the splitter shares."""
+    rng = np.random.default_rng(7004)
+    shot = Shot(0.5)
+    shot.add(0.0, pluck(midi(76), 0.12, rng), gain=0.5)
+    shot.add(0.07, glide(midi(76), midi(72), 0.35, 0.12, 0.5), pan=-0.7, gain=0.5)
+    shot.add(0.07, glide(midi(76), midi(79), 0.35, 0.12, 0.5), pan=0.7, gain=0.5)
+    tail(shot, 0.25, 0.25, rng)
+    return shot.buf
+
+
+def effect_chasm():
+    """A falling tone into a low rumble: mass lost to a chasm."""
+    rng = np.random.default_rng(7005)
+    shot = Shot(0.75)
+    shot.add(0.0, glide(520.0, 70.0, 0.6, 0.3, 0.7), gain=0.7)
+    shot.add(0.15, noise_burst(0.55, rng, 120.0, 80.0, 0.18), gain=0.5)
+    tail(shot, 0.3, 0.2, rng)
+    return shot.buf
+
+
+def effect_free():
+    """A rising pair of bells: mass goes out by an exit."""
+    rng = np.random.default_rng(7006)
+    shot = Shot(0.8)
+    shot.add(0.0, bell(midi(81), 0.7, rng), pan=-0.2, gain=0.45)
+    shot.add(0.09, bell(midi(88), 0.7, rng), pan=0.2, gain=0.4)
+    tail(shot, 0.35, 0.3, rng)
+    return shot.buf
+
+
+def effect_undo():
+    """A short blip falling back: a move taken back."""
+    shot = Shot(0.14)
+    shot.add(0.0, glide(720.0, 430.0, 0.12, 0.05), gain=0.6)
+    return shot.buf
+
+
+def effect_redo():
+    """The same blip rising: a move played again."""
+    shot = Shot(0.14)
+    shot.add(0.0, glide(430.0, 720.0, 0.12, 0.05), gain=0.6)
+    return shot.buf
+
+
+def effect_solved():
+    """A major arpeggio of bells over a warm chord: the par is reached."""
+    rng = np.random.default_rng(7009)
+    shot = Shot(2.0)
+    for k, note in enumerate((72, 76, 79, 84)):
+        shot.add(k * 0.11, bell(midi(note), 1.6, rng), pan=(k - 1.5) * 0.3, gain=0.35)
+    for j, note in enumerate((60, 64, 67)):
+        shot.add(0.3, pad(midi(note), 1.6, rng, 0.4), pan=(j - 1) * 0.4, gain=0.25)
+    tail(shot, 0.8, 0.3, rng)
+    return shot.buf
+
+
+def effect_ending():
+    """Three rising chords and a high bell run: the campaign is played."""
+    rng = np.random.default_rng(7010)
+    shot = Shot(4.5)
+    for k, chord in enumerate(((60, 64, 67), (65, 69, 72), (67, 71, 74, 79))):
+        for j, note in enumerate(chord):
+            shot.add(k * 0.7, pad(midi(note), 2.2 if k < 2 else 3.3, rng, 0.45),
+                     pan=(j - 1) * 0.35, gain=0.22)
+    for k, note in enumerate((79, 83, 86, 91)):
+        shot.add(2.1 + k * 0.14, bell(midi(note), 2.0, rng), pan=(k - 1.5) * 0.35, gain=0.3)
+    tail(shot, 1.2, 0.35, rng)
+    return shot.buf
+
+
+def rms_db(stereo):
+    """Loudness as RMS in dB full scale over the part louder than -60 dBFS
+    (a one-shot's silent end does not make it quieter)."""
+    mono = np.sqrt(0.5 * (stereo[0] ** 2 + stereo[1] ** 2))
+    frame = RATE // 100
+    usable = len(mono) // frame * frame
+    blocks = np.sqrt(np.mean(mono[:usable].reshape(-1, frame) ** 2, axis=1))
+    loud = blocks[blocks > 10 ** (-60 / 20.0)]
+    if len(loud) == 0:
+        return -120.0
+    return 20.0 * np.log10(np.sqrt(np.mean(loud ** 2)) + 1e-12)
+
+
+# The loudness of each effect against the music's (its RMS over the part
+# that sounds, in dB): the sounds of every key press lie well under the
+# music, the events a player waits for nearer to it. Every effect's peak is
+# held at -1 dBFS or below.
+MUSIC_RMS_DB = -17.0  # the three pieces measure -16.8, -18.2 and -15.9
+EFFECT_LEVELS = {
+    "turn": -12.0,
+    "step": -10.0,
+    "wall": -8.0,
+    "undo": -12.0,
+    "redo": -12.0,
+    "split": -6.0,
+    "chasm": -5.0,
+    "free": -4.0,
+    "solved": -2.0,
+    "ending": -2.0,
+}
+
+
+def level_effect(name, stereo):
+    gain = 10 ** ((MUSIC_RMS_DB + EFFECT_LEVELS[name] - rms_db(stereo)) / 20.0)
+    peak = np.max(np.abs(stereo)) * gain
+    cap = 10 ** (-1.0 / 20.0)
+    if peak > cap:
+        gain *= cap / peak
+    return stereo * gain
+
+
+def effect(name, make):
+    return lambda: level_effect(name, make())
+
+
 PIECES = {
     "musics/drift": music_drift,
     "musics/lanterns": music_lanterns,
@@ -272,6 +479,16 @@ PIECES = {
     "sounds/ambients/wind": ambient_wind,
     "sounds/ambients/drips": ambient_drips,
     "sounds/ambients/hum": ambient_hum,
+    "sounds/effects/turn": effect("turn", effect_turn),
+    "sounds/effects/step": effect("step", effect_step),
+    "sounds/effects/wall": effect("wall", effect_wall),
+    "sounds/effects/split": effect("split", effect_split),
+    "sounds/effects/chasm": effect("chasm", effect_chasm),
+    "sounds/effects/free": effect("free", effect_free),
+    "sounds/effects/undo": effect("undo", effect_undo),
+    "sounds/effects/redo": effect("redo", effect_redo),
+    "sounds/effects/solved": effect("solved", effect_solved),
+    "sounds/effects/ending": effect("ending", effect_ending),
 }
 
 
@@ -284,6 +501,25 @@ def write_wav(path, stereo):
         w.writeframes(pcm.tobytes())
 
 
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        frames = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
+        return frames.reshape(-1, w.getnchannels()).T / 32768.0
+
+
+def measure(out):
+    """Peak and RMS (dBFS) of every shipped piece, decoded from its file."""
+    print("%-28s %8s %8s %8s" % ("piece", "seconds", "peak dB", "RMS dB"))
+    for name in PIECES:
+        path = os.path.join(out, name + ".ogg")
+        with tempfile.TemporaryDirectory() as tmp:
+            wav = os.path.join(tmp, "piece.wav")
+            subprocess.run(["oggdec", "--quiet", "-o", wav, path], check=True)
+            stereo = read_wav(wav)
+        peak = 20.0 * np.log10(np.max(np.abs(stereo)) + 1e-12)
+        print("%-28s %8.2f %8.1f %8.1f" % (name, stereo.shape[1] / RATE, peak, rms_db(stereo)))
+
+
 def main(argv):
     here = os.path.dirname(os.path.abspath(__file__))
     default_out = os.path.normpath(os.path.join(here, "..", "..", "game", "_", "audio"))
@@ -291,8 +527,13 @@ def main(argv):
     ap.add_argument("--out", default=default_out, help="audio directory to write the .ogg files into")
     ap.add_argument("--wav-only", help="write WAV files into this directory instead of encoding")
     ap.add_argument("--quality", default="3", help="oggenc quality")
+    ap.add_argument("--measure", action="store_true",
+                    help="print the peak and RMS of the encoded files in --out, then stop")
     ap.add_argument("only", nargs="*", help="names of the pieces to render (default all)")
     args = ap.parse_args(argv)
+    if args.measure:
+        measure(args.out)
+        return 0
 
     for name, make in PIECES.items():
         if args.only and os.path.basename(name) not in args.only:

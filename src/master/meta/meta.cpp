@@ -6,6 +6,7 @@
 #include "content/cosmos.h"
 #include "content/fontset.h"
 #include "content/lingua.h"
+#include "master/effects.h"
 #include "master/meta/screens.h"
 #include "persist/state.h"
 #include "sys/system.h"
@@ -101,11 +102,25 @@ Res<void> MMeta::run(Context& ctx) {
     rec.terminal.clear();
     // Screen: the current screen fills the grid, then reacts to this frame's keys.
     meta::show_screen(rec, screen_io(ctx));
+    ending_sound(ctx);
     // Render: the grid goes into the frame unless a finished frame awaits its present.
     rec.terminal.render(ctx.system, ctx.fontset.get(FontSlot::Meta));
     // Sync: present when due and collect the next frame's keys; play's own
     // synchronising stage does not run while the menu is up.
     return ctx.system.sync();
+}
+
+void MMeta::ending_sound(Context& ctx) {
+    const bool on_ending = m_record->screen == meta::Screen::Ending;
+    if (on_ending && !m_on_ending) {
+        if (!m_ending)
+            m_ending = ctx.system.load_effect(std::string(effect_file(Cue::Ending)));
+        // The ending's own channel; a sound that cannot play leaves the page silent.
+        if (m_ending)
+            static_cast<void>(ctx.system.play_effect(*m_ending, static_cast<int32_t>(Cue::Ending) *
+                                                                    EffectGate::kVoices));
+    }
+    m_on_ending = on_ending;
 }
 
 Res<void> MMeta::finish(Context&) {

@@ -10,6 +10,7 @@
 
 #include "master/master.h"
 #include "master/meta/record.h"
+#include "sys/audio.h"
 
 class MMeta final : public Master {
   public:
@@ -26,5 +27,10 @@ class MMeta final : public Master {
     const std::optional<meta::MetaRecord>& record() const { return m_record; }
 
   private:
+    // The ending page's sound, played as the page opens, over paused play.
+    void ending_sound(Context& ctx);
+
     std::optional<meta::MetaRecord> m_record;
+    std::optional<sys::audio::Sound> m_ending;
+    bool m_on_ending = false;
 };
