@@ -563,17 +563,44 @@ TEST_F(MetaScreens, TheEndingPageSumsUpTheCampaign) {
     session = &play;
     rec.maze_titles = titles;
     state.playtime = i128{3725} * 1000000;
+    state.maze_start_instant = i128{3700} * 1000000;
     rec.screen = Screen::Ending;
     frame();
     std::string page;
     for (const std::string& line : rows())
         page += line + "\n";
-    // Maze 40 is not in the campaign: it counts nowhere.
-    for (const char* want : {"{meta ending par}: 1 / 3", "{meta ending played}: 2",
-                             "{meta ending moves}: 14", "{meta ending time}: 1:02:05"})
+    // Maze 40 is not in the campaign: it counts nowhere. The whole play
+    // time, and this maze's as the menu's clock shows it.
+    for (const char* want :
+         {"{meta ending par}: 1 / 3", "{meta ending played}: 2", "{meta ending moves}: 14",
+          "{meta ending time}: 1:02:05", "{meta ending maze time}: 0:00:25"})
         EXPECT_NE(page.find(want), std::string::npos) << want << "\n" << page;
+    // Every maze of the campaign in number order, with the player's marks.
+    const size_t three = page.find("0003 Three"), seven = page.find("0007 Seven"),
+                 nine = page.find("0009 Nine");
+    ASSERT_NE(nine, std::string::npos) << page;
+    EXPECT_LT(three, seven);
+    EXPECT_LT(seven, nine);
+    EXPECT_NE(page.substr(three, page.find('\n', three) - three).find("✓"), std::string::npos);
     frame({Key::Enter});
     EXPECT_EQ(rec.screen, Screen::Menu);
+
+    // With the clock: the mazes roll in one by one from the page's opening.
+    const auto mazes_shown = [&] {
+        rec.terminal.clear();
+        meta::show_screen(rec,
+                          {*lingua, state, ether, system->input(), &progress, &play, &*system});
+        size_t count = 0;
+        for (const std::string& line : rows())
+            count += line.find(" 000") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    rec.screen = Screen::Ending;
+    EXPECT_EQ(mazes_shown(), 1u);
+    system->time().advance(160000);
+    EXPECT_EQ(mazes_shown(), 2u);
+    system->time().advance(10000000);
+    EXPECT_EQ(mazes_shown(), 3u);
 }
 
 namespace {

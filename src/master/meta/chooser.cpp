@@ -19,8 +19,6 @@ namespace meta {
 using key_table::Action;
 using key_table::take;
 
-namespace {
-
 // A maze's par and the player's best, right-aligned to end where the
 // title's room ends (column cols - 3), a blank first to part it from a long
 // title it covers: " ✓★ par 99.99% in 13 · yours 99.99% in 15". The check
@@ -61,6 +59,8 @@ void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
     }
     term.print(text, term.cols - 2 - chars(text), row);
 }
+
+namespace {
 
 // The list around the cursor, two rows a line, the cursor line framed.
 void draw(MetaRecord& rec, ScreenIo io) {

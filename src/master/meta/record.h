@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/int128.h"
 #include "master/meta/terminal.h"
 #include "world/catalogue.h"
 
@@ -76,6 +77,15 @@ struct MetaRecord {
         std::string note;
     };
     Settings settings;
+
+    // The ending page: when it opened (the mazes roll in from then) and how
+    // far the player scrolled its list back.
+    struct Ending {
+        bool open = false;
+        i128 since = 0;
+        int32_t back = 0;
+    };
+    Ending ending;
 };
 
 // What a screen reads and changes outside its record: the texts, the

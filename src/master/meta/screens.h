@@ -29,8 +29,9 @@ void state_loss_screen(MetaRecord& rec, ScreenIo io);
 // After the dialog `Enter` in a maze not done opened: the next maze (or the
 // ending page) on yes, back to play on no.
 void next_maze_screen(MetaRecord& rec, ScreenIo io);
-// The end of the campaign: mazes at par, mazes played, moves and play time;
-// `Enter` or `Escape` goes to the menu.
+// The end of the campaign: every maze's best against its par, rolled in one
+// by one, then the totals (mazes at par, played, moves, play time);
+// `Enter` or `Escape` goes to the menu, the arrows scroll the mazes.
 void ending_screen(MetaRecord& rec, ScreenIo io);
 
 // The settings page: window, sound, language, the player's figure and the
@@ -39,6 +40,10 @@ void ending_screen(MetaRecord& rec, ScreenIo io);
 void settings_screen(MetaRecord& rec, ScreenIo io);
 // Opens the settings page on `item`: finds what its lists offer.
 void open_settings(MetaRecord& rec, ScreenIo io, int32_t item);
+
+// A maze's par and the player's best with their marks, right-aligned to end
+// at column cols - 3 of `row`, as the chooser and the ending show them.
+void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row);
 
 // The number of characters of a text, for layout.
 int32_t chars(std::string_view text);
