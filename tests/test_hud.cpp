@@ -16,8 +16,10 @@
 #include "content/fontset.h"
 #include "hud_fixture.h"
 #include "master/hud.h"
+#include "persist/progress.h"
 #include "stage_fixture.h"
 #include "sys/video/text.h"
+#include "world/session.h"
 
 using namespace std::string_literals;
 
@@ -465,3 +467,54 @@ TEST_F(HudTest, NTogglesCellNumbersEvenWhileTheFrameIsLocked) {
 }
 
 } // namespace
+
+// The layout at the sizes players use: a 100-character title and the move
+// counter never meet, a strip note takes the title's place beside the
+// counter, the offer stands clear of both, and every box keeps the margin.
+TEST(HudLayout, TextsNeverMeetAndKeepTheirMargin) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}, {3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        auto made = stage::Bench::make({.width = width, .height = height});
+        ASSERT_TRUE(made) << made.error();
+        stage::Bench& bench = **made;
+        bench.ether = stage::grid_ether({"P."}, 64, -64, -32);
+        bench.ether.title = std::string(100, 'W');
+        bench.state.player_distrib = stage::zero_distrib(1, 2);
+        Progress progress = Progress::open("");
+        progress.set_moves(0, 12345);
+        Session session(progress, nullptr);
+        MHUD hud;
+        Context ctx = bench.ctx();
+        ctx.session = &session;
+        ASSERT_TRUE(hud.start(ctx));
+        const int32_t margin = std::max(8, height / 100);
+        const auto within = [&](const TextBox& box) {
+            EXPECT_TRUE(box.shown);
+            EXPECT_GE(box.x, margin);
+            EXPECT_LE(box.x + box.w, width - margin);
+            EXPECT_GE(box.y, 0);
+            EXPECT_LE(box.y + box.h, height);
+        };
+
+        ASSERT_TRUE(hud.run(ctx));
+        const HudRecord& rec = *hud.record();
+        EXPECT_TRUE(rec.title_box.shown);
+        within(rec.session.count_box);
+        EXPECT_FALSE(rec.title_box.overlaps(rec.session.count_box));
+
+        // A note instead of the title, and the offer in the middle.
+        session.solved = {false, true, false, 1};
+        session.offer.way_on = true;
+        session.offer.next_maze = 7;
+        ASSERT_TRUE(hud.run(ctx));
+        EXPECT_FALSE(rec.title_box.shown) << "the note takes the title's place";
+        within(rec.session.note_box);
+        within(rec.session.offer_box);
+        within(rec.session.count_box);
+        const TextBox boxes[] = {rec.session.note_box, rec.session.count_box,
+                                 rec.session.offer_box};
+        for (size_t i = 0; i < std::size(boxes); ++i)
+            for (size_t j = i + 1; j < std::size(boxes); ++j)
+                EXPECT_FALSE(boxes[i].overlaps(boxes[j])) << i << " and " << j;
+    }
+}

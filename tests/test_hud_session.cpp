@@ -61,7 +61,7 @@ class HudSession : public ::testing::Test {
             << R"({"states dead": "Dead", "states maze": "Maze", "states free": "Free",)"
                R"( "states moves": "Moves", "states next": "Next:"})";
         m_bench->ether = stage::grid_ether({"P."}, 64, -64, -32);
-        m_bench->ether.title = "Maze Zero";
+        m_bench->ether.title = "Z";
         m_bench->state.player_distrib = stage::zero_distrib(1, 2);
         m_bench->state.i_mazeslot = 5;
         Context ctx = m_bench->ctx();
@@ -95,9 +95,10 @@ TEST_F(HudSession, CounterAtTheRightOfTheTitleStripAndTheOfferInTheMiddle) {
     std::vector<uint8_t> want = frame(nullptr);
     Session session(m_progress, nullptr);
 
-    // The counter: flush right, centred on the title's line (0.975 of the height).
+    // The counter: at the right within the margin (8 pixels here), centred
+    // on the title's line (0.975 of the height).
     const Image count = title_text("Moves 12");
-    blend_into(want, count, kWidth - count.width(),
+    blend_into(want, count, kWidth - 8 - count.width(),
                trunc_sat_i32(kHeight * 0.975) - (count.height() >> 1));
     EXPECT_EQ(frame(&session), want);
 

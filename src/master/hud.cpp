@@ -150,13 +150,15 @@ void draw_cell_numbers(Context& ctx, const FrameView& frame, HudRecord& record) 
 // The maze title, centred horizontally near the bottom of the frame. Of a
 // title wider than the frame only the slice the frame shows was rendered;
 // it stands where it would stand in the whole line.
-void draw_title(const FrameView& frame, const sys::video::CentredLine& title) {
+// Returns where it was drawn.
+TextBox draw_title(const FrameView& frame, const sys::video::CentredLine& title) {
     if (title.image.width() == 0)
-        return;
+        return {};
     const int32_t x = (frame.width() >> 1) - (title.line_width >> 1) + title.left;
     const int32_t y = sat_i32(int64_t{trunc_sat_i32(frame.height() * kTitleHeightShare)} -
                               (title.image.height() >> 1));
     frame.text_image(title.image, 0, 0, x, y);
+    return {x, y, title.image.width(), title.image.height(), true};
 }
 
 } // namespace
@@ -232,10 +234,13 @@ Res<void> MHUD::run(Context& ctx) {
         // The per-facing probabilities in every cell, when the player asked for them.
         if (ctx.state.show_player_distrib)
             draw_cell_numbers(ctx, *frame, *m_record);
-        // The maze title at the bottom.
-        draw_title(*frame, m_record->title);
-        // The move counter and, once offered, the next maze.
-        draw_session(ctx, *frame, m_record->session);
+        // The maze title at the bottom, unless a note of the session takes its place.
+        const std::string_view note = strip_note(ctx, m_record->session);
+        m_record->title_box = note.empty() ? draw_title(*frame, m_record->title) : TextBox{};
+        const TextBox& title = m_record->title_box;
+        // The move counter, the note and, once offered, the next maze.
+        draw_session(ctx, *frame, m_record->session, note,
+                     title.shown ? title.x + title.w : INT32_MIN);
     }
     // `N` shows or hides the cell numbers, whether or not this pass drew.
     if (key_table::take(ctx.system.input(), key_table::Action::Numbers))

@@ -65,6 +65,8 @@ struct HudRecord {
     // The three shares, which change only when mass is lost or set free.
     sys::video::TextCache shares{3};
     NumberTiles tiles;
+    // The title's box as last drawn (not shown while a note takes its place).
+    TextBox title_box;
     // The move counter and the offer of the next maze.
     HudSessionTexts session;
     // Where each frame composes its share and cell number texts; its memory
@@ -79,6 +81,9 @@ class MHUD final : public Master {
     [[nodiscard]] Res<void> start(Context& ctx) override;
     // Draws the display (unless the frame waits for its present) and takes `N`.
     [[nodiscard]] Res<void> run(Context& ctx) override;
+
+    // The working record, present once started (for tests).
+    const std::optional<HudRecord>& record() const { return m_record; }
 
   private:
     std::optional<HudRecord> m_record;

@@ -31,14 +31,25 @@ constexpr uint8_t kOfferBox = 208;
 constexpr uint8_t kNoteBox = 255;
 constexpr int32_t kOfferMargin = 8;
 
+} // namespace
+
+int32_t edge_margin(const FrameView& frame) {
+    return std::max(kOfferMargin, frame.height() / 100);
+}
+
+namespace {
+
 const Image* picture(Context& ctx, HudSessionTexts& texts, const std::string& text) {
     const Res<const Image*> image =
         texts.pictures.get(ctx.fontset.get(FontSlot::MazeTitle), text, 0, kTitleText);
     return image ? *image : nullptr;
 }
 
-// "Moves 12" flush with the right edge, centred on the title's line.
-void draw_count(Context& ctx, const FrameView& frame, HudSessionTexts& texts, uint64_t moves) {
+// "Moves 12" at the right edge within the margin, centred on the title's
+// line; where the title reaches it, on the line above instead, so the two
+// never meet (the title keeps its place).
+void draw_count(Context& ctx, const FrameView& frame, HudSessionTexts& texts, uint64_t moves,
+                int32_t title_right) {
     if (moves != texts.count_for) {
         texts.count_text.assign(ctx.lingua.get_or_echo("states moves"))
             .append(" ")
@@ -49,28 +60,38 @@ void draw_count(Context& ctx, const FrameView& frame, HudSessionTexts& texts, ui
     if (image == nullptr)
         return;
     const int32_t w = frame.width(), h = frame.height();
-    const int32_t x = (w & ~int32_t{1}) - image->width();
-    const int32_t y = trunc_sat_i32(h * kTitleHeightShare) - (image->height() >> 1);
+    const int32_t margin = edge_margin(frame);
+    const int32_t x = (w & ~int32_t{1}) - margin - image->width();
+    int32_t y = trunc_sat_i32(h * kTitleHeightShare) - (image->height() >> 1);
+    const bool meets = title_right > x - margin;
+    if (meets)
+        y -= image->height() + (margin >> 1);
     frame.text_image(*image, 0, 0, x, y);
-    texts.count_left = x;
+    texts.count_box = {x, y, image->width(), image->height(), true};
+    // A strip note ends before the counter only where they share the line.
+    texts.count_left = meets ? w : x;
 }
 
 // `text` on a dark box (`box` its opacity) with a margin, centred across the
 // frame and on the line `centre_y`: the offers in the middle, the warning a
 // quarter down, the notes over the title strip. It ends before the column
 // `right_end`, moved left as far as the frame's left edge if need be.
-void draw_boxed(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
-                const std::string& text, int32_t centre_y, uint8_t box = kOfferBox,
-                int32_t right_end = INT32_MAX) {
+TextBox draw_boxed(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                   const std::string& text, int32_t centre_y, uint8_t box = kOfferBox,
+                   int32_t right_end = INT32_MAX) {
     const Image* image = picture(ctx, texts, text);
     if (image == nullptr)
-        return;
+        return {};
     const int32_t boxed = image->width() + 2 * kOfferMargin;
-    const int32_t x =
-        std::max(0, std::min((frame.width() >> 1) - (image->width() >> 1) - kOfferMargin,
-                             right_end - boxed));
-    const int32_t y = centre_y - (image->height() >> 1) - kOfferMargin;
+    const int32_t x = std::max(
+        edge_margin(frame),
+        std::min((frame.width() >> 1) - (image->width() >> 1) - kOfferMargin, right_end - boxed));
+    // The box ends on the frame's last row at the lowest.
+    const int32_t box_h = image->height() + 2 * kOfferMargin;
+    const int32_t y =
+        std::min(centre_y - (image->height() >> 1) - kOfferMargin, frame.height() - box_h);
     frame.text_image(*image, box, kOfferMargin, x, y);
+    return {x, y, boxed, box_h, true};
 }
 
 // `pattern` with each "{name}" of `fields` replaced by its text.
@@ -103,7 +124,7 @@ void draw_offer(Context& ctx, const FrameView& frame, HudSessionTexts& texts, in
         texts.offer_for = next;
         texts.offer_left = left;
     }
-    draw_boxed(ctx, frame, texts, texts.offer_text, frame.height() >> 1);
+    texts.offer_box = draw_boxed(ctx, frame, texts, texts.offer_text, frame.height() >> 1);
 }
 
 // "Cannot save: ..." a quarter down the frame, while the last periodic
@@ -118,7 +139,7 @@ void draw_save_warning(Context& ctx, const FrameView& frame, HudSessionTexts& te
 void draw_centred(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
                   std::string_view text) {
     texts.centred_text.assign(text);
-    draw_boxed(ctx, frame, texts, texts.centred_text, frame.height() >> 1);
+    texts.offer_box = draw_boxed(ctx, frame, texts, texts.centred_text, frame.height() >> 1);
 }
 
 // A text over the title strip, centred on the title's line.
@@ -127,9 +148,9 @@ void draw_strip_note(Context& ctx, const FrameView& frame, HudSessionTexts& text
     if (texts.note_text != text)
         texts.note_text.assign(text);
     // Clear of the move counter at the strip's right end.
-    draw_boxed(ctx, frame, texts, texts.note_text,
-               trunc_sat_i32(frame.height() * kTitleHeightShare), kNoteBox,
-               texts.count_left - kOfferMargin);
+    texts.note_box = draw_boxed(ctx, frame, texts, texts.note_text,
+                                trunc_sat_i32(frame.height() * kTitleHeightShare), kNoteBox,
+                                texts.count_left - kOfferMargin);
 }
 
 // 2000000 as "2 000 000": a long count reads at a glance.
@@ -287,7 +308,49 @@ void draw_solved_glow(Context& ctx, const FrameView& frame, HudSessionTexts& tex
     frame.rect(w - free_w, 0, w - 1, bar_height, 0xffffff00U | alpha);
 }
 
-void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) {
+std::string_view strip_note(Context& ctx, HudSessionTexts& texts) {
+    if (ctx.session == nullptr)
+        return {};
+    const Session& session = *ctx.session;
+    if (session.test != nullptr && !session.test->faults.empty())
+        return {};
+    if (session.demo.active)
+        return ctx.lingua.get_or_echo("states demo");
+    if (session.hints.hint) {
+        const Par* par = session::par_of(session, ctx.state);
+        return cached_hint_text(ctx, texts, *session.hints.hint, par ? par->bound : 0);
+    }
+    if ((session.hints.search || session.hints.pending) && texts.thinking)
+        return ctx.lingua.get_or_echo("states hint thinking");
+    if (session.solved.showing) {
+        // Said at once, until the next move.
+        if (texts.solved_text_for != session.solved.count) {
+            texts.solved_text_for = session.solved.count;
+            texts.solved_text =
+                solved_text(ctx.lingua, session.solved.in_par_moves, ctx.state.free_prob,
+                            session.progress.moves(ctx.state.i_mazeslot));
+        }
+        return texts.solved_text;
+    }
+    if (session::first_start(session)) {
+        // A newcomer is told the keys until the first move.
+        if (texts.first_text.empty())
+            texts.first_text = with_key_labels(ctx.lingua.get_or_echo("states first keys"));
+        return texts.first_text;
+    }
+    if (const Meetings met = session::meeting_note(session, ctx.state); met != 0) {
+        if (texts.meeting_for != met) {
+            texts.meeting_text = meeting_text(ctx.lingua, met);
+            texts.meeting_for = met;
+        }
+        return texts.meeting_text;
+    }
+    return {};
+}
+
+void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                  std::string_view note, int32_t title_right) {
+    texts.count_box.shown = texts.note_box.shown = texts.offer_box.shown = false;
     const bool progress_failing = ctx.session != nullptr && ctx.session->progress.failing();
     if (ctx.ether.save_failed || progress_failing)
         draw_save_warning(ctx, frame, texts);
@@ -298,38 +361,11 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts) 
         draw_test_faults(ctx, frame, texts, *session.test);
         return;
     }
-    draw_count(ctx, frame, texts, session.progress.moves(ctx.state.i_mazeslot));
-    if (session.demo.active) {
-        draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states demo"));
+    draw_count(ctx, frame, texts, session.progress.moves(ctx.state.i_mazeslot), title_right);
+    if (!note.empty())
+        draw_strip_note(ctx, frame, texts, note);
+    if (session.demo.active)
         return;
-    }
-    if (session.hints.hint) {
-        const Par* par = session::par_of(session, ctx.state);
-        draw_strip_note(ctx, frame, texts,
-                        cached_hint_text(ctx, texts, *session.hints.hint, par ? par->bound : 0));
-    } else if ((session.hints.search || session.hints.pending) && texts.thinking) {
-        draw_strip_note(ctx, frame, texts, ctx.lingua.get_or_echo("states hint thinking"));
-    } else if (session.solved.showing) {
-        // Said at once, until the next move.
-        if (texts.solved_text_for != session.solved.count) {
-            texts.solved_text_for = session.solved.count;
-            texts.solved_text =
-                solved_text(ctx.lingua, session.solved.in_par_moves, ctx.state.free_prob,
-                            session.progress.moves(ctx.state.i_mazeslot));
-        }
-        draw_strip_note(ctx, frame, texts, texts.solved_text);
-    } else if (session::first_start(session)) {
-        // A newcomer is told the keys until the first move.
-        if (texts.first_text.empty())
-            texts.first_text = with_key_labels(ctx.lingua.get_or_echo("states first keys"));
-        draw_strip_note(ctx, frame, texts, texts.first_text);
-    } else if (const Meetings met = session::meeting_note(session, ctx.state); met != 0) {
-        if (texts.meeting_for != met) {
-            texts.meeting_text = meeting_text(ctx.lingua, met);
-            texts.meeting_for = met;
-        }
-        draw_strip_note(ctx, frame, texts, texts.meeting_text);
-    }
     if (session.offer.all_lost)
         draw_centred(ctx, frame, texts, ctx.lingua.get_or_echo("states all lost"));
     else if (session.offer.way_on && session.offer.ending)

@@ -23,6 +23,18 @@ class Lingua;
 inline constexpr uint32_t kTitleText = 0xe0e0;
 inline constexpr double kTitleHeightShare = 0.975;
 
+// Where a text was drawn in the last frame, with its box: the layout's
+// record, which keeps the texts apart and which tests read.
+struct TextBox {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bool shown = false;
+
+    bool overlaps(const TextBox& other) const {
+        return shown && other.shown && x < other.x + other.w && other.x < x + w &&
+               y < other.y + other.h && other.y < y + h;
+    }
+};
+
 struct HudSessionTexts {
     // The counter's, the offer's, the warning's, the strip note's, the
     // centred line's and a play test's faults' pictures, rendered when their
@@ -58,6 +70,8 @@ struct HudSessionTexts {
     bool glowing = false;
     std::string solved_text;
     uint32_t solved_text_for = UINT32_MAX;
+    // The counter's, the strip note's and the centred offer's boxes as last drawn.
+    TextBox count_box, note_box, offer_box;
 };
 
 // How long the freed share glows after the par is reached.
@@ -82,10 +96,22 @@ std::string solved_text(const Lingua& lingua, bool in_par_moves, double free, ui
 void draw_solved_glow(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts,
                       int32_t bar_height);
 
+// The margin our texts keep from the frame's edges: a hundredth of its
+// height, and never less than 8 pixels.
+int32_t edge_margin(const sys::video::FrameView& frame);
+
+// The note the title strip shows this frame instead of the title, or none:
+// the demonstration's, the hint, the solved moment, the keys on a first
+// start, what the cells first met do. Composed when it changes.
+std::string_view strip_note(Context& ctx, HudSessionTexts& texts);
+
 // Draws the counter and, when offered, the next maze's line into `frame`
 // (nothing of either without a session), a line while saving fails, and
 // what keeps a play test's maze from loading.
-void draw_session(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts);
+// `note` takes the title's place (see `strip_note`); `title_right` is the
+// column after the title as drawn, which the counter keeps clear of.
+void draw_session(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts,
+                  std::string_view note, int32_t title_right);
 // `Enter` during play: offers the next maze, or goes to the one offered;
 // `H` asks for the hint, `B` for the par line. Also takes a hint whose
 // search has ended, and notes in `texts` whether one is still thinking.
