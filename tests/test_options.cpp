@@ -98,14 +98,15 @@ TEST(TextScale, FollowsTheFrameHeightWithinItsBounds) {
     struct Case {
         int32_t option, height, percent;
     };
-    // By hand the text grows no further than the frame's height allows
-    // against 720 rows, so that the menu always fits.
+    // The text grows no further than the frame's height allows against 720
+    // rows, so that the menu always fits. Automatic: the menu's text 2.2 %
+    // of the frame's height at 1080 and 2160 rows.
     const Case cases[] = {
         {kTextScaleAuto, 720, 100},
-        {kTextScaleAuto, 1080, 100},
-        {kTextScaleAuto, 1440, 133},
-        {kTextScaleAuto, 2160, 200},
-        {kTextScaleAuto, 4320, 200},
+        {kTextScaleAuto, 1080, 120},
+        {kTextScaleAuto, 1440, 160},
+        {kTextScaleAuto, 2160, 240},
+        {kTextScaleAuto, 4320, 240},
         {150, 360, 100},
         {150, 720, 100},
         {150, 1080, 150},

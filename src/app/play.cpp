@@ -39,6 +39,17 @@ bool file_exists(const std::string& path) {
 
 namespace {
 
+// What the settings page says of a change that could not be taken up. A
+// sound device that cannot open is said in the player's words (a text id
+// the page looks up), the driver's own text only on standard error; other
+// failures name their file or size, which the player can act on.
+std::string settings_note(const std::string& error) {
+    if (!error.starts_with("cannot init audio subsys"))
+        return error;
+    std::fprintf(stderr, "Warning: %s\n", error.c_str());
+    return "meta settings no sound";
+}
+
 // Writes the player's game now: the autosave, and the move counter and the
 // undo history that go with it.
 Res<void> save_game(const std::string& player, const State& state, const Progress& progress,
@@ -283,7 +294,7 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
         if (to == Transition::To::TakeSettings && !end.quit) {
             const Res<void> applied = system.apply_settings();
             opening = {Transition::To::Settings, end.transition.item,
-                       applied ? std::string() : applied.error()};
+                       applied ? std::string() : settings_note(applied.error())};
             const int32_t scale = text_scale_for(system.options().text_scale, system.height());
             if (scale != text_scale) {
                 fontset = TRY_CTX(Fontset::load_fonts(font_context, system.folders().data, scale),

@@ -59,8 +59,9 @@ Res<void> Options::save(std::string_view folder) const {
 
 int32_t text_scale_for(int32_t option, int32_t height) {
     const int64_t wanted =
-        option != kTextScaleAuto ? option : static_cast<int64_t>(height) * 100 / 1080;
+        option != kTextScaleAuto
+            ? option
+            : std::min<int64_t>(static_cast<int64_t>(height) * 100 / 900, kTextScaleAutoMax);
     const int64_t room = std::max<int64_t>(static_cast<int64_t>(height) * 100 / 720, kTextScaleMin);
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(std::min(wanted, room), kTextScaleMin, kTextScaleMax));
+    return static_cast<int32_t>(std::max<int64_t>(std::min(wanted, room), kTextScaleMin));
 }

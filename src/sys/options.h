@@ -19,6 +19,8 @@ inline constexpr std::array<std::string_view, 2> kPaletteNames{"standard", "high
 inline constexpr int32_t kTextScaleAuto = 0;
 inline constexpr int32_t kTextScaleMin = 100;
 inline constexpr int32_t kTextScaleMax = 200;
+// What "auto" reaches on the largest frames: body text at 2.2 % of the height.
+inline constexpr int32_t kTextScaleAutoMax = 240;
 
 // The effects' standard volume, the music's standard one.
 inline constexpr int32_t kEffectsVolume = 60;
@@ -48,8 +50,9 @@ struct Options {
 };
 
 // The text scale in percent for a frame `height` pixels high: the one chosen
-// by hand or, for `kTextScaleAuto`, the frame's height against 1080 rows
-// (so 3840 x 2160 shows text as tall on the screen as 1920 x 1080 does);
-// within 100 to 200, and never above the frame's height against 720 rows,
-// so that the menu keeps the room it has at 1280 x 720.
+// by hand or, for `kTextScaleAuto`, the frame's height against 900 rows (so
+// the menu's 20-pixel text stands 2.2 % of the frame high at 1080 rows and
+// at 2160, up to `kTextScaleAutoMax`); never below 100, and never above the
+// frame's height against 720 rows, so that the menu's lines keep the room
+// they have at 1280 x 720 (its pages neither wrap nor scroll).
 int32_t text_scale_for(int32_t option, int32_t height);

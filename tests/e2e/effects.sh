@@ -54,4 +54,21 @@ else
     check "silent at rest after it" "$((last - first <= rate * 6 / 10))" "1"
     check "the file went on after it" "$((total - last >= rate / 2))" "1"
 fi
+
+# A sound device that cannot open: the game is muted, the player turns the
+# sound on from the settings page. The driver's words go to standard error
+# only; the game stays silent, plays on and keeps the file as it was.
+make_game
+maze 0000 "Open" "XXXXX" "X.P.X" "XXXXX"
+export SDL_AUDIODRIVER=no-such-driver
+start_game "$game" "$bin"
+keys Escape Down Down Down Down Down Down Return Down Down Down Down Down Return
+sleep 0.5
+keys Escape End Return
+wait_exit 0
+check "the driver's words on standard error" \
+    "$(grep -c '^Warning: cannot init audio subsys' "$work/stderr")" "1"
+check "still muted in the file" \
+    "$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["mute"])' "$game/config.json")" \
+    "True"
 [ "$failures" -eq 0 ]

@@ -311,9 +311,14 @@ void settings_screen(MetaRecord& rec, ScreenIo io) {
     const int32_t mid = term.cols >> 1;
     const Values values = current(io);
     const int32_t gap = term.rows >= 2 * kItemCount + 4 ? 2 : 1;
-    for (int32_t i = 0; i < kItemCount; ++i) {
+    // On a grid too short for every item (large text on a small frame) the
+    // items around the cursor show, between the title and the two last rows.
+    const int32_t room = std::max(1, (term.rows - 4) / gap);
+    const int32_t first =
+        std::clamp(rec.settings.item - room / 2, 0, std::max(0, kItemCount - room));
+    for (int32_t i = first; i < std::min(kItemCount, first + room); ++i) {
         const Setting& setting = settings::page_items()[static_cast<size_t>(i)];
-        const int32_t row = 2 + gap * i;
+        const int32_t row = 2 + gap * (i - first);
         const std::string label = said(io.lingua, setting.label);
         term.print(label, mid - 2 - chars(label), row);
         const bool chosen = i == rec.settings.item;
@@ -323,7 +328,7 @@ void settings_screen(MetaRecord& rec, ScreenIo io) {
             term.print_frame(mid - 4 - chars(label), row - 1, mid + 4 + chars(value) + 2, row + 1);
     }
     if (!rec.settings.note.empty())
-        term.print_align(rec.settings.note, term.rows - 2, Align::Left);
+        term.print_align(io.lingua.get_or_echo(rec.settings.note), term.rows - 2, Align::Left);
     term.print_align(io.lingua.get_or_echo("meta settings keys"), term.rows - 1, Align::Centre);
 
     if (keys::up(io.keys))
