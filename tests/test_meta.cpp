@@ -828,3 +828,29 @@ TEST_F(MetaMaster, TheMenuOpensOnWhatPlayAsked) {
         play.transition = {};
     }
 }
+
+// Help leads on to the cells in pictures: a line beside each picture's
+// place, whole on the 80-column grid in both languages, and back to help.
+TEST_F(MetaScreens, HelpLeadsToTheCellsInPictures) {
+    for (const char* lang : {"en", "de"}) {
+        SCOPED_TRACE(lang);
+        lingua.emplace(lang, std::string(VELTHORN_SOURCE_DIR) + "/game");
+        ASSERT_TRUE(lingua->load({"meta"}));
+        rec.screen = Screen::Help;
+        frame({Key::Enter});
+        ASSERT_EQ(rec.screen, Screen::Legend);
+        frame();
+        const std::vector<std::string> page = rows();
+        const meta::LegendLayout layout = meta::legend_layout(rec.terminal);
+        EXPECT_EQ(layout.entry_rows, 3) << "three rows an entry on 25 rows";
+        for (size_t i = 0; i < meta::kLegendItems.size(); ++i) {
+            const std::string line(
+                *lingua->get("meta legend " + std::string(meta::kLegendItems[i])));
+            const int32_t row = layout.first_row + static_cast<int32_t>(i) * layout.entry_rows + 1;
+            EXPECT_NE(page[static_cast<size_t>(row)].find(line), std::string::npos)
+                << page[static_cast<size_t>(row)];
+        }
+        frame({Key::Escape});
+        EXPECT_EQ(rec.screen, Screen::Help);
+    }
+}

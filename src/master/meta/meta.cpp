@@ -105,9 +105,49 @@ Res<void> MMeta::run(Context& ctx) {
     ending_sound(ctx);
     // Render: the grid goes into the frame unless a finished frame awaits its present.
     rec.terminal.render(ctx.system, ctx.fontset.get(FontSlot::Meta));
+    if (rec.screen == meta::Screen::Legend)
+        legend_pictures(ctx);
     // Sync: present when due and collect the next frame's keys; play's own
     // synchronising stage does not run while the menu is up.
     return ctx.system.sync();
+}
+
+void MMeta::legend_pictures(Context& ctx) {
+    const meta::Terminal& term = m_record->terminal;
+    const meta::LegendLayout layout = meta::legend_layout(term);
+    const Cosmos& cosmos = ctx.cosmos;
+    // A picture a little smaller than its rows, so that entries stand apart.
+    const int32_t pad = term.cell_height / 6;
+    const int32_t side = layout.entry_rows * term.cell_height - 2 * pad;
+    if (side <= 0)
+        return;
+    if (side != m_legend_side) {
+        const auto first = [&](const std::vector<sys::video::Image>& set) {
+            return set.empty() ? sys::video::Image() : set[0].scaled_to_dims(side, side);
+        };
+        const sys::video::Image player =
+            cosmos.players.empty()
+                ? sys::video::Image()
+                : cosmos.players[ctx.state.player_sprite % cosmos.players.size()][1].scaled_to_dims(
+                      side, side);
+        // In the order of the entries; the first is the floor under each.
+        m_legend = {first(cosmos.floors),    player,
+                    first(cosmos.exits),     first(cosmos.chasms),
+                    first(cosmos.splitters), first(cosmos.walls)};
+        m_legend_side = side;
+    }
+    const std::optional<sys::video::FrameView> frame = ctx.system.frame();
+    if (!frame)
+        return;
+    const int32_t x = term.offset_x + 2 * term.cell_width;
+    for (size_t i = 0; i < meta::kLegendItems.size(); ++i) {
+        const int32_t y =
+            term.offset_y +
+            (layout.first_row + static_cast<int32_t>(i) * layout.entry_rows) * term.cell_height +
+            pad;
+        frame->image(m_legend[0], x, y);
+        frame->image(m_legend[i + 1], x, y);
+    }
 }
 
 void MMeta::ending_sound(Context& ctx) {

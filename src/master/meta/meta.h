@@ -11,6 +11,7 @@
 #include "master/master.h"
 #include "master/meta/record.h"
 #include "sys/audio.h"
+#include "sys/video/image.h"
 
 class MMeta final : public Master {
   public:
@@ -29,8 +30,13 @@ class MMeta final : public Master {
   private:
     // The ending page's sound, played as the page opens, over paused play.
     void ending_sound(Context& ctx);
+    // The legend's pictures over the grid: the player and the cells, each on
+    // a floor, at the size of its entry (scaled once for that size).
+    void legend_pictures(Context& ctx);
 
     std::optional<meta::MetaRecord> m_record;
     std::optional<sys::audio::Sound> m_ending;
     bool m_on_ending = false;
+    std::vector<sys::video::Image> m_legend;
+    int32_t m_legend_side = 0;
 };

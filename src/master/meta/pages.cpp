@@ -1,4 +1,5 @@
 // The text pages: help, credits and about.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -62,8 +63,45 @@ void page_screen(MetaRecord& rec, ScreenIo io) {
             static_cast<void>(print_lines(term, io.lingua, "meta help pad", " ", end));
     }
 
+    // Help leads on to the cells in pictures.
+    if (rec.screen == Screen::Help) {
+        if (const std::optional<std::string_view> more = io.lingua.get("meta help more"))
+            term.print_align(*more, term.rows - 1, Align::Right);
+        if (keys::confirm(io.keys)) {
+            rec.screen = Screen::Legend;
+            return;
+        }
+    }
     if (keys::back(io.keys))
         rec.screen = Screen::Menu;
+}
+
+LegendLayout legend_layout(const Terminal& term) {
+    const auto count = static_cast<int32_t>(kLegendItems.size());
+    // Three rows an entry where the grid has them; the title, a blank row
+    // and the hint's row stay free.
+    const int32_t entry_rows = std::clamp((term.rows - 3) / count, 1, 3);
+    const int32_t picture_cols =
+        term.cell_width > 0
+            ? (entry_rows * term.cell_height + term.cell_width - 1) / term.cell_width
+            : entry_rows;
+    return {2, entry_rows, 2 + picture_cols + 2};
+}
+
+void legend_screen(MetaRecord& rec, ScreenIo io) {
+    Terminal& term = rec.terminal;
+    term.print_align(io.lingua.get_or_echo("meta legend title"), 0, Align::Centre);
+    const LegendLayout layout = legend_layout(term);
+    for (size_t i = 0; i < kLegendItems.size(); ++i) {
+        // The line stands beside the middle of its picture.
+        const int32_t row = layout.first_row + static_cast<int32_t>(i) * layout.entry_rows +
+                            (layout.entry_rows - 1) / 2;
+        term.print(io.lingua.get_or_echo(TextId{"meta legend ", kLegendItems[i]}.view()),
+                   layout.text_col, row);
+    }
+    term.print_align(io.lingua.get_or_echo("meta legend hint"), term.rows - 1, Align::Right);
+    if (keys::back(io.keys) || keys::confirm(io.keys))
+        rec.screen = Screen::Help;
 }
 
 } // namespace meta

@@ -39,6 +39,7 @@ enum class Screen : uint8_t {
     NextMaze = 7, // the dialog's answer to `Enter` in a maze not done
     Ending = 8,   // after the campaign's last maze
     Settings = 9, // the player's settings and options
+    Legend = 10,  // after help: the cells in the game's own pictures
 };
 
 // The confirmation dialog's choice, and the result the screen that opened it reads.

@@ -24,6 +24,8 @@ void show_screen(MetaRecord& rec, ScreenIo io) {
         return ending_screen(rec, io);
     case Screen::Settings:
         return settings_screen(rec, io);
+    case Screen::Legend:
+        return legend_screen(rec, io);
     }
 }
 

@@ -3,6 +3,7 @@
 // next frame on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,24 @@ void show_screen(MetaRecord& rec, ScreenIo io);
 void menu_screen(MetaRecord& rec, ScreenIo io);
 // Help, credits and about: a title and numbered lines up to the first missing one.
 void page_screen(MetaRecord& rec, ScreenIo io);
+// After help (its `Enter`): a picture of each cell the help names (the
+// player, an exit, a chasm, a splitter, a wall) with one line each; the
+// pictures are drawn over the grid by the meta stage, where
+// `legend_layout` puts them. `Escape` or `Enter` goes back to help.
+void legend_screen(MetaRecord& rec, ScreenIo io);
+
+// The legend's entries, top down, each a line id "meta legend <name>".
+inline constexpr std::array<std::string_view, 5> kLegendItems = {"player", "exit", "chasm",
+                                                                 "splitter", "wall"};
+// Where the legend's entries stand: the grid row of the first, the rows each
+// takes (its picture is that many rows high) and the column its line starts.
+struct LegendLayout {
+    int32_t first_row = 2;
+    int32_t entry_rows = 1;
+    int32_t text_col = 0;
+};
+LegendLayout legend_layout(const Terminal& term);
+
 // The restart step: opens the state-loss dialog and acts on its answer.
 void restart_screen(MetaRecord& rec, ScreenIo io);
 // The dialog that warns that the progress in the current maze will be lost.

@@ -27,6 +27,7 @@ Res<Terminal> Terminal::with_cell(int32_t cell_width, int32_t cell_height, int32
     terminal.rows = height / cell_height;
     terminal.offset_x = (width % cell_width) >> 1;
     terminal.offset_y = (height % cell_height) >> 1;
+    terminal.cell_width = cell_width;
     terminal.cell_height = cell_height;
     terminal.cells.assign(static_cast<size_t>(terminal.rows) * static_cast<size_t>(terminal.cols),
                           U' ');

@@ -28,6 +28,7 @@ inline constexpr uint32_t kTextColour = 0xF0F0;
 
 struct Terminal {
     std::vector<char32_t> cells; // rows x cols, row by row
+    int32_t cell_width = 0;
     int32_t cell_height = 0;
     int32_t cols = 0;
     int32_t rows = 0;
