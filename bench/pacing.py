@@ -27,7 +27,13 @@ development files.
    seen): presents per second while idle, and the longest gap between
    presents while stepping, beside the present-only program at that size.
 
-Usage: bench/pacing.py BUILD/velthorn [--seconds N] [--skip-save | --hint | --large]
+5. With --effects (that alone): the shipped settings with sound on, on a
+   device that plays nothing (SDL's disk audio driver writing to
+   /dev/null), the sound effects at full volume: CPU at rest and while
+   stepping (a step every 0.2 s, each with its sound), beside the same with
+   sound muted and the present-only program.
+
+Usage: bench/pacing.py BUILD/velthorn [--seconds N] [--skip-save | --hint | --large | --effects]
 """
 import argparse
 import json
@@ -103,8 +109,9 @@ def longest_gap(log, t0, t1):
     return max((b - a for a, b in zip(shown, shown[1:])), default=float("nan")) * 1000
 
 
-def spawn(command, cwd, shim, log):
-    env = dict(os.environ, LD_PRELOAD=shim, PRESENT_LOG=log, SDL_AUDIODRIVER="dummy")
+def spawn(command, cwd, shim, log, audio="dummy"):
+    env = dict(os.environ, LD_PRELOAD=shim, PRESENT_LOG=log, SDL_AUDIODRIVER=audio,
+               SDL_DISKAUDIOFILE="/dev/null")
     env.pop("SDL_VIDEODRIVER", None)
     return subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE)
@@ -179,6 +186,53 @@ def shipped_settings(binary, shim, yardstick, work, seconds):
         print(f"{name:14}{cpu:16.1f}{fps:12.1f}")
     margin = max(play[0], menu[0]) - alone[0]
     print(f"game minus present-only: {margin:.1f} points (target: at most 10)")
+
+
+def stepping(window, seconds):
+    """Steps back and forth every 0.2 s for `seconds`, on a thread."""
+    import threading
+
+    def run():
+        end = monotonic() + seconds
+        key = "Up"
+        while monotonic() < end:
+            subprocess.run(["xdotool", "key", "--window", window, key], capture_output=True)
+            key = "Down" if key == "Up" else "Up"
+            time.sleep(0.2)
+
+    thread = threading.Thread(target=run)
+    thread.start()
+    return thread
+
+
+def effects(binary, shim, yardstick, work, seconds):
+    rows = []
+    for mute in (False, True):
+        folder, config = game_folder(work, f"effects-{mute}", {"mute": mute})
+        with open(os.path.join(folder, "options.json"), "w") as f:
+            f.write('{"vol_effects": 100}')
+        log = os.path.join(work, f"effects-{mute}.presents")
+        game = spawn([binary, "--maze", "0"], folder, shim, log, audio="disk")
+        window = window_of("vElThOrN")
+        time.sleep(1.5)
+        rest = measure(game.pid, log, seconds)
+        thread = stepping(window, seconds + 0.5)
+        moving = measure(game.pid, log, seconds)
+        thread.join()
+        stop(game)
+        name = "muted" if mute else "sound on"
+        rows += [(f"{name}, rest", rest), (f"{name}, stepping", moving)]
+    log = os.path.join(work, "yardstick.presents")
+    only = spawn([yardstick, str(config["width"]), str(config["height"]),
+                  str(config["frame_rate"]), str(int(config["vsync"])), str(int(seconds + 4))],
+                 work, shim, log)
+    time.sleep(1.5)
+    rows.append(("present only", measure(only.pid, log, seconds)))
+    only.wait()
+    print(f"effects: {config['width']} x {config['height']}, disk audio to /dev/null")
+    print(f"{'':20}{'CPU % of a core':>16}{'presents/s':>12}")
+    for name, (cpu, fps) in rows:
+        print(f"{name:20}{cpu:16.1f}{fps:12.1f}")
 
 
 def write_maze(folder, rows, title):
@@ -368,6 +422,8 @@ def main():
                         help="only the gaps while hints are asked for on the largest shipped maze")
     parser.add_argument("--large", action="store_true",
                         help="only the rates and gaps on mazes of 64 x 64 to 1024 x 1024")
+    parser.add_argument("--effects", action="store_true",
+                        help="only CPU at rest and stepping with the sound effects on")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     work = tempfile.mkdtemp(prefix="velthorn-pacing-")
@@ -379,6 +435,9 @@ def main():
             return
         if args.large:
             large_mazes(binary, shim, yardstick, work, args.seconds)
+            return
+        if args.effects:
+            effects(binary, shim, yardstick, work, args.seconds)
             return
         shipped_settings(binary, shim, yardstick, work, args.seconds)
         if not args.skip_save:
