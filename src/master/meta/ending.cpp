@@ -103,7 +103,7 @@ void print_mazes(MetaRecord& rec, ScreenIo io, int32_t top, int32_t bottom) {
     rec.ending.back = std::clamp(rec.ending.back, 0, std::max(0, shown - room));
     const int32_t first = std::max(0, shown - room - rec.ending.back);
     for (int32_t line = 0; line < room && first + line < shown; ++line) {
-        const int32_t maze = numbers[static_cast<size_t>(first + line)];
+        const int32_t maze = numbers[static_cast<size_t>(first) + static_cast<size_t>(line)];
         char number[16];
         std::snprintf(number, sizeof number, "%04d ", static_cast<int>(maze));
         term.print(std::string(number) + rec.maze_titles.at(maze), 2, top + line);
