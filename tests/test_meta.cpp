@@ -578,6 +578,8 @@ TEST_F(MetaScreens, TheEndingPageSumsUpTheCampaign) {
     // Every maze of the campaign in number order, with the player's marks.
     const size_t three = page.find("0003 Three"), seven = page.find("0007 Seven"),
                  nine = page.find("0009 Nine");
+    ASSERT_NE(three, std::string::npos) << page;
+    ASSERT_NE(seven, std::string::npos) << page;
     ASSERT_NE(nine, std::string::npos) << page;
     EXPECT_LT(three, seven);
     EXPECT_LT(seven, nine);
@@ -601,6 +603,30 @@ TEST_F(MetaScreens, TheEndingPageSumsUpTheCampaign) {
     EXPECT_EQ(mazes_shown(), 2u);
     system->time().advance(10000000);
     EXPECT_EQ(mazes_shown(), 3u);
+
+    // On a grid with room for one maze the last shows; Up goes back to the
+    // one before it, and no further than the first.
+    layout(80, 13);
+    const auto shown_line = [&] {
+        mazes_shown();
+        for (const std::string& line : rows())
+            if (line.find(" 000") != std::string::npos)
+                return line.substr(2, 4);
+        return std::string();
+    };
+    // A key shows from the frame after the one that took it.
+    const auto press = [&](Key key) {
+        system->input().press(key);
+        mazes_shown();
+    };
+    EXPECT_EQ(shown_line(), "0009");
+    press(Key::Up);
+    EXPECT_EQ(shown_line(), "0007");
+    for (int i = 0; i < 5; ++i)
+        press(Key::Up);
+    EXPECT_EQ(shown_line(), "0003");
+    press(Key::Down);
+    EXPECT_EQ(shown_line(), "0007");
 }
 
 namespace {

@@ -254,3 +254,35 @@ TEST_F(SettingsPage, InFullScreenTheSizeIsTheScreensAndTheWindowsSizeIsKept) {
     EXPECT_EQ(read(m_dir / "config.json"), kConfig);
     EXPECT_EQ(std::make_pair(system->width(), system->height()), std::make_pair(640, 360));
 }
+
+// A grid too short for every item shows those around the cursor; a note
+// that is a text id reads in the player's words, any other as it is.
+TEST_F(SettingsPage, AShortGridShowsTheItemsAroundTheCursorAndNotesRead) {
+    Res<meta::Terminal> term = meta::Terminal::with_cell(1, 1, 100, 12);
+    ASSERT_TRUE(term) << term.error();
+    rec.terminal = std::move(*term);
+    const auto page = [&] {
+        std::string all;
+        for (int32_t y = 0; y < rec.terminal.rows; ++y)
+            all += row(y) + "\n";
+        return all;
+    };
+    const auto label = [&](const char* name) {
+        return std::string(*lingua->get(std::string("meta settings ") + name));
+    };
+    rec.settings.item = item("text scale");
+    frame();
+    EXPECT_NE(page().find(label("text scale")), std::string::npos) << page();
+    EXPECT_EQ(page().find(label("window mode")), std::string::npos) << page();
+    rec.settings.item = 0;
+    frame();
+    EXPECT_NE(page().find(label("window mode")), std::string::npos) << page();
+    EXPECT_EQ(page().find(label("text scale")), std::string::npos) << page();
+
+    rec.settings.note = "meta settings no sound";
+    frame();
+    EXPECT_NE(row(rec.terminal.rows - 2).find(label("no sound")), std::string::npos);
+    rec.settings.note = "cannot save options: disk full";
+    frame();
+    EXPECT_NE(row(rec.terminal.rows - 2).find("cannot save options: disk full"), std::string::npos);
+}

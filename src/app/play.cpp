@@ -44,7 +44,9 @@ namespace {
 // the page looks up), the driver's own text only on standard error; other
 // failures name their file or size, which the player can act on.
 std::string settings_note(const std::string& error) {
-    if (!error.starts_with("cannot init audio subsys"))
+    // Only the device's failure alone: one joined with a settings file that
+    // could not be put back is told whole.
+    if (!error.starts_with("cannot init audio subsys") || error.find("; ") != std::string::npos)
         return error;
     std::fprintf(stderr, "Warning: %s\n", error.c_str());
     return "meta settings no sound";

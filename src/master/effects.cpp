@@ -30,8 +30,10 @@ Res<void> MEffects::start(Context& ctx) {
     if (m_record)
         return err(already_set());
     Record record;
+    // The ending's sound belongs to the ending page, which plays it itself.
     for (size_t at = 0; at < kCueCount; ++at)
-        record.sounds[at] = ctx.system.load_effect(std::string(kFiles[at]));
+        if (static_cast<Cue>(at) != Cue::Ending)
+            record.sounds[at] = ctx.system.load_effect(std::string(kFiles[at]));
     record.solved_seen = ctx.session ? ctx.session->solved.count : 0;
     m_record = std::move(record);
     return {};

@@ -1,7 +1,8 @@
-// What just happened in play that the player hears: raised by the stage
-// that makes it happen (the movement stage), played by the effects stage in
-// the same frame and then cleared. A cue is a bit, so a frame that raises
-// the same thing twice plays it once.
+// What just happened in play that the player hears: raised by the movement
+// stage (the solved moment by the effects stage itself, from the session),
+// played by the effects stage in the same frame and then cleared; the
+// ending page plays the ending's sound on that cue's channel. A cue is a
+// bit, so a frame that raises the same thing twice plays it once.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,7 @@ enum class Cue : uint8_t {
     Ending, // the campaign's ending opened
 };
 inline constexpr size_t kCueCount = 10;
+static_assert(kCueCount == static_cast<size_t>(Cue::Ending) + 1);
 
 struct Cues {
     uint16_t bits = 0;

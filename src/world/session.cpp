@@ -37,6 +37,11 @@ void offer_after_last(Session& session, const State& state) {
     }
     offer.ending = offer.left == 0;
     offer.finish_this = offer.left > 0 && !offer.next_maze;
+    // A maze is tried once, when first offered: the offer comes again after
+    // each move that ends this maze, and the frame reads no files for it.
+    if (offer.next_maze == offer.tried)
+        return;
+    offer.tried = offer.next_maze;
     offer.fault.clear();
     if (offer.next_maze)
         if (Res<void> loads = can_go(session, *offer.next_maze); !loads)

@@ -67,6 +67,8 @@ struct Session {
         // the only one left, `finish_this` says that it opens the ending.
         int32_t left = 0;
         bool finish_this = false;
+        std::optional<int32_t> tried; // the maze `fault` was found for
+
         // All of the mass is dead and none free: the offer is an undo first.
         bool all_lost = false;
         // Why the next maze cannot load: shown instead of the offer, and

@@ -127,9 +127,9 @@ def periodic_noise(n, rng, shape):
     spectrum given by shape(frequencies in Hz)."""
     freqs = np.fft.rfftfreq(n, 1.0 / RATE)
     mag = shape(freqs)
-    spec = mag * np.exp(1j * rng.uniform(0, TAU, len(freqs)))
-    spec[0] = 0.0
-    out = np.fft.irfft(spec, n)
+    spectrum = mag * np.exp(1j * rng.uniform(0, TAU, len(freqs)))
+    spectrum[0] = 0.0
+    out = np.fft.irfft(spectrum, n)
     return out / (np.max(np.abs(out)) + 1e-12)
 
 
@@ -307,8 +307,8 @@ def noise_burst(dur, rng, centre, width, decay):
     """Band-passed noise dying away: the body of a knock or a brush."""
     n = int(dur * RATE)
     freqs = np.fft.rfftfreq(n, 1.0 / RATE)
-    spec = np.exp(-((freqs - centre) / width) ** 2) * np.exp(1j * rng.uniform(0, TAU, len(freqs)))
-    out = np.fft.irfft(spec, n)
+    spectrum = np.exp(-((freqs - centre) / width) ** 2) * np.exp(1j * rng.uniform(0, TAU, len(freqs)))
+    out = np.fft.irfft(spectrum, n)
     out /= np.max(np.abs(out)) + 1e-12
     s = np.arange(n) / RATE
     return out * np.exp(-s / decay) * envelope(n, 0.001, min(0.03, dur / 4))

@@ -95,7 +95,7 @@ size_t rolled_in(ScreenIo io, const MetaRecord& rec, size_t count) {
 // rolled in, moved back by what the player scrolled.
 void print_mazes(MetaRecord& rec, ScreenIo io, int32_t top, int32_t bottom) {
     Terminal& term = rec.terminal;
-    const std::vector<int32_t> numbers = numbers_of(rec.maze_titles);
+    const std::vector<int32_t>& numbers = rec.ending.numbers;
     const auto shown = static_cast<int32_t>(rolled_in(io, rec, numbers.size()));
     const int32_t room = bottom - top + 1;
     if (room <= 0)
@@ -117,7 +117,7 @@ void ending_screen(MetaRecord& rec, ScreenIo io) {
     Terminal& term = rec.terminal;
     const Lingua& lingua = io.lingua;
     if (!rec.ending.open)
-        rec.ending = {true, io.system ? io.system->now() : i128{0}, 0};
+        rec.ending = {true, io.system ? io.system->now() : i128{0}, 0, numbers_of(rec.maze_titles)};
     const Totals totals =
         totals_of(rec.maze_titles, io.progress, io.session ? io.session->pars : nullptr);
     const std::string of_all = " / " + std::to_string(rec.maze_titles.size());

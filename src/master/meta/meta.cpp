@@ -121,7 +121,7 @@ void MMeta::legend_pictures(Context& ctx) {
     const int32_t side = layout.entry_rows * term.cell_height - 2 * pad;
     if (side <= 0)
         return;
-    if (side != m_legend_side) {
+    if (side != m_legend_side || ctx.state.player_sprite != m_legend_figure) {
         const auto first = [&](const std::vector<sys::video::Image>& set) {
             return set.empty() ? sys::video::Image() : set[0].scaled_to_dims(side, side);
         };
@@ -135,6 +135,7 @@ void MMeta::legend_pictures(Context& ctx) {
                     first(cosmos.exits),     first(cosmos.chasms),
                     first(cosmos.splitters), first(cosmos.walls)};
         m_legend_side = side;
+        m_legend_figure = ctx.state.player_sprite;
     }
     const std::optional<sys::video::FrameView> frame = ctx.system.frame();
     if (!frame)

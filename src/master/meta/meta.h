@@ -39,4 +39,5 @@ class MMeta final : public Master {
     bool m_on_ending = false;
     std::vector<sys::video::Image> m_legend;
     int32_t m_legend_side = 0;
+    uint64_t m_legend_figure = 0;
 };

@@ -85,6 +85,7 @@ struct MetaRecord {
         bool open = false;
         i128 since = 0;
         int32_t back = 0;
+        std::vector<int32_t> numbers; // the campaign's mazes in number order
     };
     Ending ending;
 };
