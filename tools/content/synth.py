@@ -328,30 +328,32 @@ def tail(shot, seconds, wet, rng):
     shot.buf[:, -fade:] *= np.linspace(1.0, 0.0, fade)
 
 
+def tone_and_air(seed, seconds, tone, tone_gain, air, air_gain):
+    """A falling tone (glide's arguments) with a burst of band-passed noise
+    (noise_burst's, after the generator) over it, both from the start."""
+    rng = np.random.default_rng(seed)
+    shot = Shot(seconds)
+    shot.add(0.0, glide(*tone), gain=tone_gain)
+    shot.add(0.0, noise_burst(air[0], rng, *air[1:]), gain=air_gain)
+    return shot
+
+
 def effect_turn():
     """A light wooden tick: the mass turns where it stands."""
-    rng = np.random.default_rng(7001)
-    shot = Shot(0.12)
-    shot.add(0.0, glide(1400.0, 1100.0, 0.08, 0.018), gain=0.7)
-    shot.add(0.0, noise_burst(0.05, rng, 3000.0, 900.0, 0.008), gain=0.35)
-    return shot.buf
+    return tone_and_air(7001, 0.12, (1400.0, 1100.0, 0.08, 0.018), 0.7,
+                        (0.05, 3000.0, 900.0, 0.008), 0.35).buf
 
 
 def effect_step():
     """A soft low thump with a brush of air: everything moves one cell."""
-    rng = np.random.default_rng(7002)
-    shot = Shot(0.22)
-    shot.add(0.0, glide(180.0, 95.0, 0.2, 0.06), gain=0.9)
-    shot.add(0.0, noise_burst(0.16, rng, 700.0, 400.0, 0.04), gain=0.3)
-    return shot.buf
+    return tone_and_air(7002, 0.22, (180.0, 95.0, 0.2, 0.06), 0.9,
+                        (0.16, 700.0, 400.0, 0.04), 0.3).buf
 
 
 def effect_wall():
     """A dull knock: mass meets a wall and stays where it was."""
-    rng = np.random.default_rng(7003)
-    shot = Shot(0.2)
-    shot.add(0.0, glide(95.0, 60.0, 0.16, 0.045), gain=1.0)
-    shot.add(0.0, noise_burst(0.12, rng, 260.0, 160.0, 0.025), gain=0.6)
+    shot = tone_and_air(7003, 0.2, (95.0, 60.0, 0.16, 0.045), 1.0,
+                        (0.12, 260.0, 160.0, 0.025), 0.6)
     shot.add(0.004, glide(420.0, 300.0, 0.05, 0.012), gain=0.25)
     return shot.buf
 
@@ -387,18 +389,20 @@ def effect_free():
     return shot.buf
 
 
+def blip(f0, f1):
+    shot = Shot(0.14)
+    shot.add(0.0, glide(f0, f1, 0.12, 0.05), gain=0.6)
+    return shot.buf
+
+
 def effect_undo():
     """A short blip falling back: a move taken back."""
-    shot = Shot(0.14)
-    shot.add(0.0, glide(720.0, 430.0, 0.12, 0.05), gain=0.6)
-    return shot.buf
+    return blip(720.0, 430.0)
 
 
 def effect_redo():
     """The same blip rising: a move played again."""
-    shot = Shot(0.14)
-    shot.add(0.0, glide(430.0, 720.0, 0.12, 0.05), gain=0.6)
-    return shot.buf
+    return blip(430.0, 720.0)
 
 
 def effect_solved():
