@@ -254,6 +254,29 @@ TEST_F(ChooserTest, PlayedMazesShowTheirBestAtTheEndOfTheRow) {
     EXPECT_EQ(rows(), want);
 }
 
+// On a wide grid (a large frame, small text) the best ends at column 100,
+// beside the titles, not at the far edge.
+TEST_F(ChooserTest, OnAWideGridTheBestStaysBesideTheTitle) {
+    write("mazes/0041/title", "Forty-one");
+    Res<MazeTitles> titles = build_catalogue(mazes());
+    ASSERT_TRUE(titles) << titles.error();
+    rec.maze_titles = std::move(*titles);
+    ASSERT_TRUE(
+        lingua.load_text("meta.json", R"({"meta mazes in": "in", "meta mazes yours": "yours"})"));
+    const Progress played("progress.json", {{41, {0.375, 12, 14}}});
+    progress = &played;
+    rec.maze_cursor = 41;
+    for (const auto& [cols, end] : {std::pair{80, 78}, {102, 100}, {320, 100}}) {
+        SCOPED_TRACE(cols);
+        layout(cols, 25);
+        frame();
+        const std::string line = rows()[12];
+        const std::string best = " yours 37.50% in 12";
+        ASSERT_NE(line.find(best), std::string::npos) << line;
+        EXPECT_EQ(meta::chars(line.substr(0, line.find(best) + best.size())), end);
+    }
+}
+
 // The par's share and moves stand beside the player's best; the check mark
 // tells the par's share reached as the bar reads it, the star reached in no
 // more moves than the par's line.

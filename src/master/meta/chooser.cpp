@@ -21,10 +21,20 @@ using key_table::take;
 
 // A maze's par and the player's best, right-aligned to end where the
 // title's room ends (column cols - 3), a blank first to part it from a long
-// title it covers: " ✓★ par 99.99% in 13 · yours 99.99% in 15". The check
+// title it covers: " ✓★ par 99.99% in 13 · yours 99.99% in 15". On a wide
+// grid (large frames, small text) it ends at column `kBestEnd` instead, so
+// that it stays beside the title it belongs to. The check
 // mark tells that the par's share was reached, the star that it was reached
 // in no more moves than the par's line. Shares read as the play screen's
 // bar writes them, and the marks follow what they read.
+namespace {
+
+// The column the best's line ends before on a wide grid: room for a long
+// title and the line beside it, and no further.
+constexpr int32_t kBestEnd = 100;
+
+} // namespace
+
 void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
     const MazeProgress* best = io.progress ? io.progress->find(maze) : nullptr;
     const Par* par = nullptr;
@@ -57,7 +67,7 @@ void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
         text.append(io.lingua.get_or_echo("meta mazes yours")).append(" ");
         append_line(text, best->best_free, best->best_moves);
     }
-    term.print(text, term.cols - 2 - chars(text), row);
+    term.print(text, std::min(term.cols - 2, kBestEnd) - chars(text), row);
 }
 
 namespace {
