@@ -34,6 +34,12 @@ constexpr uint32_t kCellText = 0xf0f0f0;
 // 2 KB). Beyond the cap a frame renders some of its numbers again.
 constexpr size_t kMaxTileGeneration = 16384;
 
+// The columns a share takes of a bar `w` wide, clamped to the frame: the
+// clipped pixels are the same, and sums of two widths cannot overflow.
+int32_t share_width(int32_t w, double share) {
+    return std::clamp(trunc_sat_i32(w * share), 0, std::max(w, 0));
+}
+
 // The three parts of the bar, rows 0 to h_bar of the frame. Dead takes the
 // leftmost dead_w columns, free the rightmost free_w, the maze part whatever
 // lies between; it is not taken from the distribution, so it always shows
@@ -43,8 +49,8 @@ constexpr size_t kMaxTileGeneration = 16384;
 void draw_bar(const FrameView& frame, const State& state, int32_t bar_height,
               const BarColours& colours) {
     const int32_t w = frame.width(), h = frame.height();
-    const int32_t dead_w = std::clamp(trunc_sat_i32(state.dead_prob * w), 0, std::max(w, 0));
-    const int32_t free_w = std::clamp(trunc_sat_i32(w * state.free_prob), 0, std::max(w, 0));
+    const int32_t dead_w = share_width(w, state.dead_prob);
+    const int32_t free_w = share_width(w, state.free_prob);
     const int32_t left = -(w >> 1), right = (w >> 1) - 1;
     const int32_t top = -(h >> 1), bottom = bar_height - (h >> 1);
     const FrameView centre = frame.centred();
@@ -228,7 +234,8 @@ Res<void> MHUD::run(Context& ctx) {
         draw_bar(*frame, ctx.state, m_record->bar_height,
                  bar_colours(ctx.system.options().palette));
         // The freed share's glow, a moment after the par is reached.
-        draw_solved_glow(ctx, *frame, m_record->session, m_record->bar_height);
+        draw_solved_glow(ctx, *frame, m_record->session, m_record->bar_height,
+                         share_width(frame->width(), ctx.state.free_prob));
         // The three shares as percentages under the bar.
         draw_shares(ctx, *frame, *m_record);
         // The per-facing probabilities in every cell, when the player asked for them.

@@ -281,7 +281,7 @@ std::string solved_text(const Lingua& lingua, bool in_par_moves, double free, ui
 }
 
 void draw_solved_glow(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
-                      int32_t bar_height) {
+                      int32_t bar_height, int32_t free_w) {
     if (ctx.session == nullptr)
         return;
     const i128 now = ctx.system.now();
@@ -302,7 +302,6 @@ void draw_solved_glow(Context& ctx, const FrameView& frame, HudSessionTexts& tex
     const auto span = static_cast<int64_t>(kSolvedGlowMicros);
     const auto alpha = static_cast<uint32_t>(200 * left / span * left / span);
     const int32_t w = frame.width();
-    const int32_t free_w = std::clamp(trunc_sat_i32(w * ctx.state.free_prob), 0, std::max(w, 0));
     if (free_w <= 0 || alpha == 0)
         return;
     frame.rect(w - free_w, 0, w - 1, bar_height, 0xffffff00U | alpha);

@@ -91,10 +91,10 @@ std::string meeting_text(const Lingua& lingua, Meetings met);
 std::string solved_text(const Lingua& lingua, bool in_par_moves, double free, uint64_t moves);
 
 // While a solved moment is fresh, the bar's freed share (its rightmost
-// columns, rows 0 to `bar_height`) glows white and fades within
+// `free_w` columns, rows 0 to `bar_height`) glows white and fades within
 // `kSolvedGlowMicros`; drawn over the bar, never in input's way.
 void draw_solved_glow(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts,
-                      int32_t bar_height);
+                      int32_t bar_height, int32_t free_w);
 
 // The margin our texts keep from the frame's edges: a hundredth of its
 // height, and never less than 8 pixels.

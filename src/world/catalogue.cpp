@@ -1,5 +1,6 @@
 #include "world/catalogue.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -66,6 +67,15 @@ Res<MazeTitles> scan(std::string_view dir) {
 
 Res<MazeTitles> build_catalogue(std::string_view dir) {
     return pre_err(scan(dir), "cannot hashmap maze titles from '" + std::string(dir) + "'");
+}
+
+std::vector<int32_t> maze_numbers(const MazeTitles& titles) {
+    std::vector<int32_t> numbers;
+    numbers.reserve(titles.size());
+    for (const auto& [maze, title] : titles)
+        numbers.push_back(maze);
+    std::ranges::sort(numbers);
+    return numbers;
 }
 
 std::optional<int32_t> next_maze(const MazeTitles& titles, int32_t current) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/error.h"
 
@@ -26,3 +27,5 @@ inline constexpr size_t kTitleChars = 128;
 // The maze after `current` in the catalogue; after the last one, the first.
 // None when the catalogue is empty.
 std::optional<int32_t> next_maze(const MazeTitles& titles, int32_t current);
+// The catalogue's maze numbers in ascending order (it keeps them unordered).
+std::vector<int32_t> maze_numbers(const MazeTitles& titles);

@@ -52,11 +52,7 @@ Meetings kinds_in(const std::string& path, Meetings wanted) {
 } // namespace
 
 MeetingTable first_meetings(std::string_view mazes, const MazeTitles& catalogue) {
-    std::vector<int32_t> order;
-    order.reserve(catalogue.size());
-    for (const auto& [maze, title] : catalogue)
-        order.push_back(maze);
-    std::ranges::sort(order);
+    const std::vector<int32_t> order = maze_numbers(catalogue);
     MeetingTable table;
     Meetings met = 0;
     for (const int32_t maze : order) {

@@ -207,8 +207,8 @@ void offer_way_on(Session& session, const State& state) {
 }
 
 bool maze_done(const Progress& progress, int32_t maze) {
-    const auto found = progress.table().find(maze);
-    return found != progress.table().end() && found->second.best_free > 0.0;
+    const MazeProgress* entry = progress.find(maze);
+    return entry != nullptr && entry->best_free > 0.0;
 }
 
 Meetings meeting_note(const Session& session, const State& state) {

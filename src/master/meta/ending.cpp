@@ -72,16 +72,6 @@ void print_row(Terminal& term, std::string_view label, const std::string& value,
     term.print_align(line, row, Align::Centre);
 }
 
-// The campaign's mazes in number order.
-std::vector<int32_t> numbers_of(const MazeTitles& mazes) {
-    std::vector<int32_t> numbers;
-    numbers.reserve(mazes.size());
-    for (const auto& [maze, title] : mazes)
-        numbers.push_back(maze);
-    std::ranges::sort(numbers);
-    return numbers;
-}
-
 // How many of `count` mazes have rolled in `since` the page opened: one
 // every `kRollMicros`. Without a clock (a screen shown on its own) all.
 size_t rolled_in(ScreenIo io, const MetaRecord& rec, size_t count) {
@@ -117,7 +107,8 @@ void ending_screen(MetaRecord& rec, ScreenIo io) {
     Terminal& term = rec.terminal;
     const Lingua& lingua = io.lingua;
     if (!rec.ending.open)
-        rec.ending = {true, io.system ? io.system->now() : i128{0}, 0, numbers_of(rec.maze_titles)};
+        rec.ending = {true, io.system ? io.system->now() : i128{0}, 0,
+                      maze_numbers(rec.maze_titles)};
     const Totals totals =
         totals_of(rec.maze_titles, io.progress, io.session ? io.session->pars : nullptr);
     const std::string of_all = " / " + std::to_string(rec.maze_titles.size());
