@@ -7,9 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +59,7 @@ TEST_F(Files, OnlyRegularFilesAreRead) {
         {"/dev/null", std::nullopt, "not a regular file"},
     };
     for (const Case& c : cases) {
-        Res<std::string> read = read_file(c.path);
+        Res<std::string> read = read_file(c.path, 1024);
         if (c.content) {
             ASSERT_TRUE(read) << c.path << ": " << read.error();
             EXPECT_EQ(*read, *c.content) << c.path;
@@ -87,4 +91,64 @@ TEST_F(Files, PiecesComeInOrderAndTheReaderMayStopEarly) {
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error(), "enough");
     EXPECT_EQ(calls, 1u);
+}
+
+TEST_F(Files, AFileOverItsBoundIsRefusedBeforeItIsRead) {
+    // Sparse: 4 GiB on the file system, nothing on the disk.
+    const std::string huge = path("huge");
+    std::ofstream(huge, std::ios::binary).put('x');
+    fs::resize_file(huge, uint64_t{4} << 30);
+    std::string exact(200 * 1024, 'e');
+    std::ofstream(path("exact"), std::ios::binary) << exact;
+    struct Case {
+        std::string path;
+        uint64_t limit;
+        bool read;
+    };
+    const Case cases[] = {
+        {path("exact"), exact.size(), true},
+        {path("exact"), exact.size() - 1, false},
+        {huge, uint64_t{1} << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " within " + std::to_string(c.limit));
+        const Res<std::string> read = read_file(c.path, c.limit);
+        const Res<FilePtr> opened = open_within(c.path, c.limit);
+        ASSERT_EQ(read.has_value(), c.read);
+        ASSERT_EQ(opened.has_value(), c.read);
+        if (c.read) {
+            EXPECT_TRUE(*read == exact);
+            continue;
+        }
+        EXPECT_EQ(read.error(), too_large(c.path, c.limit));
+        EXPECT_EQ(opened.error(), read.error());
+    }
+    EXPECT_EQ(too_large("a/par", 1 << 20),
+              "'a/par' is larger than 1 MiB, the most read of such a file");
+}
+
+TEST(FileBounds, TheReadmesTableIsTheTable) {
+    std::ifstream in(std::string(VELTHORN_SOURCE_DIR) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), {}};
+    const size_t from = readme.find("### File bounds");
+    ASSERT_NE(from, std::string::npos);
+    // The rows after the header and its rule, up to the first line that is none.
+    std::istringstream lines(readme.substr(from));
+    std::string line;
+    std::vector<std::string> rows;
+    bool in_rows = false;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("|")) {
+            if (in_rows)
+                break;
+            continue;
+        }
+        in_rows = true;
+        rows.push_back(line);
+    }
+    std::vector<std::string> want = {"| file | at most |", "|------|---------|"};
+    for (const file_bounds::Bound& bound : file_bounds::table())
+        want.push_back(std::string("| ") + bound.files + " | " +
+                       file_bounds::size_text(bound.bytes) + " |");
+    EXPECT_EQ(rows, want);
 }

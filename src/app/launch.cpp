@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/replace_file.h"
 #include "master/key_table.h"
@@ -167,8 +168,8 @@ Res<void> prepare_player_folder(const std::string& folder, const std::string& da
     if (fs::exists(fs::symlink_status(settings, ec)))
         return {};
     const std::string shipped = (fs::path(data) / "config.json").string();
-    const std::string bytes =
-        TRY_CTX(read_file(shipped), "cannot read the settings to copy \"" + shipped + "\"");
+    const std::string bytes = TRY_CTX(read_file(shipped, file_bounds::kSettings),
+                                      "cannot read the settings to copy \"" + shipped + "\"");
     TRY_VOID_CTX(replace_file(settings.string(), bytes),
                  "cannot copy the settings to \"" + settings.string() + "\"");
     return {};

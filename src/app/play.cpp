@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/replace_file.h"
@@ -133,7 +134,7 @@ struct EpisodeEnd {
 // The play test's world, read from its folder, and its par beside it.
 Ether test_world(PlayTest& test, const Cosmos& cosmos, const sys::System& system, ParTable& pars) {
     pars.erase(kPlayTestSlot);
-    if (const Res<std::string> text = read_text(par_path(test.dir)))
+    if (const Res<std::string> text = read_text(par_path(test.dir), file_bounds::kPar))
         if (Res<Par> par = parse_par(*text))
             pars.emplace(kPlayTestSlot, std::move(*par));
     return play_test_world(test, SpriteCounts::of(cosmos), system.width(), system.height());

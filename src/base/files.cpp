@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/file_bounds.h"
 #include "base/os_error.h"
 #include "base/utf8.h"
 
@@ -56,17 +57,51 @@ Res<void> read_file_pieces(const std::string& path,
     return {};
 }
 
-Res<std::string> read_file(const std::string& path) {
+std::string too_large(const std::string& path, uint64_t limit) {
+    return "'" + path + "' is larger than " + file_bounds::size_text(limit) +
+           ", the most read of such a file";
+}
+
+namespace {
+
+// The size of the opened file, refused past `limit`.
+Res<void> within(const FilePtr& file, const std::string& path, uint64_t limit) {
+    struct stat info {};
+    if (::fstat(::fileno(file.get()), &info) != 0)
+        return err(os_error(errno));
+    if (static_cast<uint64_t>(info.st_size) > limit)
+        return err(too_large(path, limit));
+    return {};
+}
+
+} // namespace
+
+Res<FilePtr> open_within(const std::string& path, uint64_t limit) {
+    FilePtr file = TRY(open_regular(path));
+    TRY_VOID(within(file, path, limit));
+    return file;
+}
+
+Res<std::string> read_file(const std::string& path, uint64_t limit) {
+    const FilePtr file = TRY(open_within(path, limit));
     std::string content;
-    TRY_VOID(read_file_pieces(path, [&](std::string_view piece) -> Res<void> {
-        content.append(piece);
-        return {};
-    }));
+    char piece[kPiece];
+    for (;;) {
+        const size_t got = std::fread(piece, 1, sizeof piece, file.get());
+        // A file that grew since it was measured is cut at the bound.
+        if (content.size() + got > limit)
+            return err(too_large(path, limit));
+        content.append(piece, got);
+        if (got < sizeof piece)
+            break;
+    }
+    if (std::ferror(file.get()))
+        return err(os_error(errno));
     return content;
 }
 
-Res<std::string> read_text(const std::string& path) {
-    std::string text = TRY(read_file(path));
+Res<std::string> read_text(const std::string& path, uint64_t limit) {
+    std::string text = TRY(read_file(path, limit));
     if (!utf8::valid(text))
         return err("invalid UTF-8");
     return text;

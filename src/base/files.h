@@ -2,6 +2,7 @@
 // descriptions, maps, texts and saves.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -26,12 +27,22 @@ inline constexpr const char* kNotRegular = "not a regular file";
 [[nodiscard]] Res<FilePtr> open_regular(const std::string& path);
 
 // The whole content of the regular file at `path`, or the operating system's
-// description of why it cannot be opened or read.
-[[nodiscard]] Res<std::string> read_file(const std::string& path);
+// description of why it cannot be opened or read, or `too_large`'s text when
+// it holds more than `limit` bytes (one of `file_bounds`): its size is taken
+// from the opened file first, and no more than `limit` + 1 bytes are read.
+[[nodiscard]] Res<std::string> read_file(const std::string& path, uint64_t limit);
 
 // The whole content of the regular file at `path`, which must be valid UTF-8;
-// the error is the operating system's text or "invalid UTF-8".
-[[nodiscard]] Res<std::string> read_text(const std::string& path);
+// the error is `read_file`'s or "invalid UTF-8".
+[[nodiscard]] Res<std::string> read_text(const std::string& path, uint64_t limit);
+
+// `open_regular`, refusing a file of more than `limit` bytes with
+// `too_large`'s text: for a file a library reads through the stream (a
+// font, a sound), measured before it is handed over.
+[[nodiscard]] Res<FilePtr> open_within(const std::string& path, uint64_t limit);
+
+// "'PATH' is larger than 1 MiB, the most read of such a file".
+std::string too_large(const std::string& path, uint64_t limit);
 
 // Hands the content of the regular file at `path` to `take` piece by piece,
 // in order, and stops at the first error `take` returns, so that a reader

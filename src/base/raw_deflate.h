@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_bounds.h"
+
 // Compresses `data` as one raw DEFLATE stream at the best compression level.
 // Large inputs are compressed in slices on the work pool: each slice at the
 // same level, primed with the 32 KiB before it and ended on a byte boundary,
@@ -18,7 +20,7 @@ inline constexpr size_t kDeflateSlice = size_t{1} << 20;
 
 // The most inflated text an autosave may hold: room for the state of the
 // largest maze, and a stop for a small file that inflates without end.
-inline constexpr size_t kMaxInflated = size_t{1} << 30;
+inline constexpr size_t kMaxInflated = file_bounds::kStateText;
 
 // Decompresses one raw DEFLATE stream of at most `limit` bytes of output;
 // bytes after the end of the stream are ignored. On failure yields the

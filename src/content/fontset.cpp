@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "content/fonts_desc.h"
@@ -34,7 +35,8 @@ int32_t scaled(int32_t size, int32_t percent) {
 Res<Fontset> Fontset::load_fonts(const sys::video::FontContextHandle& context,
                                  std::string_view data, int32_t scale_percent) {
     const std::string text =
-        TRY_CTX(read_file(in_folder(data, "_/fonts/fonts.json")), "cannot read fonts file");
+        TRY_CTX(read_file(in_folder(data, "_/fonts/fonts.json"), file_bounds::kFontsDesc),
+                "cannot read fonts file");
     const FontsDesc desc = TRY_CTX(FontsDesc::parse(text), "cannot parse fonts json");
 
     // Fonts opened so far live here: returning early on a failure closes them.

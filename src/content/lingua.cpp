@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "json/reader.h"
@@ -67,7 +68,8 @@ Res<void> Lingua::load(std::initializer_list<std::string_view> names) {
         std::string name_in_data = "_/lingua/";
         name_in_data.append(m_lang).append("/").append(name).append(".json");
         const std::string path = in_folder(m_data, name_in_data);
-        Res<std::string> read = pre_err(read_file(path), "cannot read " + in_quotes(path));
+        Res<std::string> read =
+            pre_err(read_file(path, file_bounds::kLanguage), "cannot read " + in_quotes(path));
         if (!read)
             return err(read.error() + unknown_language(m_data, m_lang));
         const std::string& text = *read;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/replace_file.h"
@@ -23,7 +24,7 @@ Res<Attempt> read_attempt(const std::string& path) {
         {"maze", [](json::Value& v, Attempt& a) { return v.read_i32(a.maze); }},
         {"moves", [](json::Value& v, Attempt& a) { return v.read_u64(a.moves); }},
     }};
-    const std::string text = TRY_CTX(read_file(path), "cannot read");
+    const std::string text = TRY_CTX(read_file(path, file_bounds::kAttempt), "cannot read");
     return json::read_document<Attempt>(text, [](json::Value& v, Attempt& a) {
         return json::read_record(v, fields, json::strict, a);
     });

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/keep_aside.h"
@@ -110,7 +111,7 @@ Res<std::string> progress_to_json(const ProgressTable& table) {
 namespace {
 
 Res<ProgressTable> read_progress(const std::string& path) {
-    const std::string json = TRY_CTX(read_file(path), "cannot read");
+    const std::string json = TRY_CTX(read_file(path, file_bounds::kProgress), "cannot read");
     return progress_from_json(json);
 }
 

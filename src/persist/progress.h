@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/file_bounds.h"
 #include "persist/background_writer.h"
 
 struct MazeProgress {
@@ -38,7 +39,7 @@ struct MazeProgress {
 
 // The largest progress file read: an entry takes about 70 bytes, so 4 MiB
 // holds every one of the 10000 possible mazes several times over.
-inline constexpr uint64_t kMaxProgressBytes = 4 << 20;
+inline constexpr uint64_t kMaxProgressBytes = file_bounds::kProgress;
 
 // By maze number; a maze never played has no entry.
 using ProgressTable = std::map<int32_t, MazeProgress>;

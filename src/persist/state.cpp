@@ -1,5 +1,6 @@
 #include "persist/state.h"
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/raw_deflate.h"
 #include "base/replace_file.h"
@@ -15,7 +16,8 @@ State State::initial() {
 
 Res<State> State::load(const std::string& path) {
     const std::string quoted = "'" + path + "'";
-    std::string compressed = TRY_CTX(read_file(path), "cannot read from " + quoted);
+    std::string compressed =
+        TRY_CTX(read_file(path, file_bounds::kAutosave), "cannot read from " + quoted);
     std::expected<std::string, int> json = inflate_raw(compressed);
     if (!json) {
         std::string text = "cannot inflate " + quoted + ": error " + std::to_string(json.error());

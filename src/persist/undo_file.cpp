@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/keep_aside.h"
@@ -197,7 +198,7 @@ Res<UndoFile> read_undo(const std::string& path) {
     const auto size = std::filesystem::file_size(path, unsized);
     if (!unsized && size > kMaxUndoFileBytes)
         return err("larger than " + std::to_string(kMaxUndoFileBytes) + " bytes, not read");
-    const std::string bytes = TRY_CTX(read_file(path), "cannot read");
+    const std::string bytes = TRY_CTX(read_file(path, file_bounds::kUndo), "cannot read");
     const std::expected<std::string, int> json = inflate_raw(bytes, kMaxUndoText);
     if (!json)
         return err("cannot inflate (status " + std::to_string(json.error()) + ")");

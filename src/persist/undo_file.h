@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/file_bounds.h"
 #include "persist/state.h"
 
 // One position of the history as the file keeps it: the two totals and the
@@ -53,7 +54,7 @@ struct UndoFile {
 // within a few MiB however long the attempt or large the maze.
 inline constexpr size_t kMaxUndoMasses = size_t{1} << 18;
 // The largest file read, and the most text it may inflate to.
-inline constexpr uint64_t kMaxUndoFileBytes = uint64_t{8} << 20;
+inline constexpr uint64_t kMaxUndoFileBytes = file_bounds::kUndo;
 inline constexpr size_t kMaxUndoText = size_t{64} << 20;
 
 std::string undo_path(std::string_view folder);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 // A stream on the regular file at `path`, which the mixer then owns; none
 // for a missing file or anything that is not a regular file, which the
-// mixer would open by name and, for a FIFO, wait on for ever.
+// mixer would open by name and, for a FIFO, wait on for ever, nor for a
+// file past the bound of a sound, which it would decode whole.
 SDL_RWops* open_stream(const std::string& path) {
-    Res<FilePtr> file = open_regular(path);
+    Res<FilePtr> file = open_within(path, file_bounds::kSound);
     if (!file)
         return nullptr;
     SDL_RWops* stream = SDL_RWFromFP(file->get(), SDL_TRUE);

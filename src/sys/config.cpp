@@ -1,5 +1,6 @@
 #include "sys/config.h"
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/replace_file.h"
@@ -19,7 +20,7 @@ std::string_view window_mode_name(WindowMode mode) {
 
 Res<std::string> Config::write_back(std::string_view folder, std::span<const json::Edit> edits) {
     const std::string path = in_folder(folder, "config.json");
-    std::string text = TRY_CTX(read_file(path), "cannot read config file");
+    std::string text = TRY_CTX(read_file(path, file_bounds::kSettings), "cannot read config file");
     const std::string changed = TRY_CTX(
         json::splice(text, edits, settings::keys(settings::Store::Config)), "cannot change config");
     // What is written must start the game next time.
@@ -29,7 +30,7 @@ Res<std::string> Config::write_back(std::string_view folder, std::span<const jso
 }
 
 Res<Config> Config::load(std::string_view folder) {
-    std::string text =
-        TRY_CTX(read_file(in_folder(folder, "config.json")), "cannot read config file");
+    std::string text = TRY_CTX(read_file(in_folder(folder, "config.json"), file_bounds::kSettings),
+                               "cannot read config file");
     return pre_err(parse(text), "cannot parse config json");
 }

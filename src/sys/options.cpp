@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/keep_aside.h"
@@ -43,9 +44,11 @@ Options Options::load(std::string_view folder, bool& writable) {
     std::error_code missing;
     if (!std::filesystem::exists(path, missing) && !missing)
         return {};
-    Res<Options> options =
-        pre_err([&]() -> Res<Options> { return parse(TRY_CTX(read_file(path), "cannot read")); }(),
-                "cannot parse options json");
+    Res<Options> options = pre_err(
+        [&]() -> Res<Options> {
+            return parse(TRY_CTX(read_file(path, file_bounds::kSettings), "cannot read"));
+        }(),
+        "cannot parse options json");
     if (options)
         return *options;
     writable = keep_aside(path, "options", options.error());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/utf8.h"
 
@@ -31,7 +32,8 @@ Res<int32_t> maze_number(const std::string& name) {
 }
 
 Res<std::string> read_title(const std::string& path) {
-    const std::string bytes = TRY_CTX(read_file(path), "cannot read '" + path + "'");
+    const std::string bytes =
+        TRY_CTX(read_file(path, file_bounds::kMazeName), "cannot read '" + path + "'");
     if (std::optional<std::string> fault = utf8::check(bytes))
         return pre_err(err(*fault), "cannot stringify '" + path + "' content");
     return std::string(utf8::head(bytes, kTitleChars));

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/printable.h"
@@ -104,7 +105,9 @@ class Checker {
     std::string path(std::string_view file) const { return m_in.dir + "/" + std::string(file); }
 
     bool texts_readable() const {
-        return read_text(path("title")) && read_text(path("music")) && read_text(path("ambient"));
+        return read_text(path("title"), file_bounds::kMazeName) &&
+               read_text(path("music"), file_bounds::kMazeName) &&
+               read_text(path("ambient"), file_bounds::kMazeName);
     }
 
     // The title is drawn on one line in the chooser and under the maze: every
@@ -112,7 +115,7 @@ class Checker {
     // row, a long one is cut at both edges. An unreadable file is the
     // loader's to report.
     void check_title() {
-        const Res<std::string> title = read_text(path("title"));
+        const Res<std::string> title = read_text(path("title"), file_bounds::kMazeName);
         if (!title)
             return;
         if (title->empty()) {
@@ -159,7 +162,7 @@ class Checker {
     // A file name the game keeps exactly, whose last character should not be
     // a line break.
     void check_name_file(std::string_view file, const char* message) {
-        const Res<std::string> text = read_file(path(file));
+        const Res<std::string> text = read_file(path(file), file_bounds::kMazeName);
         if (!text || text->empty() || text->back() != '\n')
             return;
         size_t at = text->size() - 1;
@@ -393,7 +396,7 @@ class Checker {
         std::error_code ec;
         if (!std::filesystem::exists(par_path(m_in.dir), ec))
             return;
-        const Res<std::string> text = read_text(par_path(m_in.dir));
+        const Res<std::string> text = read_text(par_path(m_in.dir), file_bounds::kPar);
         if (!text) {
             add("par", 0, 0, Severity::Error, "cannot read: " + text.error());
             return;
@@ -427,7 +430,7 @@ class Checker {
         if (name.ends_with('\n'))
             return;
         const std::string where = dir + name;
-        const Res<std::string> bytes = read_file(in_folder(m_in.data, where));
+        const Res<FilePtr> bytes = open_within(in_folder(m_in.data, where), file_bounds::kSound);
         if (bytes)
             return;
         std::string message = "'";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/sprite_alphabet.h"
 #include "base/utf8.h"
@@ -226,10 +227,11 @@ Res<MazeGrid> parse_maps(const std::vector<std::string>& objects,
 Res<Maze> load_maze(const std::string& dir) {
     const auto in = [&dir](const char* name) { return dir + "/" + name; };
     Maze maze;
-    maze.title = TRY_CTX(read_text(in("title")), "cannot read title from '" + in("title") + "'");
-    maze.music =
-        TRY_CTX(read_text(in("music")), "cannot read music filename from '" + in("music") + "'");
-    maze.ambient = TRY_CTX(read_text(in("ambient")),
+    maze.title = TRY_CTX(read_text(in("title"), file_bounds::kMazeName),
+                         "cannot read title from '" + in("title") + "'");
+    maze.music = TRY_CTX(read_text(in("music"), file_bounds::kMazeName),
+                         "cannot read music filename from '" + in("music") + "'");
+    maze.ambient = TRY_CTX(read_text(in("ambient"), file_bounds::kMazeName),
                            "cannot read ambient filename from '" + in("ambient") + "'");
     const std::vector<std::string> objects = TRY(read_lines(in("objects.map"), "objects"));
     const std::vector<std::string> floor_sprites =
@@ -257,9 +259,9 @@ Maze read_maze_leniently(const std::string& dir) {
         return rows;
     };
     Maze maze;
-    maze.title = read_text(in("title")).value_or("");
-    maze.music = read_text(in("music")).value_or("");
-    maze.ambient = read_text(in("ambient")).value_or("");
+    maze.title = read_text(in("title"), file_bounds::kMazeName).value_or("");
+    maze.music = read_text(in("music"), file_bounds::kMazeName).value_or("");
+    maze.ambient = read_text(in("ambient"), file_bounds::kMazeName).value_or("");
     const std::vector<std::string> maps[3] = {lines("objects.map", "objects"),
                                               lines("sprites_floors.map", "floor sprites"),
                                               lines("sprites_objects.map", "object sprites")};

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 
@@ -67,7 +68,8 @@ Res<Par> parse_par(std::string_view text) {
 
 Res<Par> read_par(const std::string& dir) {
     const std::string path = par_path(dir);
-    const std::string text = TRY_CTX(read_text(path), "cannot read '" + path + "'");
+    const std::string text =
+        TRY_CTX(read_text(path, file_bounds::kPar), "cannot read '" + path + "'");
     return pre_err(parse_par(text), "'" + path + "'");
 }
 

@@ -194,14 +194,39 @@ else
 fi
 expect_error "4096 x 4096 maze, out of memory" $((gib / 2)) 60
 
-# Titles: 4 MB long, only invisible characters, a single NUL.
+# Titles: 60 KB long (within the bound), only invisible characters, a single NUL.
 fresh
-head -c 4000000 /dev/zero | tr '\0' 'W' >"$game/mazes/0000/title"
-expect_play "4 MB title" $gib 8
+head -c 60000 /dev/zero | tr '\0' 'W' >"$game/mazes/0000/title"
+expect_play "60 KB title" $gib 8
 printf '\xe2\x80\x8b\xe2\x80\x8b' >"$game/mazes/0000/title"
 expect_play "invisible title" $gib 8
 printf '\0' >"$game/mazes/0000/title"
 expect_play "NUL title" $gib 8
+
+# Every small file 4 GiB long (sparse): refused at once by its size, as a
+# damaged file of its kind is, within a small ceiling and a few seconds.
+huge() { rm -f "$1" && truncate -s 4G "$1"; }
+bound="is larger than"
+fresh && huge "$game/config.json"
+expect_line "4 GiB settings" $gib 10 \
+    "Error: cannot init system: cannot load config: cannot read config file: 'config.json' $bound 1 MiB, the most read of such a file"
+fresh && huge "$game/_/fonts/fonts.json"
+expect_line "4 GiB font description" $gib 10 \
+    "$play: cannot load fonts: cannot read fonts file: '_/fonts/fonts.json' $bound 1 MiB, the most read of such a file"
+fresh && huge "$game/_/lingua/en/states.json"
+expect_line "4 GiB language table" $gib 10 \
+    "$play: cannot play maze: cannot start HUD master: cannot read '_/lingua/en/states.json': '_/lingua/en/states.json' $bound 4 MiB, the most read of such a file"
+fresh && huge "$game/mazes/0000/title"
+expect_line "4 GiB title" $gib 10 \
+    "$ether: cannot read title from 'mazes/0000/title': 'mazes/0000/title' $bound 64 KiB, the most read of such a file"
+fresh && huge "$game/mazes/0000/music"
+expect_line "4 GiB music name" $gib 10 \
+    "$ether: cannot read music filename from 'mazes/0000/music': 'mazes/0000/music' $bound 64 KiB, the most read of such a file"
+# A par or a move counter too large is of no use, and play goes on without it.
+fresh && huge "$game/mazes/0000/par"
+expect_play "4 GiB par" $gib 10
+fresh && huge "$game/attempt.json"
+expect_play "4 GiB move counter" $gib 10
 
 # FIFOs in place of files: refused at once, never waited on.
 fresh
@@ -250,7 +275,10 @@ JSON
 . "$src/tests/e2e/display.bash"
 own_display
 for _ in $(seq 50); do DISPLAY="$display" xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-(cd "$game" && { [ "$sanitized" -eq 1 ] || ulimit -v $((2 * gib)); } && DISPLAY="$display" SDL_VIDEODRIVER=x11 \
+# The software renderer starts a thread per processor, each with its own
+# reserve of address space: on a machine of many processors that alone
+# passes the ceiling, which is the game's, so it keeps to two.
+(cd "$game" && { [ "$sanitized" -eq 1 ] || ulimit -v $((2 * gib)); } && DISPLAY="$display" SDL_VIDEODRIVER=x11 LP_NUM_THREADS=2 \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0" exec "$bin") 2>"$work/err" &
 game_pid=$!
 window=""

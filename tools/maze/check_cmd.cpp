@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "check.h"
 #include "cli.h"
@@ -42,7 +43,7 @@ struct Measures {
 Measures measures_of(const MazeRef& ref) {
     Measures m{ref.shown, std::nullopt, std::nullopt};
     const std::string dir = "mazes/" + ref.name;
-    if (const Res<std::string> text = read_text(dir + "/difficulty"); text)
+    if (const Res<std::string> text = read_text(dir + "/difficulty", file_bounds::kPar); text)
         m.score = read_score(*text);
     if (const Res<Par> par = read_par(dir); par)
         m.repeat = longest_repeat(par->line).times;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "against_maze.h"
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "indent.h"
 #include "persist/state.h"
@@ -78,7 +79,8 @@ std::vector<std::string> faults_of(const std::string& text, const State& state,
 int write(const std::string& json_path, const std::string& path, bool force,
           const std::string& game) {
     const std::string quoted = "'" + json_path + "'";
-    Res<std::string> text = pre_err(read_file(json_path), "cannot read from " + quoted);
+    Res<std::string> text =
+        pre_err(read_file(json_path, file_bounds::kStateText), "cannot read from " + quoted);
     if (!text)
         return fail(text.error());
     Res<State> state =

@@ -11,6 +11,7 @@
 
 #include <spng.h>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 
@@ -75,7 +76,7 @@ Image Image::make(std::vector<uint8_t> pixels, int32_t width, int32_t height) {
 
 Res<Image> Image::load(std::string_view data, const std::string& path) {
     const std::string name = in_folder(data, "_/" + path);
-    const std::string bytes = TRY(::read_file(name));
+    const std::string bytes = TRY(::read_file(name, file_bounds::kPicture));
     if (!has_png_extension(name))
         return err("unsupported image format");
     return decode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));

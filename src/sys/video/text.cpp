@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/utf8.h"
@@ -56,12 +57,12 @@ Res<Font> load_font(const FontContextHandle& context, std::string_view data,
     const uint16_t points = static_cast<uint16_t>(size);
     // The engine would open a FIFO by name and wait on it: it reads the file
     // through a stream that was opened without blocking and checked.
-    Res<FilePtr> opened = open_regular(path);
+    Res<FilePtr> opened = open_within(path, file_bounds::kFont);
     if (!opened) {
         // The engine's own words for a file it cannot open; a file that is
-        // there but is no regular file gets the reason as well.
+        // there but is no regular file, or too large, gets the reason as well.
         std::string text = "Couldn't open " + path;
-        if (opened.error() == kNotRegular)
+        if (opened.error() == kNotRegular || opened.error() == too_large(path, file_bounds::kFont))
             text += ": " + opened.error();
         return err(std::move(text));
     }
