@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "app/folder_lock.h"
 #include "app/launch.h"
+#include "base/digest.h"
 #include "persist/attempt.h"
 #include "persist/game_save.h"
 #include "persist/state.h"
@@ -18,44 +20,81 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(Attempt, RoundTripsAndRefusesWhatIsNotOne) {
+TEST(Attempt, EachCounterNamesItsSaveAndTheTwoBeforeStay) {
     TempFolder dir{"attempt"};
     const std::string path = attempt_path(dir.path().string());
     EXPECT_EQ(path, (dir.path() / "attempt.json").string());
-    ASSERT_TRUE(write_attempt(path, {7, 1234567890123ull}));
-    const Res<Attempt> read = read_attempt(path);
-    ASSERT_TRUE(read) << read.error();
-    EXPECT_EQ(*read, (Attempt{7, 1234567890123ull}));
+    ASSERT_TRUE(write_attempt(path, {7, 1234567890123ull}, "a-1"));
+    EXPECT_EQ(read_attempt(path, "a-1"), (Attempt{7, 1234567890123ull}));
+    EXPECT_FALSE(read_attempt(path, "b-1")) << "the counter of another save";
+    for (const char* next : {"b-1", "c-1", "d-1"})
+        ASSERT_TRUE(write_attempt(path, {7, static_cast<uint64_t>(next[0])}, next));
+    // The same save written again replaces its counter.
+    ASSERT_TRUE(write_attempt(path, {7, 99}, "c-1"));
+    const Res<std::vector<Counted>> counts = read_counts(path);
+    ASSERT_TRUE(counts) << counts.error();
+    EXPECT_EQ(*counts,
+              (std::vector<Counted>{{{7, 99}, "c-1"}, {{7, 'd'}, "d-1"}, {{7, 'b'}, "b-1"}}));
 
-    dir.write("attempt.json", R"({"maze":7})");
-    EXPECT_FALSE(read_attempt(path));
-    EXPECT_FALSE(read_attempt((dir.path() / "none.json").string()));
+    for (const char* text : {R"({"maze":7,"moves":3})", R"({"maze":7,"state":"a-1"})",
+                             R"({"maze":7,"moves":3,"state":"a-1","earlier":[{"maze":7}]})"}) {
+        dir.write("attempt.json", text);
+        EXPECT_FALSE(read_attempt(path, "a-1")) << text;
+    }
+    EXPECT_FALSE(read_attempt((dir.path() / "none.json").string(), "a-1"));
 }
 
-// The game's one writer of a save: the counter and the undo history go only
-// after the state, and what cannot be written of them does not fail the save.
-TEST(WriteGame, WhatGoesBesideFollowsTheStateOrNothing) {
+// The game's one writer of a save. Wherever a kill (or a failing disk) stops
+// it, the autosave on the disk has its own counter: the counter goes first,
+// keeping those before, and the undo history only after the state.
+TEST(WriteGame, TheAutosaveOnTheDiskHasItsCounterWhereverTheSaveStops) {
     TempFolder dir{"game-save"};
     const std::string autosave = (dir / "autosave.jzn").string();
     const std::string attempt = attempt_path(dir.str());
     const std::string undo = undo_path(dir.str());
-    const StateWriter refuse = [](const State&, const std::string&) -> Res<void> {
+    const StateWriter refuse = [](const std::string&, std::string_view) -> Res<void> {
         return err("disk full");
     };
+    // A kill between the counter and the autosave: the counter is written and
+    // the state not, as with a refusing writer.
     State state;
     state.i_mazeslot = 3;
     const UndoFile history{3, 0, 0, {}, {{0.0, 0.0, {}, {}}}, {}};
-    const Beside beside{Attempt{3, 9}, attempt, history, undo};
-    const Res<void> refused = write_game(State{}, autosave, beside, refuse);
+    const Res<void> refused =
+        write_game(state, autosave, {Attempt{3, 9}, attempt, history, undo}, refuse);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "disk full");
-    EXPECT_FALSE(fs::exists(attempt)) << "no counter without its state";
+    EXPECT_FALSE(fs::exists(autosave));
     EXPECT_FALSE(fs::exists(undo)) << "no history without its state";
 
-    ASSERT_TRUE(write_game(state, autosave, beside));
-    EXPECT_EQ(State::load(autosave)->i_mazeslot, 3);
-    EXPECT_EQ(read_attempt(attempt), (Attempt{3, 9}));
+    // Saves of 9, 10 and 11 moves, the last one stopped before its autosave.
+    ASSERT_TRUE(write_game(state, autosave, {Attempt{3, 9}, attempt, history, undo}));
     EXPECT_EQ(read_undo_for(undo, state), history);
+    struct Step {
+        uint64_t moves;
+        bool written;
+        uint64_t counted; // the counter that goes with the autosave then on the disk
+    };
+    const Step steps[] = {{10, true, 10}, {11, false, 10}, {12, false, 10}, {13, true, 13}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.moves);
+        state.playtime = static_cast<i128>(step.moves); // a new position each time
+        // A kill just after the autosave's rename: its counter is on the disk already.
+        std::optional<Attempt> counted_first;
+        const StateWriter writer = [&](const std::string& path,
+                                       std::string_view bytes) -> Res<void> {
+            if (const Res<Attempt> counted = read_attempt(attempt, digest(bytes)))
+                counted_first = *counted;
+            return step.written ? write_state_file(path, bytes) : refuse(path, bytes);
+        };
+        const Res<void> saved =
+            write_game(state, autosave, {Attempt{3, step.moves}, attempt, {}, undo}, writer);
+        EXPECT_EQ(saved.has_value(), step.written);
+        EXPECT_EQ(counted_first, (Attempt{3, step.moves}));
+        const Res<Loaded> on_disk = read_game(autosave);
+        ASSERT_TRUE(on_disk) << on_disk.error();
+        EXPECT_EQ(read_attempt(attempt, on_disk->digest), (Attempt{3, step.counted}));
+    }
 
     // Files beside that cannot be written (folders in their place) leave
     // the save a success.

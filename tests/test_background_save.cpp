@@ -11,11 +11,11 @@ namespace {
 
 TEST(BackgroundSave, EachWriteHasOneOutcomeAndExceptionsBecomeErrors) {
     int writes = 0;
-    BackgroundSave saver([&](const State& state, const std::string& path) -> Res<void> {
+    BackgroundSave saver([&](const std::string& path, std::string_view bytes) -> Res<void> {
         ++writes;
         if (path == "throws")
             throw std::bad_alloc();
-        if (state.i_mazeslot != 7)
+        if (State::decode(bytes, path)->i_mazeslot != 7)
             return err("wrong state in " + path);
         return {};
     });

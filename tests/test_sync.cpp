@@ -218,13 +218,13 @@ struct HeldWriter {
     std::atomic<bool> ended{false};
 
     BackgroundSave::Writer writer() {
-        return [this](const State& state, const std::string& path) -> Res<void> {
+        return [this](const std::string& path, std::string_view bytes) -> Res<void> {
             ++calls;
             ended = false;
             const int now = ++running;
             most_at_once = std::max(most_at_once.load(), now);
             const bool let_go = gate.try_acquire_for(std::chrono::seconds(10));
-            Res<void> wrote = let_go ? State::save(state, path) : err("held for too long");
+            Res<void> wrote = let_go ? write_state_file(path, bytes) : err("held for too long");
             --running;
             ended = true;
             return wrote;

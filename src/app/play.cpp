@@ -16,6 +16,7 @@
 #include "persist/attempt.h"
 #include "persist/background_writer.h"
 #include "persist/game_save.h"
+#include "persist/last_good.h"
 #include "persist/progress.h"
 #include "persist/state.h"
 #include "sys/display_loss.h"
@@ -233,14 +234,22 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     const Cosmos cosmos = Cosmos::new_load(system.folders().data);
     const std::string& player = system.folders().player;
     // A write cut short by a kill leaves its temporary file; it is of no use.
-    for (const std::string& file :
-         {autosave_path(player), progress_path(player), attempt_path(player), undo_path(player),
-          in_folder(player, "config.json"), in_folder(player, "options.json")})
-        remove_stale_temporaries(file);
     const std::string autosave = autosave_path(player);
-    State state = file_exists(autosave)
-                      ? TRY_CTX(State::load(autosave), "cannot load state from autosave")
-                      : State::initial();
+    for (const std::string& file :
+         {autosave, last_good_path(autosave), progress_path(player), attempt_path(player),
+          undo_path(player), in_folder(player, "config.json"), in_folder(player, "options.json")})
+        remove_stale_temporaries(file);
+    // A damaged autosave still ends the start with its error, but never
+    // another: it is kept aside, the save before it takes its place, and the
+    // line says what the next start does.
+    Loaded loaded{State::initial(), ""};
+    if (file_exists(autosave)) {
+        Res<Loaded> read = pre_err(read_game(autosave), "cannot load state from autosave");
+        if (!read)
+            return err(read.error() + recover_autosave(autosave));
+        loaded = std::move(*read);
+    }
+    State& state = loaded.state;
     if (start_maze) {
         state.i_mazeslot = *start_maze;
         state.need_reset_player = true;
@@ -257,7 +266,7 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     // The saved attempt goes on: its move counter is the one saved with it,
     // not the progress file's, which may have counted moves a crash lost.
     if (!state.need_reset_player)
-        if (const Res<Attempt> saved = read_attempt(attempt_path(player));
+        if (const Res<Attempt> saved = read_attempt(attempt_path(player), loaded.digest);
             saved && saved->maze == state.i_mazeslot)
             progress.set_moves(saved->maze, saved->moves);
     // So do its undos, when the history kept beside the autosave goes with

@@ -28,25 +28,31 @@ bool move_without_replacing(const std::string& from, const std::string& to) {
 
 } // namespace
 
-bool keep_aside(const std::string& path, const std::string& what, const std::string& why) {
-    std::string aside;
+Res<std::string> move_aside(const std::string& path) {
     int cause = 0;
     for (int n = 1; n <= kMaxAside; ++n) {
-        aside = path + ".bad";
+        std::string aside = path + ".bad";
         if (n > 1)
             aside.append(".").append(std::to_string(n));
-        if (move_without_replacing(path, aside)) {
-            std::fprintf(stderr, "Warning: cannot load %s from '%s': %s; kept aside as '%s'\n",
-                         what.c_str(), path.c_str(), why.c_str(), aside.c_str());
-            return true;
-        }
+        if (move_without_replacing(path, aside))
+            return aside;
         cause = errno;
         if (cause != EEXIST)
             break;
     }
+    return err(os_error(cause));
+}
+
+bool keep_aside(const std::string& path, const std::string& what, const std::string& why) {
+    const Res<std::string> aside = move_aside(path);
+    if (aside) {
+        std::fprintf(stderr, "Warning: cannot load %s from '%s': %s; kept aside as '%s'\n",
+                     what.c_str(), path.c_str(), why.c_str(), aside->c_str());
+        return true;
+    }
     std::fprintf(stderr,
                  "Warning: cannot load %s from '%s': %s; cannot keep it aside: %s; "
                  "%s is not saved in this run\n",
-                 what.c_str(), path.c_str(), why.c_str(), os_error(cause).c_str(), what.c_str());
+                 what.c_str(), path.c_str(), why.c_str(), aside.error().c_str(), what.c_str());
     return false;
 }

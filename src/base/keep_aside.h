@@ -4,9 +4,15 @@
 
 #include <string>
 
+#include "base/error.h"
+
 // Renames the damaged file at `path` to "<path>.bad" (later ones ".bad.2",
 // ".bad.3" and so on, never over an earlier one) and says so in one
 // "Warning:" line on standard error, naming `what` the file holds and `why`
 // it could not be loaded. False when it could not be moved, so it must not
 // be written over in this run.
 bool keep_aside(const std::string& path, const std::string& what, const std::string& why);
+
+// Renames the file at `path` aside as `keep_aside` does, saying nothing: the
+// name it now has, or the operating system's text for why it could not move.
+[[nodiscard]] Res<std::string> move_aside(const std::string& path);

@@ -14,7 +14,7 @@
 class MSync final : public Master {
   public:
     // `writer` writes the periodic autosave; tests hold it to see the frames go on.
-    explicit MSync(BackgroundSave::Writer writer = State::save) : m_saver(std::move(writer)) {}
+    explicit MSync(BackgroundSave::Writer writer = write_state_file) : m_saver(std::move(writer)) {}
 
     std::string_view id() const override { return "Sync"; }
     // Starts the play-time clock and resumes the sound.

@@ -18,7 +18,7 @@ class BackgroundSave {
     // How a state is written; tests pass their own to hold a write in flight.
     using Writer = StateWriter;
 
-    explicit BackgroundSave(Writer writer = State::save) : m_writer(std::move(writer)) {}
+    explicit BackgroundSave(Writer writer = write_state_file) : m_writer(std::move(writer)) {}
 
     // True from `start` until the outcome is collected by `collect` or `wait`.
     bool busy() const { return m_worker.busy(); }

@@ -15,9 +15,13 @@ State State::initial() {
 }
 
 Res<State> State::load(const std::string& path) {
+    const std::string compressed =
+        TRY_CTX(read_file(path, file_bounds::kAutosave), "cannot read from '" + path + "'");
+    return decode(compressed, path);
+}
+
+Res<State> State::decode(std::string_view compressed, const std::string& path) {
     const std::string quoted = "'" + path + "'";
-    std::string compressed =
-        TRY_CTX(read_file(path, file_bounds::kAutosave), "cannot read from " + quoted);
     std::expected<std::string, int> json = inflate_raw(compressed);
     if (!json) {
         std::string text = "cannot inflate " + quoted + ": error " + std::to_string(json.error());
@@ -29,7 +33,7 @@ Res<State> State::load(const std::string& path) {
                    "cannot deserialize (inflated) " + quoted + " to state");
 }
 
-Res<void> State::save(const State& state, const std::string& path) {
+Res<std::string> State::encode(const State& state) {
     std::string json = TRY_CTX(state_to_json(state), "cannot serialize state");
     // The load refuses a text that inflates past the bound: such a save
     // could never be read back, so the file the player has is kept instead.
@@ -38,5 +42,13 @@ Res<void> State::save(const State& state, const std::string& path) {
                            " bytes exceeds the " + std::to_string(kMaxInflated) +
                            " bytes a save may hold"),
                        "cannot serialize state");
-    return pre_err(replace_file(path, deflate_raw(json)), "cannot write to '" + path + "'");
+    return deflate_raw(json);
+}
+
+Res<void> State::save(const State& state, const std::string& path) {
+    return write_state_file(path, TRY(encode(state)));
+}
+
+Res<void> write_state_file(const std::string& path, std::string_view compressed) {
+    return pre_err(replace_file(path, compressed), "cannot write to '" + path + "'");
 }

@@ -41,5 +41,13 @@ struct State {
     // Writes the state file, replacing it atomically.
     [[nodiscard]] static Res<void> save(const State& state, const std::string& path);
 
+    // The two halves of each: the file's bytes made from a state, and a
+    // state read from the bytes of the file at `path` (named in the errors).
+    [[nodiscard]] static Res<std::string> encode(const State& state);
+    [[nodiscard]] static Res<State> decode(std::string_view compressed, const std::string& path);
+
     bool operator==(const State&) const = default;
 };
+
+// Replaces the state file at `path` with `compressed`, as `State::save` does.
+[[nodiscard]] Res<void> write_state_file(const std::string& path, std::string_view compressed);

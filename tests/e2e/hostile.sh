@@ -150,8 +150,9 @@ ether="$play: cannot init ether from state: cannot load maze 0"
 
 # The bomb: 1.5 MB that inflate to 1.5 GiB. It stops at the 1 GiB bound; with
 # less room than that, running out of memory ends in the error line too.
-fresh
-python3 -c 'import sys, zlib
+bomb() {
+    fresh
+    python3 -c 'import sys, zlib
 c = zlib.compressobj(9, zlib.DEFLATED, -15)
 out = sys.stdout.buffer
 out.write(c.compress(b"{\"i_mazeslot\":0"))
@@ -159,8 +160,14 @@ block = b" " * (64 << 20)
 for _ in range(24):
     out.write(c.compress(block))
 out.write(c.compress(b"}") + c.flush())' >"$game/autosave.jzn"
+}
+# A damaged autosave is kept aside: with no save before it, the next start
+# begins afresh.
+afresh="it is kept as 'autosave.jzn.bad', and the next start begins at the first maze, with the progress kept"
+bomb
 expect_line "decompression bomb" $((2 * gib)) 60 \
-    "$play: cannot load state from autosave: cannot inflate 'autosave.jzn': error -5: inflated text exceeds 1073741824 bytes"
+    "$play: cannot load state from autosave: cannot inflate 'autosave.jzn': error -5: inflated text exceeds 1073741824 bytes; $afresh"
+bomb
 expect_error "decompression bomb, out of memory" $((gib / 2)) 60
 
 # 100 MB of line breaks as the objects map: refused at row 4097.
@@ -222,6 +229,9 @@ expect_line "4 GiB title" $gib 10 \
 fresh && huge "$game/mazes/0000/music"
 expect_line "4 GiB music name" $gib 10 \
     "$ether: cannot read music filename from 'mazes/0000/music': 'mazes/0000/music' $bound 64 KiB, the most read of such a file"
+fresh && huge "$game/autosave.jzn"
+expect_line "4 GiB autosave" $gib 10 \
+    "$play: cannot load state from autosave: cannot read from 'autosave.jzn': 'autosave.jzn' $bound 1025 MiB, the most read of such a file; $afresh"
 # A par or a move counter too large is of no use, and play goes on without it.
 fresh && huge "$game/mazes/0000/par"
 expect_play "4 GiB par" $gib 10
@@ -249,6 +259,25 @@ fresh
 rm "$game/_/fonts/fonts.json" && mkfifo "$game/_/fonts/fonts.json"
 expect_line "FIFO font description" $gib 10 \
     "$play: cannot load fonts: cannot read fonts file: not a regular file"
+
+# A damaged autosave's two starts: the first ends in the error line, keeps
+# the damaged file aside and puts the save before it in its place; the
+# second plays on from that save.
+fresh
+deflate "$game/autosave.jzn" <<'JSON'
+{"i_mazeslot":0,"player_distrib":[],"free_prob":0.0,"dead_prob":0.0,"maze_start_instant":0,
+ "need_reset_player":true,"show_player_distrib":false,"lb_opacity":true,"lb_opacity_scale":16,
+ "player_sprite":0,"playtime":123456789000}
+JSON
+expect_play "a save before the damage" $gib 10
+: >"$game/autosave.jzn"
+expect_line "damaged autosave" $gib 10 \
+    "$play: cannot load state from autosave: cannot inflate 'autosave.jzn': error -4; it is kept as 'autosave.jzn.bad', and the next start resumes from the save before it"
+resumed="$(field playtime 2>&1)"
+bad=0
+[ -f "$game/autosave.jzn.bad" ] && [ ! -s "$game/autosave.jzn.bad" ] && [ "$resumed" == "123456789000" ] || bad=1
+report "damaged autosave kept aside" "$bad" "want: the empty file kept, the save before it in its place; got playtime $resumed"
+expect_play "damaged autosave, the next start" $gib 10
 
 # Control characters in an error line are shown escaped.
 fresh

@@ -1,0 +1,9 @@
+// A short name for the bytes of a file, to tell whether a file beside it
+// was written for these very bytes: their CRC-32 and their length.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// "1c291ca3-5120": the CRC-32 in eight hexadecimal digits, then the length.
+std::string digest(std::string_view bytes);
