@@ -4,7 +4,8 @@
 # ceiling on its address space (ulimit -v), and never hangs. Large inputs are
 # generated here, not kept in the repository.
 # Usage: hostile.sh <velthorn binary> <source dir> [--measure]
-# With --measure, each fixture's peak resident memory is printed as well
+# With --measure, each fixture's peak resident memory and, for a game that
+# ended by itself, its time from start to end are printed as well
 # (bench/hostile_memory.sh).
 set -u
 bin="$(realpath "$1")"
@@ -63,7 +64,7 @@ catches_term() { # pid
 run() { # ceiling_kib seconds [ask]
     local ceiling="$1" seconds="$2" ask="${3:-}"
     local timer=()
-    [ -n "$measure" ] && timer=(/usr/bin/time -f '%M' -o "$work/peak")
+    [ -n "$measure" ] && timer=(/usr/bin/time -f '%e %M' -o "$work/peak")
     (cd "$game" && { [ "$sanitized" -eq 1 ] || ulimit -v "$ceiling"; } && exec "${timer[@]}" "$bin") \
         >"$work/out" 2>"$work/err" &
     local pid=$!
@@ -78,6 +79,7 @@ run() { # ceiling_kib seconds [ask]
         sleep 0.05
     done
     peak=""
+    took=""
     if kill -0 "$pid" 2>/dev/null; then
         # The game itself, under /usr/bin/time when measuring. It is killed
         # outright: the video library turns TERM into an event it may ignore.
@@ -90,13 +92,13 @@ run() { # ceiling_kib seconds [ask]
     else
         wait "$pid"
         code=$?
-        [ -n "$measure" ] && peak="$(tail -n 1 "$work/peak")"
+        [ -n "$measure" ] && read -r took peak < <(tail -n 1 "$work/peak")
     fi
     err="$(cat "$work/err")"
 }
 report() { # name, ok (0 or 1), detail
     local size=""
-    [ -n "$peak" ] && size=" (peak $((peak / 1024)) MiB)"
+    [ -n "$peak" ] && size=" (peak $((peak / 1024)) MiB${took:+, $took s})"
     if [ "$2" -eq 0 ]; then
         echo "ok   $1$size"
     else
@@ -275,6 +277,7 @@ expect_line "damaged autosave" $gib 10 \
     "$play: cannot load state from autosave: cannot inflate 'autosave.jzn': error -4; it is kept as 'autosave.jzn.bad', and the next start resumes from the save before it"
 resumed="$(field playtime 2>&1)"
 bad=0
+peak=""
 [ -f "$game/autosave.jzn.bad" ] && [ ! -s "$game/autosave.jzn.bad" ] && [ "$resumed" == "123456789000" ] || bad=1
 report "damaged autosave kept aside" "$bad" "want: the empty file kept, the save before it in its place; got playtime $resumed"
 expect_play "damaged autosave, the next start" $gib 10
