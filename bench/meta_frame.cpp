@@ -34,6 +34,7 @@
 #include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 namespace fs = std::filesystem;
 
@@ -111,7 +112,7 @@ class Setup {
     Setup(const Setup&) = delete;
     Setup& operator=(const Setup&) = delete;
 
-    Context ctx() { return Context{*system, *fontset, lingua, cosmos, state, ether}; }
+    Context ctx() { return Context{*system, *fontset, lingua, cosmos, state, ether, bare.session}; }
     const sys::video::Font& meta_font() const { return fontset->get(FontSlot::Meta); }
 
     // A record as the master's start builds it, on the real framebuffer.
@@ -128,6 +129,7 @@ class Setup {
     Cosmos cosmos;
     State state;
     Ether ether;
+    BareSession bare;
 
   private:
     [[noreturn]] static void fail(const std::string& text) {
@@ -168,7 +170,8 @@ void BM_MetaMenuGrid(benchmark::State& bench) {
         bench.SkipWithError(rec.error().c_str());
         return;
     }
-    const meta::ScreenIo io{setup.lingua, setup.state, setup.ether, setup.system->input()};
+    const meta::ScreenIo io{setup.lingua, setup.state, setup.ether, setup.system->input(),
+                            setup.bare.session};
     for (auto _ : bench) {
         rec->terminal.clear();
         meta::show_screen(*rec, io);
@@ -190,7 +193,8 @@ void BM_MetaMenuGridUncached(benchmark::State& bench) {
         bench.SkipWithError(rec.error().c_str());
         return;
     }
-    const meta::ScreenIo io{setup.lingua, setup.state, setup.ether, setup.system->input()};
+    const meta::ScreenIo io{setup.lingua, setup.state, setup.ether, setup.system->input(),
+                            setup.bare.session};
     for (auto _ : bench) {
         Res<meta::Terminal> fresh = meta::Terminal::build(*setup.system, setup.meta_font());
         rec->terminal = std::move(*fresh);

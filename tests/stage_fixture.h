@@ -28,6 +28,7 @@
 #include "persist/state.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 namespace stage {
 
@@ -89,7 +90,12 @@ class Bench {
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;
 
-    Context ctx() { return Context{*m_system, *m_fontset, lingua, cosmos, state, ether}; }
+    // The stages as the game draws them without the player's game around
+    // them (a bare session), or around `session`.
+    Context ctx() { return ctx(bare.session); }
+    Context ctx(Session& session) {
+        return Context{*m_system, *m_fontset, lingua, cosmos, state, ether, session};
+    }
     sys::System& system() { return *m_system; }
     sys::video::Framebuffer& fb() { return m_system->video().framebuffer(); }
     // The temporary folder, the facade's data and player folder.
@@ -113,6 +119,7 @@ class Bench {
     Cosmos cosmos;
     State state;
     Ether ether;
+    BareSession bare;
 
   private:
     Bench() = default;

@@ -159,7 +159,7 @@ class ChooserTest : public TempDirTest {
         rec.terminal.clear();
         meta::chooser_screen(rec, io());
     }
-    meta::ScreenIo io() { return {lingua, state, ether, system->input(), progress, session}; }
+    meta::ScreenIo io() { return {lingua, state, ether, system->input(), *session}; }
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
         out.reserve(static_cast<size_t>(rec.terminal.rows));
@@ -173,8 +173,9 @@ class ChooserTest : public TempDirTest {
     State state;
     Ether ether;
     MetaRecord rec;
-    const Progress* progress = nullptr;
-    Session* session = nullptr;
+    // The session the chooser sees: bare unless a test sets its own.
+    BareSession bare;
+    Session* session = &bare.session;
 };
 
 } // namespace
@@ -222,13 +223,14 @@ TEST_F(ChooserTest, PlayedMazesShowTheirBestAtTheEndOfTheRow) {
     rec.maze_titles = std::move(*titles);
     ASSERT_TRUE(
         lingua.load_text("meta.json", R"({"meta mazes in": "in", "meta mazes yours": "yours"})"));
-    const Progress played("progress.json", {
-                                               {41, {0.375, 12, 14}},
-                                               {42, {0.0, 0, 3}},
-                                               {43, {0.5, 2, 2}}, // its maze is gone
-                                               {44, {1.0, 7, 0}},
-                                           });
-    progress = &played;
+    Progress played("progress.json", {
+                                         {41, {0.375, 12, 14}},
+                                         {42, {0.0, 0, 3}},
+                                         {43, {0.5, 2, 2}}, // its maze is gone
+                                         {44, {1.0, 7, 0}},
+                                     });
+    Session play(played, nullptr);
+    session = &play;
     rec.maze_cursor = 42;
     state.i_mazeslot = 41;
 
@@ -263,8 +265,9 @@ TEST_F(ChooserTest, OnAWideGridTheBestStaysBesideTheTitle) {
     rec.maze_titles = std::move(*titles);
     ASSERT_TRUE(
         lingua.load_text("meta.json", R"({"meta mazes in": "in", "meta mazes yours": "yours"})"));
-    const Progress played("progress.json", {{41, {0.375, 12, 14}}});
-    progress = &played;
+    Progress played("progress.json", {{41, {0.375, 12, 14}}});
+    Session play(played, nullptr);
+    session = &play;
     rec.maze_cursor = 41;
     for (const auto& [cols, end] : {std::pair{80, 78}, {102, 100}, {320, 100}}) {
         SCOPED_TRACE(cols);
@@ -296,7 +299,6 @@ TEST_F(ChooserTest, ParsStandBesideTheBestWithTheirMarks) {
                                          {44, {0.99995, 9, 9, true, 9}},
                                          {45, {1.0, 2, 2, true, {}}},
                                      });
-    progress = &played;
     const std::vector<Move> four(4, Move::Up);
     const ParTable pars{{41, Par{30, 1.0, four}},
                         {42, Par{30, 0.99995, four}},

@@ -60,11 +60,7 @@ class Effects : public ::testing::Test {
         ASSERT_TRUE(m_effects->start(c));
     }
 
-    Context ctx() {
-        Context c = m_bench->ctx();
-        c.session = m_session.get();
-        return c;
-    }
+    Context ctx() { return m_session ? m_bench->ctx(*m_session) : m_bench->ctx(); }
 
     // One frame of the two stages; what the movement cued is added to `heard`
     // and counted per cue in `raised`.

@@ -40,8 +40,8 @@ TEST(HelpPage, EveryLineFitsOnTheShippedGridInEveryLanguage) {
         meta::MetaRecord rec;
         rec.terminal = std::move(*term);
         rec.screen = meta::Screen::Help;
-        meta::page_screen(rec,
-                          {lingua, (*bench)->state, (*bench)->ether, (*bench)->system().input()});
+        meta::page_screen(rec, {lingua, (*bench)->state, (*bench)->ether,
+                                (*bench)->system().input(), (*bench)->bare.session});
 
         // Line n stands in row n + 1; the last one must be within the grid.
         int32_t lines = 0;

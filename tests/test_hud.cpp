@@ -189,7 +189,8 @@ TEST_F(HudTest, DrivenOutOfOrderNamesItself) {
     EXPECT_EQ(ran.error(), "HUD master not set, cannot run");
     ASSERT_TRUE(hud.start(ctx));
     Lingua fresh("en", bench->data());
-    Context fresh_ctx{bench->system(), ctx.fontset, fresh, ctx.cosmos, ctx.state, ctx.ether};
+    Context fresh_ctx{bench->system(), ctx.fontset, fresh,      ctx.cosmos,
+                      ctx.state,       ctx.ether,   ctx.session};
     auto again = hud.start(fresh_ctx);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error(), "HUD master already set");
@@ -346,8 +347,8 @@ TEST_F(HudTest, CellNumbersStandAQuarterCellTowardEachFacing) {
         bench->ether.layout.origin_y = layout.origin_y;
         MHUD hud;
         Lingua lingua("en", bench->data());
-        Context ctx{bench->system(), bench->ctx().fontset, lingua,
-                    bench->cosmos,   bench->state,         bench->ether};
+        Context ctx{bench->system(), bench->ctx().fontset, lingua, bench->cosmos, bench->state,
+                    bench->ether,    bench->bare.session};
         ASSERT_TRUE(hud.start(ctx));
 
         Canvas canvas(1280, 720);
@@ -432,8 +433,8 @@ TEST_F(HudTest, CellNumbersNeverReadOutsideTheDistribution) {
         bench->state.show_player_distrib = true;
         MHUD hud;
         Lingua lingua("en", bench->data());
-        Context ctx{bench->system(), bench->ctx().fontset, lingua,
-                    bench->cosmos,   bench->state,         bench->ether};
+        Context ctx{bench->system(), bench->ctx().fontset, lingua, bench->cosmos, bench->state,
+                    bench->ether,    bench->bare.session};
         ASSERT_TRUE(hud.start(ctx));
         hud_test::whiten(bench->fb());
         ASSERT_TRUE(hud.run(ctx));
@@ -484,8 +485,7 @@ TEST(HudLayout, TextsNeverMeetAndKeepTheirMargin) {
         progress.set_moves(0, 12345);
         Session session(progress, nullptr);
         MHUD hud;
-        Context ctx = bench.ctx();
-        ctx.session = &session;
+        Context ctx = bench.ctx(session);
         ASSERT_TRUE(hud.start(ctx));
         const int32_t margin = std::max(8, height / 100);
         const auto within = [&](const TextBox& box) {

@@ -68,11 +68,11 @@ class HudSession : public ::testing::Test {
         ASSERT_TRUE(m_hud.start(ctx));
     }
 
-    // One frame of the display over a white frame; the pixels it left.
+    // One frame of the display over a white frame, around `session` (bare
+    // when null); the pixels it left.
     std::vector<uint8_t> frame(Session* session) {
         std::fill(m_bench->fb().pixels.begin(), m_bench->fb().pixels.end(), uint8_t{0xFF});
-        Context ctx = m_bench->ctx();
-        ctx.session = session;
+        Context ctx = session != nullptr ? m_bench->ctx(*session) : m_bench->ctx();
         EXPECT_TRUE(m_hud.run(ctx));
         return m_bench->fb().pixels;
     }

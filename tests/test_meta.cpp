@@ -132,8 +132,7 @@ class MetaScreens : public MetaTest {
         for (Key key : keys)
             system->input().press(key);
         rec.terminal.clear();
-        meta::show_screen(rec, {*lingua, state, ether, system->input(),
-                                session ? &session->progress : nullptr, session});
+        meta::show_screen(rec, {*lingua, state, ether, system->input(), *session});
     }
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
@@ -143,8 +142,9 @@ class MetaScreens : public MetaTest {
         return out;
     }
     std::string row(int32_t y) const { return rec.terminal.row_text(y); }
-    // The session around play, for the screens that use one.
-    Session* session = nullptr;
+    // The session around play: bare unless a test sets its own.
+    BareSession bare_session;
+    Session* session = &bare_session.session;
 
     std::optional<Lingua> lingua;
     State state;
@@ -590,8 +590,7 @@ TEST_F(MetaScreens, TheEndingPageSumsUpTheCampaign) {
     // With the clock: the mazes roll in one by one from the page's opening.
     const auto mazes_shown = [&] {
         rec.terminal.clear();
-        meta::show_screen(rec,
-                          {*lingua, state, ether, system->input(), &progress, &play, &*system});
+        meta::show_screen(rec, {*lingua, state, ether, system->input(), play, &*system});
         size_t count = 0;
         for (const std::string& line : rows())
             count += line.find(" 000") != std::string::npos ? 1 : 0;
@@ -647,7 +646,7 @@ class MetaMaster : public MetaTest {
         MetaTest::TearDown();
     }
 
-    Context ctx() { return Context{*system, *fontset, lingua, cosmos, state, ether}; }
+    Context ctx() { return Context{*system, *fontset, lingua, cosmos, state, ether, bare.session}; }
     Res<void> run(std::initializer_list<Key> keys = {}) {
         for (Key key : keys)
             system->input().press(key);
@@ -661,6 +660,7 @@ class MetaMaster : public MetaTest {
     Cosmos cosmos;
     State state;
     Ether ether;
+    BareSession bare;
     MMeta master;
 };
 
@@ -686,7 +686,7 @@ TEST_F(MetaMaster, StartFailuresPassUnchangedAndLeaveItUnset) {
     write("_/lingua/en/meta.json", kMetaJson);
     fs::remove_all(m_dir / "mazes");
     Lingua fresh("en", m_dir.str());
-    Context c2{*system, *fontset, fresh, cosmos, state, ether};
+    Context c2{*system, *fontset, fresh, cosmos, state, ether, bare.session};
     EXPECT_EQ(master.start(c2).error(), "cannot hashmap maze titles from '" + in_data("mazes") +
                                             "': cannot read mazes dir: No such file or directory");
     EXPECT_FALSE(master.record());
@@ -832,7 +832,7 @@ TEST_F(MetaMaster, TheMenuOpensOnWhatPlayAsked) {
         MMeta fresh;
         Ether world;
         Lingua words{"en", m_dir.str()};
-        Context ctx{*system, *fontset, words, cosmos, state, world, &play};
+        Context ctx{*system, *fontset, words, cosmos, state, world, play};
         const Res<void> started = fresh.start(ctx);
         ASSERT_TRUE(started) << started.error();
         session::ask(play, world, c.asked);

@@ -14,6 +14,7 @@
 #include "master/mastermind.h"
 #include "persist/state.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 namespace {
 
@@ -60,9 +61,11 @@ struct World {
     Cosmos cosmos;
     State state;
     Ether ether;
-    Context ctx{system, *std::launder(reinterpret_cast<const Fontset*>(g_no_fonts)),
-                lingua, cosmos,
-                state,  ether};
+    BareSession bare;
+    Context ctx{system,      *std::launder(reinterpret_cast<const Fontset*>(g_no_fonts)),
+                lingua,      cosmos,
+                state,       ether,
+                bare.session};
 };
 
 struct Pipeline {

@@ -118,11 +118,7 @@ class SessionPlay : public ::testing::Test {
         Context c = ctx();
         ASSERT_TRUE(m_movement->start(c));
     }
-    Context ctx() {
-        Context c = m_bench->ctx();
-        c.session = m_session.get();
-        return c;
-    }
+    Context ctx() { return m_session ? m_bench->ctx(*m_session) : m_bench->ctx(); }
 
     // One frame with `keys` pressed; a step is run through all its phases.
     void play(std::initializer_list<Key> keys) {
@@ -377,7 +373,7 @@ TEST_F(WayOn, EnterOffersItAnyTimeAndTheOfferEndsWithAMoveOrTheMenu) {
     EXPECT_FALSE(m_session->offer.way_on);
     EXPECT_FALSE(ether().reload);
 
-    // Without a session `Enter` does nothing during play.
+    // Around a bare session `Enter` does nothing during play.
     m_session.reset();
     ether().paused = false;
     hud_frame({Key::Enter});
@@ -490,7 +486,7 @@ TEST_F(ParPlay, TheParCountsAsReachedWhenItsFigureReads) {
         judged.pars = &m_pars;
         State reached = state();
         reached.free_prob = c.free;
-        session::move_ended(&judged, reached);
+        session::move_ended(judged, reached);
         EXPECT_EQ(fresh.find(3) != nullptr && fresh.find(3)->par, c.reached) << c.free;
     }
 }

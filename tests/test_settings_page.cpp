@@ -61,9 +61,7 @@ class SettingsPage : public ::testing::Test {
         lingua.emplace(lang, m_dir.str());
         ASSERT_TRUE(lingua->load({"meta"}));
     }
-    meta::ScreenIo io() {
-        return {*lingua, state, ether, system->input(), nullptr, &session, &*system, 4};
-    }
+    meta::ScreenIo io() { return {*lingua, state, ether, system->input(), session, &*system, 4}; }
     void frame(std::initializer_list<Key> keys = {}) {
         for (Key key : keys)
             system->input().press(key);

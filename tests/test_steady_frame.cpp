@@ -87,8 +87,7 @@ TEST(SteadyFrame, PlayAndMenuPassesAllocateNothing) {
     Progress progress((bench.dir() / "progress.json").string(), {});
     const MazeTitles catalogue;
     Session session(progress, &catalogue);
-    Context ctx = bench.ctx();
-    ctx.session = &session;
+    Context ctx = bench.ctx(session);
 
     Mastermind mastermind(std::make_unique<MMeta>());
     mastermind.add_common();

@@ -21,6 +21,7 @@
 #include "sys/options.h"
 #include "sys/system.h"
 #include "world/ether.h"
+#include "world/session.h"
 
 #include "temp_folder.h"
 #include "tool_run.h"
@@ -58,7 +59,8 @@ GameFrame game_frame(int32_t slot, int32_t width, int32_t height) {
     state.i_mazeslot = slot;
     Ether ether = Ether::new_(system.width(), system.height(), kGame, state).value();
     Ether::reset_player(ether, state);
-    Context ctx{system, fontset, lingua, cosmos, state, ether, nullptr};
+    BareSession bare;
+    Context ctx{system, fontset, lingua, cosmos, state, ether, bare.session};
     Mastermind mastermind(std::make_unique<MMeta>());
     mastermind.add_common();
     EXPECT_TRUE(mastermind.start(ctx));

@@ -93,8 +93,7 @@ TEST_F(SyncTest, NoPeriodicSaveWhileTheBestLineIsShown) {
     Session session(progress, nullptr);
     const auto pass = [&](i128 micros) {
         clock().pin(kStart + micros);
-        Context ctx = bench->ctx();
-        ctx.session = &session;
+        Context ctx = bench->ctx(session);
         return master.run(ctx);
     };
     ASSERT_TRUE(start());

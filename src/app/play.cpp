@@ -80,6 +80,8 @@ struct Run {
     // outlives a new window, a language, a par line shown from the chooser
     // and a play test's reload; only a new attempt forgets it.
     History& history;
+    // The session of the episode being played; none between episodes,
+    // when a lost display may still ask for the state to save.
     Session* session = nullptr;
     std::optional<State> outer;
     // The designer's play test, if this run is one.
@@ -197,7 +199,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     // Built afresh for the settings page: it opens again where it was.
     session::ask(session, ether, std::move(opening));
     run.session = &session;
-    Context ctx{system, fontset, lingua, cosmos, state, ether, &session};
+    Context ctx{system, fontset, lingua, cosmos, state, ether, session};
     Res<void> played_out = maze::play(ctx);
     run.session = nullptr;
     if (run.before_faults) {

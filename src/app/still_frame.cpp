@@ -16,6 +16,7 @@
 #include "sys/system.h"
 #include "world/ether.h"
 #include "world/maze_file.h"
+#include "world/session.h"
 
 namespace still {
 
@@ -70,7 +71,9 @@ Res<Picture> render(const Request& request) {
     Ether ether = Ether::from_maze(read_maze_leniently(dir), system.width(), system.height());
     State state;
     Ether::reset_player(ether, state);
-    Context ctx{system, fontset, lingua, cosmos, state, ether, nullptr};
+    // A maze's start as the game draws it, without the player's game around it.
+    BareSession bare;
+    Context ctx{system, fontset, lingua, cosmos, state, ether, bare.session};
     // The drawing stages of a play frame, in the frame's order.
     MRenderMaze maze;
     MRenderPlayer player;

@@ -1,8 +1,8 @@
 // What every master is handed for one episode: references to the facade, the
 // fonts, the episode's language table, the sprite sets, the persisted state
 // and the episode's world model. The context owns none of them. The session
-// (undo history, progress per maze) is optional: without it play is exactly
-// the game without those comforts.
+// (undo history, progress per maze) is always there; a bare one
+// (`BareSession`) leaves play exactly the game without those comforts.
 #pragma once
 
 namespace sys {
@@ -22,5 +22,5 @@ struct Context {
     const Cosmos& cosmos;
     State& state;
     Ether& ether;
-    Session* session = nullptr;
+    Session& session;
 };

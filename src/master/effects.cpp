@@ -34,7 +34,7 @@ Res<void> MEffects::start(Context& ctx) {
     for (size_t at = 0; at < kCueCount; ++at)
         if (static_cast<Cue>(at) != Cue::Ending)
             record.sounds[at] = ctx.system.load_effect(std::string(kFiles[at]));
-    record.solved_seen = ctx.session ? ctx.session->solved.count : 0;
+    record.solved_seen = ctx.session.solved.count;
     m_record = std::move(record);
     return {};
 }
@@ -45,8 +45,8 @@ Res<void> MEffects::run(Context& ctx) {
     if (!m_record)
         return err(not_set_run());
     Cues& cues = ctx.ether.cues;
-    if (ctx.session != nullptr && ctx.session->solved.count != m_record->solved_seen) {
-        m_record->solved_seen = ctx.session->solved.count;
+    if (ctx.session.solved.count != m_record->solved_seen) {
+        m_record->solved_seen = ctx.session.solved.count;
         cues.raise(Cue::Solved);
     }
     if (cues.bits == 0)

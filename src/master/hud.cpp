@@ -215,8 +215,7 @@ Res<void> MHUD::start(Context& ctx) {
     m_record.emplace(bar_height, std::move(title),
                      std::clamp<size_t>(cell_numbers, 1, kMaxTileGeneration));
     // A moment from before this episode is not shown again.
-    if (ctx.session != nullptr)
-        m_record->session.solved_seen = ctx.session->solved.count;
+    m_record->session.solved_seen = ctx.session.solved.count;
     return {};
 }
 

@@ -282,11 +282,9 @@ std::string solved_text(const Lingua& lingua, bool in_par_moves, double free, ui
 
 void draw_solved_glow(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
                       int32_t bar_height, int32_t free_w) {
-    if (ctx.session == nullptr)
-        return;
     const i128 now = ctx.system.now();
-    if (ctx.session->solved.count != texts.solved_seen) {
-        texts.solved_seen = ctx.session->solved.count;
+    if (ctx.session.solved.count != texts.solved_seen) {
+        texts.solved_seen = ctx.session.solved.count;
         texts.solved_at = now;
         texts.glowing = true;
     }
@@ -308,10 +306,8 @@ void draw_solved_glow(Context& ctx, const FrameView& frame, HudSessionTexts& tex
 }
 
 std::string_view strip_note(Context& ctx, HudSessionTexts& texts) {
-    if (ctx.session == nullptr)
-        return {};
-    const Session& session = *ctx.session;
-    if (session.test != nullptr && !session.test->faults.empty())
+    const Session& session = ctx.session;
+    if (session.bare || (session.test != nullptr && !session.test->faults.empty()))
         return {};
     if (session.demo.active)
         return ctx.lingua.get_or_echo("states demo");
@@ -350,12 +346,11 @@ std::string_view strip_note(Context& ctx, HudSessionTexts& texts) {
 void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
                   std::string_view note, int32_t title_right) {
     texts.count_box.shown = texts.note_box.shown = texts.offer_box.shown = false;
-    const bool progress_failing = ctx.session != nullptr && ctx.session->progress.failing();
-    if (ctx.ether.save_failed || progress_failing)
+    const Session& session = ctx.session;
+    if (ctx.ether.save_failed || session.progress.failing())
         draw_save_warning(ctx, frame, texts);
-    if (ctx.session == nullptr)
+    if (session.bare)
         return;
-    const Session& session = *ctx.session;
     if (session.test != nullptr && !session.test->faults.empty()) {
         draw_test_faults(ctx, frame, texts, *session.test);
         return;
@@ -380,20 +375,22 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
 void take_session_keys(Context& ctx, HudSessionTexts& texts) {
     // The offer goes away when the menu opens: the first frame back from it
     // still sees the pause the menu set.
-    if (ctx.session != nullptr && ctx.ether.paused)
-        ctx.session->offer.way_on = false;
-    const bool enter = ctx.session != nullptr && take(ctx.system.input(), Action::WayOn);
-    session::way_on_key(ctx.session, enter, ctx.state, ctx.ether);
+    Session& session = ctx.session;
+    if (session.bare)
+        return;
+    if (ctx.ether.paused)
+        session.offer.way_on = false;
+    const bool enter = take(ctx.system.input(), Action::WayOn);
+    session::way_on_key(session, enter, ctx.state, ctx.ether);
     // After `Enter` left play (another maze, the menu) the state may name a
     // maze this episode does not show: no hint or line for it.
-    if (ctx.session == nullptr || ctx.ether.moving || ctx.session->demo.active ||
-        ctx.ether.reload || ctx.ether.meta)
+    if (ctx.ether.moving || session.demo.active || ctx.ether.reload || ctx.ether.meta)
         return;
-    texts.thinking = session::hint_frame(*ctx.session, ctx.ether, ctx.state, ctx.system.now());
+    texts.thinking = session::hint_frame(session, ctx.ether, ctx.state, ctx.system.now());
     // `H` names the par line's next move, or the way back onto it; `B` shows
     // the line played from the start. Neither changes the state.
     if (take(ctx.system.input(), Action::Hint))
-        session::take_hint(*ctx.session, ctx.ether, ctx.state, ctx.system.now());
+        session::take_hint(session, ctx.ether, ctx.state, ctx.system.now());
     if (take(ctx.system.input(), Action::ShowLine))
-        session::ask_demo(*ctx.session, ctx.state);
+        session::ask_demo(session, ctx.state);
 }

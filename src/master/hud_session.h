@@ -106,7 +106,7 @@ int32_t edge_margin(const sys::video::FrameView& frame);
 std::string_view strip_note(Context& ctx, HudSessionTexts& texts);
 
 // Draws the counter and, when offered, the next maze's line into `frame`
-// (nothing of either without a session), a line while saving fails, and
+// (nothing of either for a bare session), a line while saving fails, and
 // what keeps a play test's maze from loading.
 // `note` takes the title's place (see `strip_note`); `title_right` is the
 // column after the title as drawn, which the counter keeps clear of.

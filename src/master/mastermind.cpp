@@ -110,29 +110,27 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
         if (ctx.ether.quit || ctx.ether.reload) {
             // A demonstration ends with the episode: the state saved next is
             // the player's own.
-            if (ctx.session != nullptr)
-                session::end_demo(*ctx.session, ctx.state, ctx.ether);
+            session::end_demo(ctx.session, ctx.state, ctx.ether);
             return mastermind.finish(ctx);
         }
         TRY_VOID(mastermind.run(ctx));
         // What the pass changed in the progress goes to disk on a worker.
-        if (ctx.session != nullptr)
-            ctx.session->progress.store();
+        ctx.session.progress.store();
         // Escape during play opens the menu for the next pass; while the menu
         // is up the key stays for the meta master to take.
         if (!ctx.ether.meta && key_table::take(ctx.system.input(), key_table::Action::Menu))
             ctx.ether.meta = true;
         // In a play test F5 reads the maze again from disk, and a maze that
         // could not load is read again as soon as one of its files changes.
-        if (!ctx.ether.meta && ctx.session != nullptr && ctx.session->test != nullptr &&
-            play_test_wants_reload(*ctx.session->test,
+        if (!ctx.ether.meta && ctx.session.test != nullptr &&
+            play_test_wants_reload(*ctx.session.test,
                                    key_table::take(ctx.system.input(), key_table::Action::Reload),
                                    ctx.system.now()))
             ctx.ether.reload = true;
         // The menu (opened by Escape, or asked for by play) shows the
         // player's own game, never a demonstration.
-        if (ctx.ether.meta && ctx.session != nullptr)
-            session::end_demo(*ctx.session, ctx.state, ctx.ether);
+        if (ctx.ether.meta)
+            session::end_demo(ctx.session, ctx.state, ctx.ether);
     }
 }
 

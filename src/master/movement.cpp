@@ -93,7 +93,7 @@ void MMovement::idle(Context& ctx) {
         pending = {};
     // A demonstration of the par line plays its own moves; the player's keys
     // do nothing meanwhile.
-    if (ctx.session != nullptr && demo_idle(ctx)) {
+    if (demo_idle(ctx)) {
         pending = {};
         return;
     }
@@ -140,7 +140,7 @@ void MMovement::begin_step(Context& ctx) {
 bool MMovement::demo_idle(Context& ctx) {
     sys::System& system = ctx.system;
     const bool running =
-        session::demo_frame(*ctx.session, ctx.ether, ctx.state, system.now(), [&](Move move) {
+        session::demo_frame(ctx.session, ctx.ether, ctx.state, system.now(), [&](Move move) {
             switch (move) {
             case Move::Left:
                 dynamics::turn_left(ctx.state.player_distrib);

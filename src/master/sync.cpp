@@ -59,18 +59,14 @@ Res<void> MSync::run(Context& ctx) {
     // A demonstration of the par line is not the player's game: the save
     // waits until it is over (for another maze's line, until its episode
     // ends, since the player's state comes back only then).
-    const bool demo = ctx.session != nullptr && session::demonstrating(*ctx.session);
+    const bool demo = session::demonstrating(ctx.session);
     if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy() &&
         !demo) {
         const std::string& player = ctx.system.folders().player;
-        Beside beside{.attempt = {},
+        Beside beside{.attempt = attempt_of(ctx.state, ctx.session.progress),
                       .attempt_file = attempt_path(player),
-                      .undo = {},
+                      .undo = ctx.session.history.saved(ctx.state),
                       .undo_file = undo_path(player)};
-        if (ctx.session != nullptr) {
-            beside.attempt = attempt_of(ctx.state, ctx.session->progress);
-            beside.undo = ctx.session->history.saved(ctx.state);
-        }
         m_saver.start(ctx.state, autosave_path(player), std::move(beside));
         record.last_saved_play = ctx.state.playtime;
     }

@@ -69,6 +69,9 @@ class Progress {
     // Reads the file at `path`; never fails (see above). A file that cannot
     // be kept aside is never written over: its progress is not saved this run.
     static Progress open(std::string path);
+    // An empty table kept in memory only, never written: for a frame drawn
+    // without the player's game.
+    static Progress in_memory() { return Progress({}, {}, false); }
 
     const ProgressTable& table() const { return m_table; }
     const MazeProgress* find(int32_t maze) const;

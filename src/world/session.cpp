@@ -65,93 +65,93 @@ bool done(const State& state) {
     return whole > 0.0 && left < kDoneShare * whole;
 }
 
-bool history_keys(Session* session, State& state, bool undo, bool redo) {
-    if (session == nullptr || session->demo.active)
+bool history_keys(Session& session, State& state, bool undo, bool redo) {
+    if (session.bare || session.demo.active)
         return false;
     // Both in one frame: the undo alone.
     bool done_one = false;
-    const bool before = at_par(*session, state);
+    const bool before = at_par(session, state);
     if (undo)
-        done_one = session->history.undo(state);
+        done_one = session.history.undo(state);
     else if (redo)
-        done_one = session->history.redo(state);
+        done_one = session.history.redo(state);
     if (!done_one)
         return false;
-    count_move(*session, state, !undo);
-    session->solved.before = before;
-    session->solved.showing = false;
+    count_move(session, state, !undo);
+    session.solved.before = before;
+    session.solved.showing = false;
     // Like a new move, an undo or redo ends the offer; it comes back if the
     // state it leads to is done.
-    session->offer.way_on = false;
+    session.offer.way_on = false;
     move_ended(session, state);
     return true;
 }
 
-void move_started(Session* session, const State& state) {
-    if (session == nullptr)
+void move_started(Session& session, const State& state) {
+    if (session.bare)
         return;
-    session->history.record(state);
-    session->solved.before = at_par(*session, state);
-    session->solved.showing = false;
-    count_move(*session, state, true);
-    session->offer.way_on = false;
-    session->offer.all_lost = false;
-    drop_hint(*session);
+    session.history.record(state);
+    session.solved.before = at_par(session, state);
+    session.solved.showing = false;
+    count_move(session, state, true);
+    session.offer.way_on = false;
+    session.offer.all_lost = false;
+    drop_hint(session);
 }
 
-void move_ended(Session* session, const State& state) {
-    if (session == nullptr || session->demo.active)
+void move_ended(Session& session, const State& state) {
+    if (session.bare || session.demo.active)
         return;
-    session->history.prepare(state.player_distrib.mass.size());
-    drop_hint(*session);
-    session->progress.reached(state.i_mazeslot, state.free_prob);
-    if (at_par(*session, state)) {
-        session->progress.reached_par(state.i_mazeslot);
-        Session::Solved& solved = session->solved;
+    session.history.prepare(state.player_distrib.mass.size());
+    drop_hint(session);
+    session.progress.reached(state.i_mazeslot, state.free_prob);
+    if (at_par(session, state)) {
+        session.progress.reached_par(state.i_mazeslot);
+        Session::Solved& solved = session.solved;
         if (!solved.before) {
             solved.showing = true;
             solved.in_par_moves =
-                session->progress.moves(state.i_mazeslot) <= par_of(*session, state)->line.size();
+                session.progress.moves(state.i_mazeslot) <= par_of(session, state)->line.size();
             ++solved.count;
         }
         solved.before = true;
     }
-    session->progress.store();
-    session->offer.all_lost = false;
+    session.progress.store();
+    session.offer.all_lost = false;
     if (!done(state))
         return;
     // Nothing set free and nothing left: an undo saves the attempt, so that
     // is offered before the next maze.
     if (state.free_prob == 0.0)
-        session->offer.all_lost = true;
+        session.offer.all_lost = true;
     else
-        offer_way_on(*session, state);
+        offer_way_on(session, state);
 }
 
-void way_on_key(Session* session, bool enter, State& state, Ether& ether) {
-    if (session == nullptr || !enter || session->demo.active)
+void way_on_key(Session& session, bool enter, State& state, Ether& ether) {
+    if (!enter || session.demo.active)
         return;
-    if (!session->offer.way_on) {
-        session->offer.all_lost = false;
-        offer_way_on(*session, state);
+    if (!session.offer.way_on) {
+        session.offer.all_lost = false;
+        offer_way_on(session, state);
         return;
     }
     // A next maze that cannot load is not gone to: its fault stays shown;
     // nor is anything when only this maze stands before the ending.
-    if (!session->offer.fault.empty() || session->offer.finish_this)
+    if (!session.offer.fault.empty() || session.offer.finish_this)
         return;
     // An attempt not done is not left by accident: the menu's dialog asks
     // first, as the chooser does. The ending page opens from a done maze.
     if (!done(state)) {
-        ask(*session, ether, {Transition::To::ConfirmNext});
+        ask(session, ether, {Transition::To::ConfirmNext});
         return;
     }
-    if (session->offer.ending) {
-        ask(*session, ether, {Transition::To::Ending});
-        session->offer.way_on = false;
+    if (session.offer.ending) {
+        ask(session, ether, {Transition::To::Ending});
+        session.offer.way_on = false;
         return;
     }
-    go_next(*session, state, ether);
+    go_next(session, state, ether);
 }
 
 void ask(Session& session, Ether& ether, Transition transition) {

@@ -3,9 +3,9 @@
 // counter, the undo history, the offer of the next maze (or of the ending,
 // or of an undo when all is lost), the exact hint, what play asks of the
 // flow around it, and the demonstration of the par line. The movement stage, the
-// heads-up display and the menu call in here; without a session
-// (`Context::session` null) they play exactly as they would without these
-// comforts.
+// heads-up display and the menu call in here. A session is always there; a
+// bare one (`BareSession`: a still frame of a maze's start, a stage shown
+// alone) leaves play exactly the game without these comforts.
 #pragma once
 
 #include <cstdint>
@@ -123,6 +123,21 @@ struct Session {
     // The designer's play test of a maze folder from anywhere; null in the
     // player's own game.
     PlayTest* test = nullptr;
+    // True for a session around no player's game: it keeps nothing (no
+    // undo history, no move counter, no best), draws nothing (the move
+    // counter, the notes, the offers) and takes none of its keys (`Enter`,
+    // `H`, `B`, the undo and redo).
+    bool bare = false;
+};
+
+// A bare session, with a progress of its own that is never written and no
+// catalogue: for a frame drawn without the player's game.
+struct BareSession {
+    Progress progress = Progress::in_memory();
+    Session session{progress, nullptr};
+    BareSession() { session.bare = true; }
+    BareSession(const BareSession&) = delete;
+    BareSession& operator=(const BareSession&) = delete;
 };
 
 namespace session {
@@ -151,22 +166,22 @@ Meetings meeting_note(const Session& session, const State& state);
 // The idle frame's history keys, taken by the movement stage: `undo` takes
 // the last move back, else `redo` plays it again. True when one of them did
 // something (the frame's move is that).
-bool history_keys(Session* session, State& state, bool undo, bool redo);
+bool history_keys(Session& session, State& state, bool undo, bool redo);
 
 // A step or turn begins: the state before it goes into the history and the
-// move counter goes up. Nothing without a session.
-void move_started(Session* session, const State& state);
+// move counter goes up.
+void move_started(Session& session, const State& state);
 // A step or turn has ended: the progress takes the result and starts its
 // write in the background; a maze that is done offers the next one.
-void move_ended(Session* session, const State& state);
+void move_ended(Session& session, const State& state);
 
 // `Enter` during play: offers the next maze, or goes to it when offered
 // already (the next episode starts it; nothing is lost, the progress is
-// kept). Nothing without a session.
+// kept).
 // In a maze not done the second `Enter` asks first (the menu's confirmation
 // dialog); after the campaign's last maze it opens the ending page.
 // `enter` tells whether the key was pressed this frame.
-void way_on_key(Session* session, bool enter, State& state, Ether& ether);
+void way_on_key(Session& session, bool enter, State& state, Ether& ether);
 // Asks `transition` of the flow: the menu opens for one that opens it, the
 // episode ends for one that ends it.
 void ask(Session& session, Ether& ether, Transition transition);

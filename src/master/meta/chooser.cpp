@@ -36,11 +36,11 @@ constexpr int32_t kBestEnd = 100;
 } // namespace
 
 void print_best(Terminal& term, ScreenIo io, int32_t maze, int32_t row) {
-    const MazeProgress* best = io.progress ? io.progress->find(maze) : nullptr;
+    const MazeProgress* best = io.session.progress.find(maze);
     const Par* par = nullptr;
-    if (io.session != nullptr && io.session->pars != nullptr) {
-        const auto found = io.session->pars->find(maze);
-        par = found == io.session->pars->end() ? nullptr : &found->second;
+    if (const ParTable* pars = io.session.pars) {
+        const auto found = pars->find(maze);
+        par = found == pars->end() ? nullptr : &found->second;
     }
     if (best == nullptr && par == nullptr)
         return;
@@ -118,7 +118,7 @@ void draw(MetaRecord& rec, ScreenIo io) {
 // The maze being played shows it at once (the menu closes); another maze
 // in an episode of its own, after which play comes back where it was.
 void show_best_line(MetaRecord& rec, ScreenIo io) {
-    Session& session = *io.session;
+    Session& session = io.session;
     const int32_t maze = rec.maze_cursor;
     if (session.pars == nullptr || !session.pars->contains(maze))
         return;
@@ -141,9 +141,7 @@ void handle_keys(MetaRecord& rec, ScreenIo io) {
         // A number without a maze cannot be chosen, nor a maze that cannot
         // load: the player stays, and the chooser says why.
         const bool listed = rec.maze_titles.contains(rec.maze_cursor);
-        Res<void> loads = listed && io.session != nullptr
-                              ? session::can_go(*io.session, rec.maze_cursor)
-                              : Res<void>{};
+        Res<void> loads = listed ? session::can_go(io.session, rec.maze_cursor) : Res<void>{};
         if (!loads) {
             rec.maze_fault = loads.error();
             rec.fault_maze = rec.maze_cursor;
@@ -166,7 +164,7 @@ void handle_keys(MetaRecord& rec, ScreenIo io) {
         move_cursor(rec, rec.maze_max);
     } else if (keys::back(io.keys)) {
         rec.screen = Screen::Menu;
-    } else if (io.session != nullptr && take(io.keys, Action::ChooserLine)) {
+    } else if (take(io.keys, Action::ChooserLine)) {
         show_best_line(rec, io);
     }
 }

@@ -20,13 +20,14 @@ namespace meta {
 void next_maze_screen(MetaRecord& rec, ScreenIo io) {
     const Answer answer = rec.answer;
     rec.answer = Answer::None;
-    if (answer == Answer::Yes && io.session != nullptr) {
-        if (io.session->offer.ending) {
+    // A screen shown alone (a bare session) has no maze to go to.
+    if (answer == Answer::Yes && !io.session.bare) {
+        if (io.session.offer.ending) {
             rec.screen = Screen::Ending;
             return;
         }
         // The pipeline ends the episode; the next one starts the next maze.
-        session::go_next(*io.session, io.state, io.ether);
+        session::go_next(io.session, io.state, io.ether);
         return;
     }
     // Declined: back to the attempt, as "resume" does.
@@ -48,11 +49,9 @@ struct Totals {
 
 // Over the mazes of the catalogue: those whose par was reached, those
 // played, and the moves of their best lines.
-Totals totals_of(const MazeTitles& mazes, const Progress* progress, const ParTable* pars) {
+Totals totals_of(const MazeTitles& mazes, const Progress& progress, const ParTable* pars) {
     Totals totals;
-    if (progress == nullptr)
-        return totals;
-    for (const auto& [maze, entry] : progress->table()) {
+    for (const auto& [maze, entry] : progress.table()) {
         if (!mazes.contains(maze))
             continue;
         ++totals.played;
@@ -109,8 +108,7 @@ void ending_screen(MetaRecord& rec, ScreenIo io) {
     if (!rec.ending.open)
         rec.ending = {true, io.system ? io.system->now() : i128{0}, 0,
                       maze_numbers(rec.maze_titles)};
-    const Totals totals =
-        totals_of(rec.maze_titles, io.progress, io.session ? io.session->pars : nullptr);
+    const Totals totals = totals_of(rec.maze_titles, io.session.progress, io.session.pars);
     const std::string of_all = " / " + std::to_string(rec.maze_titles.size());
     term.print_align(lingua.get_or_echo("meta ending title"), 0, Align::Centre);
     term.print_align(lingua.get_or_echo("meta ending lead"), 1, Align::Centre);

@@ -20,9 +20,13 @@ namespace {
 
 // What the screens see of the frame's world.
 meta::ScreenIo screen_io(Context& ctx) {
-    const Progress* progress = ctx.session ? &ctx.session->progress : nullptr;
-    return {ctx.lingua, ctx.state,   ctx.ether,   ctx.system.input(),
-            progress,   ctx.session, &ctx.system, ctx.cosmos.players.size()};
+    return {ctx.lingua,
+            ctx.state,
+            ctx.ether,
+            ctx.system.input(),
+            ctx.session,
+            &ctx.system,
+            ctx.cosmos.players.size()};
 }
 
 // Opens the screen a transition asks for.
@@ -58,7 +62,7 @@ Res<void> MMeta::start(Context& ctx) {
     const int32_t menu_width = meta::menu_width(ctx.lingua);
     // The run's catalogue when there is one; else (or when the run could not
     // read it) the tree is read here, and its error is this start's.
-    const MazeTitles* read_once = ctx.session ? ctx.session->catalogue : nullptr;
+    const MazeTitles* read_once = ctx.session.catalogue;
     MazeTitles titles = read_once
                             ? *read_once
                             : TRY(build_catalogue(in_folder(ctx.system.folders().data, "mazes")));
@@ -96,8 +100,8 @@ Res<void> MMeta::run(Context& ctx) {
     }
     // Asked for by play or by the last episode: the confirmation before
     // leaving a maze not done, the ending page, or the settings page again.
-    if (ctx.session != nullptr && ctx.session->transition.opens_menu())
-        open_asked(rec, ctx, std::exchange(ctx.session->transition, {}));
+    if (ctx.session.transition.opens_menu())
+        open_asked(rec, ctx, std::exchange(ctx.session.transition, {}));
     // Clear: every screen draws its picture afresh.
     rec.terminal.clear();
     // Screen: the current screen fills the grid, then reacts to this frame's keys.

@@ -92,17 +92,15 @@ struct MetaRecord {
 
 // What a screen reads and changes outside its record: the texts, the
 // persisted state, the world's flags and the keys pressed this frame (each
-// test takes the keys it names), and the progress per maze if there is one.
+// test takes the keys it names), and the session around play.
 struct ScreenIo {
     const Lingua& lingua;
     State& state;
     Ether& ether;
     sys::input::System& keys;
-    // The player's best per maze, shown by the chooser; none without a session.
-    const Progress* progress = nullptr;
-    // The session around play (pars, the next maze, demonstrations); none
-    // without one.
-    Session* session = nullptr;
+    // The session around play: the best per maze the chooser shows, the
+    // pars, the next maze, demonstrations (bare for a screen shown alone).
+    Session& session;
     // The facade, whose settings the settings page changes, and how many
     // player figures there are to choose from; none in screens without it.
     sys::System* system = nullptr;

@@ -92,11 +92,11 @@ std::string value_text(ScreenIo io, const Setting& setting, const Values& values
 }
 
 // The episode is built afresh for the change, and the page opens again on
-// the item; without a session (a screen shown alone) nothing follows.
+// the item; for a screen shown alone (a bare session) nothing follows.
 void rebuild(ScreenIo io, int32_t item) {
-    if (io.session == nullptr)
+    if (io.session.bare)
         return;
-    session::ask(*io.session, io.ether, {Transition::To::TakeSettings, item});
+    session::ask(io.session, io.ether, {Transition::To::TakeSettings, item});
 }
 
 // Writes `edits` into the settings file and asks the facade to take up
