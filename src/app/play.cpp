@@ -143,6 +143,25 @@ Ether test_world(PlayTest& test, const Cosmos& cosmos, const sys::System& system
     return play_test_world(test, SpriteCounts::of(cosmos), system.width(), system.height());
 }
 
+// The autosave in the player's folder as a start finds it, or the initial
+// state without one. What a killed write left is cleared away first. A
+// damaged autosave still ends the start with its error, but never another:
+// it is kept aside, the save before it takes its place, and the line says
+// what the next start does.
+Res<Loaded> read_autosave(const std::string& player) {
+    const std::string autosave = autosave_path(player);
+    for (const std::string& file :
+         {autosave, last_good_path(autosave), progress_path(player), attempt_path(player),
+          undo_path(player), in_folder(player, "config.json"), in_folder(player, "options.json")})
+        remove_stale_temporaries(file);
+    if (!file_exists(autosave))
+        return Loaded{State::initial(), ""};
+    Res<Loaded> read = pre_err(read_game(autosave), "cannot load state from autosave");
+    if (!read)
+        return err(read.error() + recover_autosave(autosave));
+    return read;
+}
+
 // One episode: a new language table and world from the state, played until
 // the world asks to quit or reload, then the state is saved. An episode that
 // only shows another maze's par line (`run.outer` holds the player's state)
@@ -235,22 +254,7 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
                               "cannot load fonts");
     const Cosmos cosmos = Cosmos::new_load(system.folders().data);
     const std::string& player = system.folders().player;
-    // A write cut short by a kill leaves its temporary file; it is of no use.
-    const std::string autosave = autosave_path(player);
-    for (const std::string& file :
-         {autosave, last_good_path(autosave), progress_path(player), attempt_path(player),
-          undo_path(player), in_folder(player, "config.json"), in_folder(player, "options.json")})
-        remove_stale_temporaries(file);
-    // A damaged autosave still ends the start with its error, but never
-    // another: it is kept aside, the save before it takes its place, and the
-    // line says what the next start does.
-    Loaded loaded{State::initial(), ""};
-    if (file_exists(autosave)) {
-        Res<Loaded> read = pre_err(read_game(autosave), "cannot load state from autosave");
-        if (!read)
-            return err(read.error() + recover_autosave(autosave));
-        loaded = std::move(*read);
-    }
+    Loaded loaded = TRY(read_autosave(player));
     State& state = loaded.state;
     if (start_maze) {
         state.i_mazeslot = *start_maze;
