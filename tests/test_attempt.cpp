@@ -67,7 +67,9 @@ TEST(WriteGame, TheAutosaveOnTheDiskHasItsCounterWhereverTheSaveStops) {
     EXPECT_FALSE(fs::exists(autosave));
     EXPECT_FALSE(fs::exists(undo)) << "no history without its state";
 
-    // Saves of 9, 10 and 11 moves, the last one stopped before its autosave.
+    // Saves of 9 to 14 moves, three in a row of them failing: a failed save
+    // leaves the counter file as it was, so none pushes out the counter of
+    // the autosave on the disk.
     ASSERT_TRUE(write_game(state, autosave, {Attempt{3, 9}, attempt, history, undo}));
     EXPECT_EQ(read_undo_for(undo, state), history);
     struct Step {
@@ -75,7 +77,8 @@ TEST(WriteGame, TheAutosaveOnTheDiskHasItsCounterWhereverTheSaveStops) {
         bool written;
         uint64_t counted; // the counter that goes with the autosave then on the disk
     };
-    const Step steps[] = {{10, true, 10}, {11, false, 10}, {12, false, 10}, {13, true, 13}};
+    const Step steps[] = {
+        {10, true, 10}, {11, false, 10}, {12, false, 10}, {13, false, 10}, {14, true, 14}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.moves);
         state.playtime = static_cast<i128>(step.moves); // a new position each time
@@ -87,10 +90,15 @@ TEST(WriteGame, TheAutosaveOnTheDiskHasItsCounterWhereverTheSaveStops) {
                 counted_first = *counted;
             return step.written ? write_state_file(path, bytes) : refuse(path, bytes);
         };
+        const Res<std::vector<Counted>> before = read_counts(attempt);
         const Res<void> saved =
             write_game(state, autosave, {Attempt{3, step.moves}, attempt, {}, undo}, writer);
         EXPECT_EQ(saved.has_value(), step.written);
         EXPECT_EQ(counted_first, (Attempt{3, step.moves}));
+        if (!step.written) {
+            ASSERT_TRUE(before) << before.error();
+            EXPECT_EQ(read_counts(attempt).value_or(std::vector<Counted>{}), *before);
+        }
         const Res<Loaded> on_disk = read_game(autosave);
         ASSERT_TRUE(on_disk) << on_disk.error();
         EXPECT_EQ(read_attempt(attempt, on_disk->digest), (Attempt{3, step.counted}));

@@ -47,11 +47,47 @@ TEST(LastGood, EachSaveKeepsTheOneItReplacesAndAFreshStartForgetsIt) {
     ASSERT_EQ(::stat(prev.c_str(), &p), 0);
     EXPECT_NE(a.st_ino, p.st_ino);
 
+    // A save that fails keeps the generation before.
+    const StateWriter refuse = [](const std::string&, std::string_view) -> Res<void> {
+        return err("disk full");
+    };
+    ASSERT_FALSE(write_game(at_maze(9), autosave, {}, refuse));
+    EXPECT_EQ(maze_in(autosave), 3);
+    EXPECT_EQ(maze_in(prev), 2);
+
+    // An autosave linked to a drive that is not there is no fresh start:
+    // the generation stays.
+    fs::remove(autosave);
+    fs::create_symlink(dir / "unmounted" / "autosave.jzn", autosave);
+    EXPECT_FALSE(write_game(at_maze(5), autosave, {}));
+    EXPECT_EQ(maze_in(prev), 2);
+
     // The player removed the autosave to start afresh: the next save does
     // not keep a generation from before.
     fs::remove(autosave);
     ASSERT_TRUE(write_game(at_maze(4), autosave, {}));
     EXPECT_FALSE(fs::exists(prev));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().string().ends_with(".tmp")) << entry.path();
+}
+
+// A linked autosave (a synced folder) is mended where it lives: the link
+// stays, the damaged file is kept beside its target, the save before it
+// takes its place there.
+TEST(LastGood, ALinkedAutosaveIsMendedWhereItLives) {
+    TempFolder dir{"recover-link"};
+    fs::create_directory(dir / "synced");
+    dir.write("synced/autosave.jzn", "\x01");
+    const std::string autosave = (dir / "autosave.jzn").string();
+    fs::create_symlink(dir / "synced" / "autosave.jzn", autosave);
+    dir.write("autosave.jzn.prev", *State::encode(at_maze(6)));
+    const std::string said = recover_autosave(autosave);
+    EXPECT_EQ(said, "; it is kept as '" + (dir / "synced" / "autosave.jzn.bad").string() +
+                        "', and the next start resumes from the save before it");
+    EXPECT_TRUE(fs::is_symlink(autosave));
+    EXPECT_EQ(maze_in(autosave), 6);
+    EXPECT_EQ(fs::file_size(dir / "synced" / "autosave.jzn.bad"), 1u);
+    EXPECT_FALSE(fs::exists(dir / "autosave.jzn.prev"));
 }
 
 TEST(LastGood, ADamagedAutosaveIsKeptAsideAndTheOneBeforeTakesItsPlace) {
@@ -94,6 +130,7 @@ TEST(LastGood, ADamagedAutosaveIsKeptAsideAndTheOneBeforeTakesItsPlace) {
         EXPECT_EQ(maze_in(autosave), c.next);
         EXPECT_EQ(fs::exists(dir / "autosave.jzn"), c.next.has_value());
         EXPECT_EQ(fs::exists(dir / "autosave.jzn.prev.bad"), c.prev_aside);
+        EXPECT_FALSE(fs::exists(dir / "autosave.jzn.prev")) << "taken into place or kept aside";
     }
     // What is no damaged file is left where it is, and nothing is said.
     TempFolder dir{"recover"};

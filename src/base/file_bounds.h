@@ -1,6 +1,6 @@
 // The most bytes the game and its tools read of each kind of file. A file is
 // measured on its opened descriptor before anything is read, and the read
-// itself stops one byte past the bound, so a huge (or growing, or sparse)
+// itself stops once it passes the bound, so a huge (or growing, or sparse)
 // file costs neither the time nor the memory of its size: it is refused
 // as a damaged file of its kind would be. The maps keep their own bound in
 // cells (`kMaxMazeCells`), which their reader checks as it goes.

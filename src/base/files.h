@@ -29,7 +29,8 @@ inline constexpr const char* kNotRegular = "not a regular file";
 // The whole content of the regular file at `path`, or the operating system's
 // description of why it cannot be opened or read, or `too_large`'s text when
 // it holds more than `limit` bytes (one of `file_bounds`): its size is taken
-// from the opened file first, and no more than `limit` + 1 bytes are read.
+// from the opened file first, and a file that grows meanwhile is refused as
+// soon as what was read passes `limit`.
 [[nodiscard]] Res<std::string> read_file(const std::string& path, uint64_t limit);
 
 // The whole content of the regular file at `path`, which must be valid UTF-8;

@@ -26,21 +26,33 @@ bool move_without_replacing(const std::string& from, const std::string& to) {
     return true;
 }
 
-} // namespace
-
-Res<std::string> move_aside(const std::string& path) {
+// `place(path, aside)` under the first free name aside; errno says why not.
+Res<std::string> aside_by(const std::string& path,
+                          bool (*place)(const std::string&, const std::string&)) {
     int cause = 0;
     for (int n = 1; n <= kMaxAside; ++n) {
         std::string aside = path + ".bad";
         if (n > 1)
             aside.append(".").append(std::to_string(n));
-        if (move_without_replacing(path, aside))
+        if (place(path, aside))
             return aside;
         cause = errno;
         if (cause != EEXIST)
             break;
     }
     return err(os_error(cause));
+}
+
+} // namespace
+
+Res<std::string> move_aside(const std::string& path) {
+    return aside_by(path, move_without_replacing);
+}
+
+Res<std::string> link_aside(const std::string& path) {
+    return aside_by(path, [](const std::string& from, const std::string& to) {
+        return ::link(from.c_str(), to.c_str()) == 0;
+    });
 }
 
 bool keep_aside(const std::string& path, const std::string& what, const std::string& why) {

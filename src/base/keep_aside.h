@@ -16,3 +16,8 @@ bool keep_aside(const std::string& path, const std::string& what, const std::str
 // Renames the file at `path` aside as `keep_aside` does, saying nothing: the
 // name it now has, or the operating system's text for why it could not move.
 [[nodiscard]] Res<std::string> move_aside(const std::string& path);
+
+// Gives the file at `path` a second name aside ("<path>.bad", ".bad.2" and
+// so on, never over an earlier one) and leaves it where it is, so that its
+// name never goes missing: the second name, or the operating system's text.
+[[nodiscard]] Res<std::string> link_aside(const std::string& path);

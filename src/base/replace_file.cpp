@@ -48,25 +48,6 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file a path names: symbolic links are followed to the end of their
-// chain, so a player's linked save is replaced where it really lives. The
-// end need not exist yet (it is created).
-Res<std::string> follow_links(std::string path) {
-    // As many hops as the kernel itself follows before ELOOP.
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0)
-            return err(os_error(errno));
-        link.resize(static_cast<size_t>(length));
-        path = link.starts_with('/') ? link : directory_of(path).append("/").append(link);
-    }
-    return err(os_error(ELOOP));
-}
-
 std::string kind_of(mode_t mode) {
     if (S_ISDIR(mode))
         return "a directory";
@@ -104,6 +85,22 @@ std::optional<pid_t> temp_owner(std::string_view entry, std::string_view name) {
 }
 
 } // namespace
+
+Res<std::string> follow_links(std::string path) {
+    // As many hops as the kernel itself follows before ELOOP.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length < 0)
+            return err(os_error(errno));
+        link.resize(static_cast<size_t>(length));
+        path = link.starts_with('/') ? link : directory_of(path).append("/").append(link);
+    }
+    return err(os_error(ELOOP));
+}
 
 Res<void> replace_file(const std::string& path, std::string_view bytes) {
     const std::string target = TRY(follow_links(path));

@@ -16,6 +16,11 @@
 // or says what stands at the path.
 [[nodiscard]] Res<void> replace_file(const std::string& path, std::string_view bytes);
 
+// The file `path` names: symbolic links are followed to the end of their
+// chain, so a player's linked save is replaced where it really lives. The
+// end need not exist.
+[[nodiscard]] Res<std::string> follow_links(std::string path);
+
 // Proves that `replace_file(path, ...)` can write its temporary file: makes
 // "<file>.<pid>.tmp" beside `path`, flushes it to the disk and removes it.
 // Nothing at `path` itself is touched, whatever stands there.

@@ -63,9 +63,13 @@ Res<void> MSync::run(Context& ctx) {
     if (sat_sub(ctx.state.playtime, record.last_saved_play) > kAutosaveEvery && !m_saver.busy() &&
         !demo) {
         const std::string& player = ctx.system.folders().player;
-        Beside beside{.attempt = attempt_of(ctx.state, ctx.session.progress),
+        // A bare session keeps no counter and no undos to go beside it.
+        const Session& session = ctx.session;
+        Beside beside{.attempt = session.bare
+                                     ? std::nullopt
+                                     : std::optional(attempt_of(ctx.state, session.progress)),
                       .attempt_file = attempt_path(player),
-                      .undo = ctx.session.history.saved(ctx.state),
+                      .undo = session.bare ? std::nullopt : session.history.saved(ctx.state),
                       .undo_file = undo_path(player)};
         m_saver.start(ctx.state, autosave_path(player), std::move(beside));
         record.last_saved_play = ctx.state.playtime;

@@ -32,10 +32,11 @@ struct Beside {
 // Writes `state` to `autosave` with `write`, with what goes beside it: first
 // the move counter, named by the digest of the autosave's new bytes (the
 // file keeps the counters of the saves before, so whichever autosave a kill
-// leaves has its counter), then the autosave there becomes the last good
-// generation, then the new autosave is written, and once it is on the disk
-// the undo history. What goes beside is a help, not part of the save: a
-// failure to write it is not the save's failure. The next start then counts
+// leaves has its counter, and a write that fails puts the file back as it
+// was), then the new autosave, keeping the one it replaces as the last good
+// generation, and once it is on the disk the undo history. What goes beside
+// is a help, not part of the save: a failure to write it is not the save's
+// failure. The next start then counts
 // from the progress file's counter (the one written with the last best or
 // the last episode's end), and finds an undo history of another position,
 // which it does not use.

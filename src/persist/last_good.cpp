@@ -1,10 +1,10 @@
 #include "persist/last_good.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "base/file_bounds.h"
 #include "base/files.h"
@@ -16,41 +16,71 @@ std::string last_good_path(std::string_view autosave) {
     return std::string(autosave) + ".prev";
 }
 
-void keep_last_good(const std::string& autosave) {
-    const std::string prev = last_good_path(autosave);
-    if (::access(autosave.c_str(), F_OK) != 0) {
-        if (errno == ENOENT)
-            ::unlink(prev.c_str());
-        return;
-    }
-    // A second name made under a temporary one, then renamed over the
-    // generation before, so a kill leaves one whole generation or the other.
-    const std::string temp = prev + "." + std::to_string(::getpid()) + ".tmp";
+Generation stage_last_good(const std::string& autosave) {
+    // A name that is no link or file at all; a link to a file that is not
+    // there (a drive not mounted) is no fresh start and keeps the generation.
+    struct stat info {};
+    if (::lstat(autosave.c_str(), &info) != 0)
+        return {.staged = {}, .none = errno == ENOENT};
+    const std::string temp = last_good_path(autosave) + "." + std::to_string(::getpid()) + ".tmp";
     ::unlink(temp.c_str());
-    if (::linkat(AT_FDCWD, autosave.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        if (::rename(temp.c_str(), prev.c_str()) != 0)
-            ::unlink(temp.c_str());
+    if (::linkat(AT_FDCWD, autosave.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return {.staged = temp, .none = false};
+    const Res<std::string> bytes = read_file(autosave, file_bounds::kAutosave);
+    if (bytes && replace_file(temp, *bytes))
+        return {.staged = temp, .none = false};
+    return {};
+}
+
+void commit_last_good(const Generation& generation, const std::string& autosave, bool saved) {
+    const std::string prev = last_good_path(autosave);
+    if (!saved) {
+        if (!generation.staged.empty())
+            ::unlink(generation.staged.c_str());
         return;
     }
-    if (const Res<std::string> bytes = read_file(autosave, file_bounds::kAutosave))
-        static_cast<void>(replace_file(prev, *bytes)); // best effort, as above
+    if (generation.none)
+        ::unlink(prev.c_str());
+    else if (!generation.staged.empty() && ::rename(generation.staged.c_str(), prev.c_str()) != 0)
+        ::unlink(generation.staged.c_str());
 }
+
+namespace {
+
+constexpr std::string_view kAfresh =
+    ", and the next start begins at the first maze, with the progress kept";
+
+} // namespace
 
 std::string recover_autosave(const std::string& autosave) {
     if (!open_regular(autosave))
         return "";
-    const Res<std::string> aside = move_aside(autosave);
+    // A linked autosave is mended where it lives, and stays linked.
+    const std::string target = follow_links(autosave).value_or(autosave);
+    const std::string prev = last_good_path(autosave);
+    // The generation is read before anything moves: a kill or a failure
+    // from here on leaves the autosave's name standing.
+    const Res<std::string> good = read_file(prev, file_bounds::kAutosave);
+    const bool usable = good && State::decode(*good, prev);
+    if (usable) {
+        // A second name keeps the damaged file; the good one then replaces
+        // it in one step, and only then is the generation's own name gone.
+        const Res<std::string> aside = link_aside(target);
+        if (aside && replace_file(target, *good)) {
+            ::unlink(prev.c_str());
+            return "; it is kept as '" + *aside +
+                   "', and the next start resumes from the save before it";
+        }
+        if (aside)
+            ::unlink(aside->c_str());
+    }
+    const Res<std::string> aside = move_aside(target);
     if (!aside)
         return "; it cannot be moved aside (" + aside.error() + "): remove it to start afresh";
     std::string said = "; it is kept as '" + *aside + "'";
-    const std::string prev = last_good_path(autosave);
-    if (!open_regular(prev))
-        return said + ", and the next start begins at the first maze, with the progress kept";
-    if (State::load(prev) && ::rename(prev.c_str(), autosave.c_str()) == 0)
-        return said + ", and the next start resumes from the save before it";
     // A generation that does not load is kept aside too, never read again.
-    const Res<std::string> prev_aside = move_aside(prev);
-    if (prev_aside)
-        said += ", as is the save before it, kept as '" + *prev_aside + "'";
-    return said + ", and the next start begins at the first maze, with the progress kept";
+    if (!usable && open_regular(prev))
+        if (const Res<std::string> prev_aside = move_aside(prev))
+            said += ", as is the save before it, kept as '" + *prev_aside + "'";
+    return said.append(kAfresh);
 }

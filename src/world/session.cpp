@@ -129,7 +129,7 @@ void move_ended(Session& session, const State& state) {
 }
 
 void way_on_key(Session& session, bool enter, State& state, Ether& ether) {
-    if (!enter || session.demo.active)
+    if (session.bare || !enter || session.demo.active)
         return;
     if (!session.offer.way_on) {
         session.offer.all_lost = false;

@@ -164,7 +164,7 @@ void handle_keys(MetaRecord& rec, ScreenIo io) {
         move_cursor(rec, rec.maze_max);
     } else if (keys::back(io.keys)) {
         rec.screen = Screen::Menu;
-    } else if (take(io.keys, Action::ChooserLine)) {
+    } else if (!io.session.bare && take(io.keys, Action::ChooserLine)) {
         show_best_line(rec, io);
     }
 }
