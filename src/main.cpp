@@ -42,7 +42,8 @@ int usage_error(const std::string& what) {
 
 int run(const launch::Options& options) {
     const Res<Folders> folders = pre_err(
-        launch::resolve(executable_path(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME")),
+        launch::resolve(executable_path(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                        {std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")}),
         "cannot find the game's folders");
     if (!folders)
         return fail(folders.error());

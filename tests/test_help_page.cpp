@@ -27,8 +27,25 @@ TEST(HelpPage, EveryLineFitsOnTheShippedGridInEveryLanguage) {
         {"en", {"Backspace, U, Z", "Y  redo", "H  a hint", "B  the best line", "Enter  next maze"}},
         {"de",
          {"Rücktaste, U, Z", "Y  wiederholen", "H  ein Tipp", "B  der beste Weg",
-          "Enter  nächstes"}},
+          "Enter  nächstes Labyrinth"}},
+        {"es",
+         {"Retroceso, U, Z", "Y  rehacer", "H  una pista", "B  la mejor línea",
+          "Intro  siguiente laberinto"}},
+        {"fr",
+         {"Retour arrière, U, Z", "Y  refaire", "H  un indice", "B  la meilleure ligne",
+          "Entrée  labyrinthe suivant"}},
+        {"it",
+         {"Backspace, U, Z", "Y  ripeti", "H  un suggerimento", "B  la linea migliore",
+          "Invio  labirinto successivo"}},
+        {"pl",
+         {"Backspace, U, Z", "Y  ponów", "H  podpowiedź", "B  najlepsza linia",
+          "Enter  następny labirynt"}},
+        {"pt_BR",
+         {"Backspace, U, Z", "Y  refazer", "H  uma dica", "B  a melhor linha",
+          "Enter  próximo labirinto"}},
     };
+    // Every shipped language has its case.
+    EXPECT_EQ(Lingua::languages((stage::source_dir() / "game").string()).size(), std::size(cases));
     for (const Case& c : cases) {
         const char* lang = c.lang;
         SCOPED_TRACE(lang);

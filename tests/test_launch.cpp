@@ -97,6 +97,50 @@ TEST_F(Installed, FirstStartMakesThePlayersFolderWithTheShippedSettings) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"mine\": 1}");
 }
 
+// A new player's copy of the shipped settings speaks their language; every
+// other byte of it stays as shipped.
+TEST_F(Installed, FirstStartSpeaksTheLanguageOfTheLocale) {
+    root.write(fs::relative(fs::path(data()) / "config.json", root.path()).string(),
+               "{\"mute\": false,\n \"lang\": \"en\"}");
+    for (const char* lang : {"en", "fr", "pt_BR"})
+        fs::create_directories(fs::path(data()) / "_" / "lingua" / lang);
+    const std::string xdg = (root / "xdg").string();
+    ASSERT_TRUE(launch::resolve(exe(), xdg.c_str(), nullptr, {nullptr, nullptr, "fr_CA.UTF-8"}));
+    std::ifstream copied(xdg + "/velthorn/config.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}),
+              "{\"mute\": false,\n \"lang\": \"fr\"}");
+}
+
+TEST(LanguageFor, TheFirstLocaleValueSetNamesAShippedLanguageOrEnglish) {
+    const std::vector<std::string> shipped{"de", "en", "fr", "pt_BR"};
+    struct Case {
+        launch::Locale locale;
+        const char* lang;
+    };
+    const Case cases[] = {
+        {{nullptr, nullptr, "de_DE.UTF-8"}, "de"},
+        {{nullptr, nullptr, "pt_BR"}, "pt_BR"},
+        {{nullptr, nullptr, "pt_PT.UTF-8"}, "pt_BR"}, // the language's other country
+        {{nullptr, nullptr, "fr"}, "fr"},
+        {{nullptr, nullptr, "de_AT@euro"}, "de"},
+        {{nullptr, nullptr, "C"}, "en"},
+        {{nullptr, nullptr, "C.UTF-8"}, "en"},
+        {{nullptr, nullptr, "POSIX"}, "en"},
+        {{nullptr, nullptr, nullptr}, "en"},
+        {{nullptr, nullptr, "xx_YY.UTF-8"}, "en"},
+        {{"fr_FR.UTF-8", "de_DE.UTF-8", "pt_BR.UTF-8"}, "fr"}, // LC_ALL first
+        {{nullptr, "de_DE.UTF-8", "fr_FR.UTF-8"}, "de"},       // then LC_MESSAGES
+        {{"", "", "fr_FR.UTF-8"}, "fr"},                       // an empty value is unset
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale.lc_all ? c.locale.lc_all : "-") + " " +
+                     (c.locale.lc_messages ? c.locale.lc_messages : "-") + " " +
+                     (c.locale.lang ? c.locale.lang : "-"));
+        EXPECT_EQ(launch::language_for(c.locale, shipped), c.lang);
+    }
+    EXPECT_EQ(launch::language_for({nullptr, nullptr, "pt"}, {"en", "pt"}), "pt");
+}
+
 TEST_F(Installed, FailuresToPrepareThePlayersFolderAreErrors) {
     EXPECT_EQ(launch::resolve(exe(), nullptr, nullptr).error(),
               "cannot find the player's folder: neither XDG_DATA_HOME nor HOME is an absolute "

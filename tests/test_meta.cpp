@@ -856,9 +856,9 @@ TEST_F(MetaMaster, TheMenuOpensOnWhatPlayAsked) {
 }
 
 // Help leads on to the cells in pictures: a line beside each picture's
-// place, whole on the 80-column grid in both languages, and back to help.
+// place, whole on the 80-column grid in every language, and back to help.
 TEST_F(MetaScreens, HelpLeadsToTheCellsInPictures) {
-    for (const char* lang : {"en", "de"}) {
+    for (const std::string& lang : Lingua::languages(std::string(VELTHORN_SOURCE_DIR) + "/game")) {
         SCOPED_TRACE(lang);
         lingua.emplace(lang, std::string(VELTHORN_SOURCE_DIR) + "/game");
         ASSERT_TRUE(lingua->load({"meta"}));

@@ -4,6 +4,7 @@
 // the window, the language or the text size change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,12 +97,12 @@ class SettingsPage : public ::testing::Test {
 
 } // namespace
 
-TEST_F(SettingsPage, TheMenuOpensItAndEveryItemShowsInBothLanguages) {
+TEST_F(SettingsPage, TheMenuOpensItAndEveryItemShowsInEveryLanguage) {
     rec.screen = Screen::Menu;
     rec.menu_item = "about";
     frame({Key::Down, Key::Enter});
     ASSERT_EQ(rec.screen, Screen::Settings);
-    for (const std::string lang : {"en", "de"}) {
+    for (const std::string& lang : Lingua::languages(m_dir.str())) {
         SCOPED_TRACE(lang);
         use_language(lang);
         frame();
@@ -111,7 +112,8 @@ TEST_F(SettingsPage, TheMenuOpensItAndEveryItemShowsInBothLanguages) {
                                      "opacity",     "queue",       "palette",  "text scale"};
         for (int32_t i = 0; i < kItems; ++i) {
             const std::string label(*lingua->get(std::string("meta settings ") + names[i]));
-            EXPECT_NE(row(2 + 2 * i).find(label), std::string::npos) << row(2 + 2 * i);
+            EXPECT_NE(row(2 + 2 * i).find(label), std::string::npos)
+                << lang << ": " << row(2 + 2 * i);
         }
         EXPECT_NE(row(2).find("< "), std::string::npos) << "the chosen item";
         EXPECT_NE(row(4).find("640 x 360"), std::string::npos) << row(4);
@@ -147,15 +149,20 @@ TEST_F(SettingsPage, SettingsAreWrittenBackKeepingEverythingElse) {
     want.replace(want.find("\"vol_music\": 50"), 15, "\"vol_music\": 60");
     EXPECT_EQ(read(m_dir / "config.json"), want);
 
-    change(item("language"), Key::Right); // the next one present
-    want.replace(want.find("\"lang\": \"en\""), 12, "\"lang\": \"de\"");
+    // The next one present, in the order of their folders' names.
+    const std::vector<std::string> langs = Lingua::languages(m_dir.str());
+    const auto en = std::find(langs.begin(), langs.end(), "en");
+    ASSERT_NE(en, langs.end());
+    const std::string next = en + 1 == langs.end() ? langs.front() : *(en + 1);
+    change(item("language"), Key::Right);
+    want.replace(want.find("\"lang\": \"en\""), 12, "\"lang\": \"" + next + "\"");
     EXPECT_EQ(read(m_dir / "config.json"), want);
     EXPECT_TRUE(ether.reload);
     EXPECT_EQ(session.transition.to, Transition::To::TakeSettings);
     EXPECT_EQ(session.transition.item, item("language"));
     EXPECT_EQ(system->lang(), "en") << "until the episode ends";
     ASSERT_TRUE(system->apply_settings());
-    EXPECT_EQ(system->lang(), "de");
+    EXPECT_EQ(system->lang(), next);
 }
 
 TEST_F(SettingsPage, TheWindowChangesSizeInPlace) {
@@ -226,8 +233,28 @@ TEST_F(SettingsPage, WhatCannotBeTakenUpLeavesTheFileAsItWas) {
     EXPECT_EQ(system->config().width, 640);
 }
 
+// Whatever the page's language, each language shows by the name it gives
+// itself, so that a player finds their own.
+TEST_F(SettingsPage, EachLanguageShowsByItsOwnName) {
+    use_language("pl");
+    meta::open_settings(rec, io(), item("language"));
+    frame();
+    const int32_t language_row = 2 + 2 * item("language");
+    EXPECT_NE(row(language_row).find("< English >"), std::string::npos) << row(language_row);
+    Config french = system->config();
+    french.lang = "fr";
+    system->request_settings(french, read(m_dir / "config.json"));
+    ASSERT_TRUE(system->apply_settings());
+    frame();
+    EXPECT_NE(row(language_row).find("< Français >"), std::string::npos) << row(language_row);
+}
+
 TEST_F(SettingsPage, ALanguageWhoseTablesDoNotLoadIsNotTaken) {
-    fs::create_directories(m_dir / "_/lingua/xx"); // after "en", with no tables
+    // English alone, and after it a language with no tables.
+    for (const std::string& lang : Lingua::languages(m_dir.str()))
+        if (lang != "en")
+            fs::remove_all(m_dir / "_/lingua" / lang);
+    fs::create_directories(m_dir / "_/lingua/xx");
     meta::open_settings(rec, io(), item("language"));
     change(item("language"), Key::Right);
     EXPECT_EQ(system->config().lang, "en");

@@ -1,5 +1,6 @@
 #include "app/launch.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -7,9 +8,12 @@
 #include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/replace_file.h"
+#include "content/lingua.h"
 #include "master/key_table.h"
+#include "sys/settings_table.h"
 #include "world/maze_file.h"
 #include "world/play_test.h"
+#include "json/splice.h"
 
 namespace fs = std::filesystem;
 
@@ -153,13 +157,40 @@ std::optional<std::string> player_folder(const char* xdg_data_home, const char* 
     return std::nullopt;
 }
 
+std::string language_for(const Locale& locale, const std::vector<std::string>& shipped) {
+    const auto set = [](const char* value) { return value != nullptr && value[0] != '\0'; };
+    const char* chosen = set(locale.lc_all)        ? locale.lc_all
+                         : set(locale.lc_messages) ? locale.lc_messages
+                         : set(locale.lang)        ? locale.lang
+                                                   : "C";
+    // "ll_CC.encoding@modifier": the language and the country.
+    std::string_view name = chosen;
+    name = name.substr(0, name.find_first_of(".@"));
+    const std::string_view language = name.substr(0, name.find('_'));
+    const auto has = [&](std::string_view lang) {
+        return std::find(shipped.begin(), shipped.end(), lang) != shipped.end();
+    };
+    if (!name.empty() && has(name))
+        return std::string(name);
+    if (!language.empty() && has(language))
+        return std::string(language);
+    // Another country's form of the language reads better than English.
+    for (const std::string& lang : shipped)
+        if (!language.empty() && lang.starts_with(language) && lang.size() > language.size() &&
+            lang[language.size()] == '_')
+            return lang;
+    return "en";
+}
+
 namespace {
 
 // Makes `folder` and gives it a copy of the settings in `data` if it has
-// none, so the player can change them where the game reads them. The copy is written as
-// every save is (a temporary file renamed into place): a full disk leaves no
-// settings file rather than an empty one that every later start refuses.
-Res<void> prepare_player_folder(const std::string& folder, const std::string& data) {
+// none, so the player can change them where the game reads them, in the
+// language `locale` names when there is one. The copy is written as every save is (a
+// temporary file renamed into place): a full disk leaves no settings file
+// rather than an empty one that every later start refuses.
+Res<void> prepare_player_folder(const std::string& folder, const std::string& data,
+                                const std::optional<Locale>& locale) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
@@ -168,8 +199,16 @@ Res<void> prepare_player_folder(const std::string& folder, const std::string& da
     if (fs::exists(fs::symlink_status(settings, ec)))
         return {};
     const std::string shipped = (fs::path(data) / "config.json").string();
-    const std::string bytes = TRY_CTX(read_file(shipped, file_bounds::kSettings),
-                                      "cannot read the settings to copy \"" + shipped + "\"");
+    std::string bytes = TRY_CTX(read_file(shipped, file_bounds::kSettings),
+                                "cannot read the settings to copy \"" + shipped + "\"");
+    // Every other byte of the shipped settings stays; shipped settings that
+    // do not take the change (a hand-made file without "lang") go as they are.
+    if (locale) {
+        const json::Edit lang{"lang", json::quoted(language_for(*locale, Lingua::languages(data)))};
+        if (Res<std::string> spoken =
+                json::splice(bytes, {&lang, 1}, settings::keys(settings::Store::Config)))
+            bytes = std::move(*spoken);
+    }
     TRY_VOID_CTX(replace_file(settings.string(), bytes),
                  "cannot copy the settings to \"" + settings.string() + "\"");
     return {};
@@ -185,7 +224,8 @@ bool is_game_folder(const fs::path& folder) {
 
 } // namespace
 
-Res<Folders> resolve(const std::string& exe, const char* xdg_data_home, const char* home) {
+Res<Folders> resolve(const std::string& exe, const char* xdg_data_home, const char* home,
+                     const Locale& locale) {
     // A build tree's game plays the folder it starts in, with the errors of
     // whatever is missing there; an installed game plays a game folder it is
     // started in, and its own content with the player's folder anywhere else.
@@ -196,13 +236,16 @@ Res<Folders> resolve(const std::string& exe, const char* xdg_data_home, const ch
     if (!player)
         return err("cannot find the player's folder: neither XDG_DATA_HOME nor HOME is an "
                    "absolute path");
-    TRY_VOID_CTX(prepare_player_folder(*player, *data), "cannot prepare the player's folder");
+    TRY_VOID_CTX(prepare_player_folder(*player, *data, locale),
+                 "cannot prepare the player's folder");
     return Folders{*data, *player};
 }
 
 Res<std::string> play_test_folder(const std::string& player) {
     const std::string folder = in_folder(player, kPlayTestFolder);
-    TRY_VOID_CTX(prepare_player_folder(folder, player), "cannot prepare the play test's folder");
+    // The player's own settings, as they are.
+    TRY_VOID_CTX(prepare_player_folder(folder, player, std::nullopt),
+                 "cannot prepare the play test's folder");
     return folder;
 }
 

@@ -77,7 +77,23 @@ std::optional<std::string> player_folder(const char* xdg_data_home, const char* 
 // first save. A full disk passes: creating an empty file needs no room.
 [[nodiscard]] Res<void> check_writable(const std::string& folder);
 
+// What the environment says of the player's language, in the order that
+// decides: `LC_ALL`, `LC_MESSAGES`, `LANG` (each may be unset).
+struct Locale {
+    const char* lc_all = nullptr;
+    const char* lc_messages = nullptr;
+    const char* lang = nullptr;
+};
+
+// The shipped language the first of `locale`'s values that is set names:
+// "de_DE.UTF-8" gives "de", "pt_BR" gives "pt_BR" (or "pt" where only that
+// is shipped; "pt_PT" gives "pt_BR" where only that is); "C", "POSIX", none
+// or a language not among `shipped` give "en".
+std::string language_for(const Locale& locale, const std::vector<std::string>& shipped);
+
+// The copy of the shipped settings a new player's folder is given speaks
+// the language `locale` names.
 [[nodiscard]] Res<Folders> resolve(const std::string& exe, const char* xdg_data_home,
-                                   const char* home);
+                                   const char* home, const Locale& locale = {});
 
 } // namespace launch

@@ -63,6 +63,13 @@ std::vector<std::string> Lingua::languages(std::string_view data) {
     return found;
 }
 
+std::string Lingua::own_name(std::string_view data, const std::string& lang) {
+    Lingua table(lang, std::string(data));
+    if (!table.load({"meta"}))
+        return lang;
+    return std::string(table.get("meta language name").value_or(lang));
+}
+
 Res<void> Lingua::load(std::initializer_list<std::string_view> names) {
     for (std::string_view name : names) {
         std::string name_in_data = "_/lingua/";

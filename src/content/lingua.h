@@ -25,6 +25,9 @@ class Lingua {
     // The languages the data folder `data` has: the folders under
     // "_/lingua/", sorted.
     static std::vector<std::string> languages(std::string_view data);
+    // The name language `lang` gives itself ("Français"): its text
+    // "meta language name", or `lang` where it has none.
+    static std::string own_name(std::string_view data, const std::string& lang);
     // Loads the text of a language file as if read from `path`, which only
     // names the file in errors.
     [[nodiscard]] Res<void> load_text(std::string_view path, std::string_view json);

@@ -14,10 +14,11 @@ namespace meta {
 
 namespace {
 
-// Who made the program and where it comes from, under the about page's title.
-constexpr std::string_view kAttribution[2] = {
-    "made by the velthorn developers",
-    "free software under the GNU General Public License, version 3",
+// Who made the program and where it comes from, under the about page's
+// title, in the player's language; these words where the table has none.
+constexpr std::string_view kAttribution[2][2] = {
+    {"meta about made by", "made by the velthorn developers"},
+    {"meta about licence", "free software under the GNU General Public License, version 3"},
 };
 
 // The lines "<page><infix>01", "<page><infix>02", ... from `first_row` on,
@@ -51,8 +52,10 @@ void page_screen(MetaRecord& rec, ScreenIo io) {
     if (rec.screen == Screen::About) {
         term.print_align(kProductTitle, 2, Align::Centre);
         term.print_align(std::string("v").append(kVersion), 3, Align::Centre);
-        term.print_align(kAttribution[0], 4, Align::Centre);
-        term.print_align(kAttribution[1], 5, Align::Centre);
+        for (int32_t line = 0; line < 2; ++line) {
+            const auto [id, standard] = kAttribution[line];
+            term.print_align(io.lingua.get(id).value_or(standard), 4 + line, Align::Centre);
+        }
         // A box one row high is a rule across the grid.
         term.print_frame(0, 7, term.cols - 1, 7);
         static_cast<void>(print_lines(term, io.lingua, page, " gpl ", 9));

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,8 +74,9 @@ struct MetaRecord {
     // (found when the page opens) and a line about a change that failed.
     struct Settings {
         int32_t item = 0;
-        std::vector<std::pair<int32_t, int32_t>> sizes; // windows that fit on the screen
-        std::vector<std::string> languages;             // the folders under "_/lingua/"
+        std::vector<std::pair<int32_t, int32_t>> sizes;    // windows that fit on the screen
+        std::vector<std::string> languages;                // the folders under "_/lingua/"
+        std::map<std::string, std::string> language_names; // each by its own name
         std::string note;
     };
     Settings settings;

@@ -63,7 +63,8 @@ Values current(ScreenIo io) {
 }
 
 // The value a setting shows on the page.
-std::string value_text(ScreenIo io, const Setting& setting, const Values& values) {
+std::string value_text(const MetaRecord& rec, ScreenIo io, const Setting& setting,
+                       const Values& values) {
     const int64_t number = settings::number_of(setting, values);
     switch (setting.page) {
     case Page::Hidden:
@@ -81,8 +82,14 @@ std::string value_text(ScreenIo io, const Setting& setting, const Values& values
         return percent(number);
     case Page::Size:
         return std::to_string(io.system->width()) + " x " + std::to_string(io.system->height());
-    case Page::Language:
-        return settings::text_of(setting, values);
+    case Page::Language: {
+        // Each language by the name it gives itself, so a player finds
+        // their own whatever the page's language.
+        const std::string lang = settings::text_of(setting, values);
+        const auto& names = rec.settings.language_names;
+        const auto named = names.find(lang);
+        return named != names.end() ? named->second : lang;
+    }
     case Page::Figure:
         return std::to_string(io.figures == 0 ? 0
                                               : static_cast<uint64_t>(number) % io.figures + 1) +
@@ -296,6 +303,10 @@ void open_settings(MetaRecord& rec, ScreenIo io, int32_t item) {
         return;
     rec.settings.sizes = io.system->video().window_sizes();
     rec.settings.languages = Lingua::languages(io.system->folders().data);
+    rec.settings.language_names.clear();
+    for (const std::string& lang : rec.settings.languages)
+        rec.settings.language_names.emplace(lang,
+                                            Lingua::own_name(io.system->folders().data, lang));
 }
 
 void settings_screen(MetaRecord& rec, ScreenIo io) {
@@ -322,7 +333,7 @@ void settings_screen(MetaRecord& rec, ScreenIo io) {
         const std::string label = said(io.lingua, setting.label);
         term.print(label, mid - 2 - chars(label), row);
         const bool chosen = i == rec.settings.item;
-        const std::string value = value_text(io, setting, values);
+        const std::string value = value_text(rec, io, setting, values);
         term.print(chosen ? "< " + value + " >" : "  " + value, mid + 1, row);
         if (chosen && gap == 2)
             term.print_frame(mid - 4 - chars(label), row - 1, mid + 4 + chars(value) + 2, row + 1);

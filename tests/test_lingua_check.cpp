@@ -1,0 +1,68 @@
+// The translators' check (velthorn-lingua) on a small game of two languages,
+// the second with one fault of each kind it looks for.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "temp_folder.h"
+#include "tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+ToolRun check(const fs::path& game) {
+    const fs::path out = game / ".out";
+    const std::string command = quoted(VELTHORN_LINGUA_TOOL) + " check " + quoted(game.string()) +
+                                " >" + quoted(out.string()) + " 2>&1";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = slurp(out);
+    return run;
+}
+
+TEST(LinguaCheck, FindsAMissingTextALostPlaceholderALineTooWideAndAGlyphTheFontLacks) {
+    TempFolder game{"lingua-check"};
+    fs::create_directories(game / "_");
+    fs::copy(fs::path(VELTHORN_SOURCE_DIR) / "game/_/fonts", game / "_/fonts");
+    game.write("_/lingua/en/meta.json", R"j({"meta menu quit": "Quit",
+        "meta help 01": "Up, {key W}  step", "meta help 02": "Backspace, {undo}  undo"})j");
+    game.write("_/lingua/en/states.json", R"j({"states moves": "Moves",
+        "states next left": "Enter: maze {n} ({left} left)"})j");
+    // The same texts, right.
+    game.write("_/lingua/fr/meta.json", R"j({"meta menu quit": "Quitter",
+        "meta help 01": "Retour, {undo}  annuler", "meta help 02": "Haut, {key W}  avancer",
+        "meta help 03": "À vous !"})j");
+    game.write("_/lingua/fr/states.json", R"j({"states moves": "Coups",
+        "states next left": "Entrée : {n} (encore {left})"})j");
+    const ToolRun clean = check(game.path());
+    EXPECT_EQ(clean.status, 0) << clean.out;
+
+    // Then one fault of each kind.
+    const std::string wide(200, 'W');
+    game.write("_/lingua/fr/meta.json", R"j({"meta help 01": "Retour, {undo}  annuler",
+        "meta help 02": ")j" + wide + R"j(", "meta help 04": "Haut  avancer",
+        "meta menu extra": "Plus"})j");
+    game.write("_/lingua/fr/states.json", R"j({"states moves": "Coups 漢",
+        "states next left": "Entrée : {n} (encore)"})j");
+    const ToolRun faulty = check(game.path());
+    EXPECT_EQ(faulty.status, 1);
+    for (const std::string want : {
+             "fr/meta.json: meta menu quit: missing",
+             "fr/meta.json: meta menu extra: not in English",
+             "fr/meta.json: meta help: the page's placeholders differ",
+             "fr/meta.json: meta help: its lines are not numbered 01 to 3",
+             "fr/meta.json: meta help 02: 200 columns, more than the",
+             "fr/states.json: states next left: placeholders differ",
+             "fr/states.json: states moves: the font has no '漢'",
+         })
+        EXPECT_NE(faulty.out.find(want), std::string::npos) << want << "\n" << faulty.out;
+    EXPECT_EQ(faulty.out.find("en/"), std::string::npos) << "English is the measure, and right";
+}
+
+} // namespace
