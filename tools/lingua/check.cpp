@@ -71,26 +71,38 @@ std::vector<std::string> placeholders(const std::string& text) {
 // The text as the player sees it, its placeholders filled with values of
 // their widest kind; none for a text made of other texts (a hint), whose
 // parts are measured themselves.
-std::optional<std::string> filled(std::string text, const Table& table) {
+std::optional<std::string> filled(const std::string& text, const Table& table) {
     std::string longest_key;
     for (const char* key :
          {"states key Left", "states key Right", "states key Up", "states key Down"})
         if (const auto found = table.find(key);
             found != table.end() && utf8::count(found->second) > utf8::count(longest_key))
             longest_key = found->second;
-    const std::pair<std::string_view, std::string> values[] = {
+    const std::map<std::string_view, std::string_view> values = {
         {"{n}", "9999"},        {"{share}", "99.99"}, {"{left}", "40"},
         {"{key}", longest_key}, {"{undo}", "U, Z"},   {"{redo}", "Y"},
     };
-    for (const auto& [hole, value] : values)
-        for (size_t at; (at = text.find(hole)) != std::string::npos;)
-            text.replace(at, hole.size(), value);
-    // The keys named by their place on the keyboard: one label each.
-    for (size_t at; (at = text.find("{key ")) != std::string::npos;)
-        text.replace(at, text.find('}', at) + 1 - at, "W");
-    if (text.find('{') != std::string::npos)
-        return std::nullopt;
-    return text;
+    // Built afresh rather than replaced in place: GCC 12's optimiser warns
+    // of an overlap that a replace with a short literal cannot have.
+    std::string shown;
+    for (size_t at = 0; at < text.size();) {
+        const size_t open = text.find('{', at);
+        shown.append(text, at, open == std::string::npos ? std::string::npos : open - at);
+        if (open == std::string::npos)
+            break;
+        const size_t close = text.find('}', open);
+        if (close == std::string::npos)
+            return std::nullopt;
+        const std::string_view hole = std::string_view(text).substr(open, close + 1 - open);
+        if (const auto value = values.find(hole); value != values.end())
+            shown.append(value->second);
+        else if (hole.starts_with("{key ")) // a key named by its place: one label
+            shown.push_back('W');
+        else
+            return std::nullopt; // a text made of other texts
+        at = close + 1;
+    }
+    return shown;
 }
 
 class Checker {

@@ -95,7 +95,8 @@ void print_mazes(MetaRecord& rec, ScreenIo io, int32_t top, int32_t bottom) {
         const int32_t maze = numbers[static_cast<size_t>(first) + static_cast<size_t>(line)];
         char number[16];
         std::snprintf(number, sizeof number, "%04d ", static_cast<int>(maze));
-        term.print(std::string(number) + rec.maze_titles.at(maze), 2, top + line);
+        term.print(std::string(number) + rec.maze_titles.at(maze), std::max(2, term.margin()),
+                   top + line);
         print_best(term, io, maze, top + line);
     }
 }
@@ -128,7 +129,7 @@ void ending_screen(MetaRecord& rec, ScreenIo io) {
               totals_top + 4);
     print_row(term, lingua.get_or_echo("meta ending maze time"),
               clock_text(sat_sub(io.state.playtime, io.state.maze_start_instant)), totals_top + 5);
-    term.print_align(lingua.get_or_echo("meta ending hint"), term.rows - 1, Align::Left);
+    term.print_left(lingua.get_or_echo("meta ending hint"), term.rows - 1);
     if (keys::up(io.keys))
         ++rec.ending.back;
     if (keys::down(io.keys))

@@ -69,7 +69,7 @@ void page_screen(MetaRecord& rec, ScreenIo io) {
     // Help leads on to the cells in pictures.
     if (rec.screen == Screen::Help) {
         if (const std::optional<std::string_view> more = io.lingua.get("meta help more"))
-            term.print_align(*more, term.rows - 1, Align::Right);
+            term.print_right(*more, term.rows - 1);
         if (keys::confirm(io.keys)) {
             rec.screen = Screen::Legend;
             return;
@@ -102,7 +102,7 @@ void legend_screen(MetaRecord& rec, ScreenIo io) {
         term.print(io.lingua.get_or_echo(TextId{"meta legend ", kLegendItems[i]}.view()),
                    layout.text_col, row);
     }
-    term.print_align(io.lingua.get_or_echo("meta legend hint"), term.rows - 1, Align::Right);
+    term.print_right(io.lingua.get_or_echo("meta legend hint"), term.rows - 1);
     if (keys::back(io.keys) || keys::confirm(io.keys))
         rec.screen = Screen::Help;
 }

@@ -339,8 +339,8 @@ void settings_screen(MetaRecord& rec, ScreenIo io) {
             term.print_frame(mid - 4 - chars(label), row - 1, mid + 4 + chars(value) + 2, row + 1);
     }
     if (!rec.settings.note.empty())
-        term.print_align(io.lingua.get(rec.settings.note).value_or(rec.settings.note),
-                         term.rows - 2, Align::Left);
+        term.print_left(io.lingua.get(rec.settings.note).value_or(rec.settings.note),
+                        term.rows - 2);
     term.print_align(io.lingua.get_or_echo("meta settings keys"), term.rows - 1, Align::Centre);
 
     if (keys::up(io.keys))

@@ -132,7 +132,28 @@ bool Terminal::row_blank(int32_t y) const {
     return std::all_of(begin, begin + cols, [](char32_t c) { return c == U' '; });
 }
 
+int32_t Terminal::margin() const {
+    if (cell_width <= 0)
+        return 1;
+    const int64_t width = int64_t{cols} * cell_width + 2 * int64_t{offset_x};
+    return static_cast<int32_t>(
+        std::max<int64_t>(1, (width + 100 * cell_width - 1) / (100 * cell_width)));
+}
+
+void Terminal::print_right(std::string_view text, int32_t row) {
+    print_at(text, int64_t{cols} - margin() - static_cast<int64_t>(utf8::count(text)), row);
+}
+
 void Terminal::print_at(std::string_view text, int64_t x, int32_t y) {
+    if (printed != nullptr) {
+        const size_t lead = text.find_first_not_of(' ');
+        if (lead != std::string_view::npos) {
+            const std::string_view shown = text.substr(lead, text.find_last_not_of(' ') + 1 - lead);
+            const int64_t first = x + static_cast<int64_t>(utf8::count(text.substr(0, lead)));
+            printed->push_back(
+                {y, first, first + static_cast<int64_t>(utf8::count(shown)), std::string(shown)});
+        }
+    }
     if (y < 0 || y >= rows)
         return;
     int64_t column = x;

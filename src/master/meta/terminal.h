@@ -23,6 +23,16 @@ namespace meta {
 
 enum class Align : uint8_t { Left = 0, Centre = 1, Right = 2 };
 
+// Where one `print` put its text: the row, and the columns from its first
+// character that is no space to just past its last, as printed (columns
+// outside the grid included).
+struct Printed {
+    int32_t row = 0;
+    int64_t first = 0;
+    int64_t end = 0;
+    std::string text;
+};
+
 // The colour of the grid's text: red 240, green 240, blue 0.
 inline constexpr uint32_t kTextColour = 0xF0F0;
 
@@ -34,6 +44,9 @@ struct Terminal {
     int32_t rows = 0;
     int32_t offset_x = 0; // free pixels at the left, centring the grid
     int32_t offset_y = 0; // free pixels at the top
+    // Where each print went, kept only while this points somewhere (a test
+    // of the pages' layout); the game keeps none.
+    std::vector<Printed>* printed = nullptr;
 
     // The grid for a framebuffer of `width` x `height` pixels with cells of
     // `cell_width` x `cell_height`; fails when a cell has no area, since the
@@ -55,6 +68,13 @@ struct Terminal {
     void print_align(std::string_view text, int32_t row, Align align);
     // A box with corners at the two cells, in either order; its inside is kept.
     void print_frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+    // The margin the pages we added keep from the grid's sides: a hundredth
+    // of the frame's width in whole columns, at least one.
+    int32_t margin() const;
+    // `text` in row `row` from the margin on, or ending at the margin.
+    void print_left(std::string_view text, int32_t row) { print(text, margin(), row); }
+    void print_right(std::string_view text, int32_t row);
 
     // Blackens the frame and draws every row over it; draws nothing while
     // the drawing lock is set. A row that cannot be drawn is left out.
