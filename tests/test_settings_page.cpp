@@ -135,6 +135,10 @@ TEST_F(SettingsPage, OptionsChangeAtOnceAndGoToTheirOwnFile) {
     EXPECT_EQ(system->options().text_scale, kTextScaleAuto);
     change(item("text scale"), Key::Left);
     EXPECT_EQ(system->options().text_scale, 200);
+    // On this low frame the help page stays whole only at 100 %: said beside it.
+    frame();
+    EXPECT_NE(row(2 + 2 * item("text scale")).find("< 200 % (100 %) >"), std::string::npos)
+        << row(2 + 2 * item("text scale"));
     EXPECT_TRUE(ether.reload) << "the fonts are loaded anew";
     EXPECT_EQ(session.transition.to, Transition::To::TakeSettings);
     EXPECT_EQ(session.transition.item, item("text scale"));

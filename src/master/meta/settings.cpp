@@ -75,11 +75,14 @@ std::string value_text(const MetaRecord& rec, ScreenIo io, const Setting& settin
         return said(io.lingua, setting.value_labels[static_cast<size_t>(number)]);
     case Page::Step:
         return percent(number);
-    case Page::Scale:
+    case Page::Scale: {
+        // The size the frame takes, where it differs: the help page must
+        // stay whole on the grid, which bounds the text on a low frame.
+        const int32_t used = text_scale_for(static_cast<int32_t>(number), io.system->height());
         if (number == kTextScaleAuto)
-            return said(io.lingua, "auto") + " (" +
-                   percent(text_scale_for(kTextScaleAuto, io.system->height())) + ")";
-        return percent(number);
+            return said(io.lingua, "auto") + " (" + percent(used) + ")";
+        return used == number ? percent(number) : percent(number) + " (" + percent(used) + ")";
+    }
     case Page::Size:
         return std::to_string(io.system->width()) + " x " + std::to_string(io.system->height());
     case Page::Language: {
