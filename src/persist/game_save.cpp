@@ -22,7 +22,7 @@ Res<void> write_game(const State& state, const std::string& autosave, const Besi
         static_cast<void>(write_attempt(beside.attempt_file, *beside.attempt, digest(bytes)));
     }
     const Generation generation = stage_last_good(autosave);
-    const Res<void> saved = write(autosave, bytes);
+    Res<void> saved = write(autosave, bytes);
     commit_last_good(generation, autosave, saved.has_value());
     if (!saved) {
         if (counted_before)

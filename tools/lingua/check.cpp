@@ -126,10 +126,11 @@ class Checker {
         for (const char* name : kTables) {
             const Table& ours = tables.at(name);
             const Table& theirs = english.at(name);
-            const std::string file = lang + "/" + name + ".json";
+            std::string file = lang;
+            file.append("/").append(name).append(".json");
             ids(file, theirs, ours);
             for (const auto& [id, text] : ours) {
-                const std::string where = file + ": " + id;
+                const std::string where = at(file, id);
                 glyphs(where, text, std::string(name) == "meta");
                 if (std::string(name) == "meta")
                     columns(where, id, text, ours, menu);
@@ -144,6 +145,11 @@ class Checker {
   private:
     void add(std::string where, std::string what) {
         m_report.findings.push_back({std::move(where), std::move(what)});
+    }
+    // "fr/meta.json: meta help 07".
+    static std::string at(std::string_view file, std::string_view id) {
+        std::string where(file);
+        return where.append(": ").append(id);
     }
 
     // Every id of English, none more, the same placeholders; a page's lines
@@ -165,25 +171,25 @@ class Checker {
                 continue;
             const auto found = ours.find(id);
             if (found == ours.end())
-                add(file + ": " + id, "missing: the game shows \"{" + id + "}\" instead");
+                add(at(file, id), "missing: the game shows \"{" + id + "}\" instead");
             else if (placeholders(found->second) != placeholders(text))
-                add(file + ": " + id, "placeholders differ from English's \"" + text + "\"");
+                add(at(file, id), "placeholders differ from English's \"" + text + "\"");
         }
         for (const auto& [id, text] : ours)
             if (!page_line(id) && !english.contains(id))
-                add(file + ": " + id, "not in English: no part of the game asks for it");
+                add(at(file, id), "not in English: no part of the game asks for it");
         for (auto& [page, holes] : page_holes[0]) {
             auto& have = page_holes[1][page];
             std::sort(holes.begin(), holes.end());
             std::sort(have.begin(), have.end());
             if (have != holes)
-                add(file + ": " + page, "the page's placeholders differ from English's");
+                add(at(file, page), "the page's placeholders differ from English's");
         }
         for (const auto& [page, numbers] : lines)
             if (!numbers.empty() && *numbers.rbegin() != static_cast<int>(numbers.size()))
-                add(file + ": " + page, "its lines are not numbered 01 to " +
-                                            std::to_string(numbers.size()) +
-                                            ": the page stops at the first gap");
+                add(at(file, page), "its lines are not numbered 01 to " +
+                                        std::to_string(numbers.size()) +
+                                        ": the page stops at the first gap");
     }
 
     // Each character is one the fonts that draw the text have.

@@ -16,7 +16,11 @@ namespace {
 
 // Who made the program and where it comes from, under the about page's
 // title, in the player's language; these words where the table has none.
-constexpr std::string_view kAttribution[2][2] = {
+struct Attribution {
+    std::string_view id;
+    std::string_view standard;
+};
+constexpr Attribution kAttribution[2] = {
     {"meta about made by", "made by the velthorn developers"},
     {"meta about licence", "free software under the GNU General Public License, version 3"},
 };
@@ -52,10 +56,9 @@ void page_screen(MetaRecord& rec, ScreenIo io) {
     if (rec.screen == Screen::About) {
         term.print_align(kProductTitle, 2, Align::Centre);
         term.print_align(std::string("v").append(kVersion), 3, Align::Centre);
-        for (int32_t line = 0; line < 2; ++line) {
-            const auto [id, standard] = kAttribution[line];
-            term.print_align(io.lingua.get(id).value_or(standard), 4 + line, Align::Centre);
-        }
+        int32_t row = 4;
+        for (const Attribution& line : kAttribution)
+            term.print_align(io.lingua.get(line.id).value_or(line.standard), row++, Align::Centre);
         // A box one row high is a rule across the grid.
         term.print_frame(0, 7, term.cols - 1, 7);
         static_cast<void>(print_lines(term, io.lingua, page, " gpl ", 9));
