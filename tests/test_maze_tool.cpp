@@ -613,6 +613,29 @@ TEST_F(MazeTool, ScoreRanksATrapAboveAWalkAndCheckWarnsOfAPump) {
         << run.out;
 }
 
+// A par knows the map it was worked out on: after a change that opens a
+// shorter way, `check` warns that the par may no longer be the best, and a
+// new `solve --write-par` makes it clean again.
+TEST_F(MazeTool, AParKnowsTheMapItWasWorkedOutOn) {
+    const fs::path game = make_game("game");
+    const fs::path dir = game / "mazes" / "0000";
+    write_maze(dir, maze_of("Corridor", "XXXXXXX\nXP...EX\nXXXXXXX\n"));
+    ASSERT_EQ(run_tool(game, {"solve", "mazes/0000", "--beyond", "0", "--write-par"}).status, 0);
+    EXPECT_NE(slurp(dir / "par").find("\nmaze: "), std::string::npos) << slurp(dir / "par");
+    const std::string clean = "1 maze checked, 0 errors, 0 warnings";
+    EXPECT_NE(run_tool(game, {"check", "mazes/0000"}).out.find(clean), std::string::npos);
+
+    // The exit moved one cell nearer: the old line still frees all, later.
+    write_maze(dir, maze_of("Corridor", "XXXXXXX\nXP..E.X\nXXXXXXX\n"));
+    const ToolRun changed = run_tool(game, {"check", "mazes/0000"});
+    EXPECT_NE(changed.out.find("mazes/0000/par:4: warning: the par was worked out on another "
+                               "objects.map: the maze changed since"),
+              std::string::npos)
+        << changed.out;
+    ASSERT_EQ(run_tool(game, {"solve", "mazes/0000", "--beyond", "0", "--write-par"}).status, 0);
+    EXPECT_NE(run_tool(game, {"check", "mazes/0000"}).out.find(clean), std::string::npos);
+}
+
 // The hint on from a position within the par's bound, in the tools' notation;
 // the moves played count against the bound.
 TEST_F(MazeTool, HintNamesTheNextMoveAndWhatItsLineReaches) {

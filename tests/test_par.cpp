@@ -54,6 +54,10 @@ TEST(Par, ReadingRefusesWhatIsNotOne) {
         {"bound: 30\nfree: nan\nline: U\n",
          "line 2: the free share must be a number of 0 to 1, not \"nan\""},
         {"bound: 2\nfree: 0.5\nline: UUU\n", "line 3: the line has 3 moves, more than the bound 2"},
+        {"bound: 30\nfree: 0.5\nline: U\nmaze: 1c291ca3-5120\n", nullptr},
+        {"bound: 30\nfree: 0.5\nline: U\nmap: 1c291ca3-5120\n", "line 4: expected \"maze: \""},
+        {"bound: 30\nfree: 0.5\nline: U\nmaze: x\nmore\n",
+         "expected 3 lines (bound, free, line) and a fourth (maze), found 5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -5,15 +5,27 @@
 #include <algorithm>
 #include <cstdio>
 
-std::string digest(std::string_view bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+Digester::Digester() : m_crc(crc32(0L, Z_NULL, 0)) {}
+
+void Digester::add(std::string_view piece) {
+    m_size += piece.size();
     // zlib takes the length as a 32-bit count: longer input goes in slices.
-    for (std::string_view rest = bytes; !rest.empty();) {
-        const size_t slice = std::min<size_t>(rest.size(), 1u << 30);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(rest.data()), static_cast<uInt>(slice));
-        rest.remove_prefix(slice);
+    while (!piece.empty()) {
+        const size_t slice = std::min<size_t>(piece.size(), size_t{1} << 30);
+        m_crc =
+            crc32(m_crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(slice));
+        piece.remove_prefix(slice);
     }
+}
+
+std::string Digester::text() const {
     char hex[9];
-    std::snprintf(hex, sizeof hex, "%08lx", crc & 0xffffffffUL);
-    return std::string(hex) + "-" + std::to_string(bytes.size());
+    std::snprintf(hex, sizeof hex, "%08lx", m_crc & 0xffffffffUL);
+    return std::string(hex) + "-" + std::to_string(m_size);
+}
+
+std::string digest(std::string_view bytes) {
+    Digester d;
+    d.add(bytes);
+    return d.text();
 }

@@ -406,6 +406,13 @@ class Checker {
             add("par", 0, 0, Severity::Error, printable(par.error()));
             return;
         }
+        // A par worked out on another map: a changed maze may now have a
+        // better line than the one the par claims is the best.
+        if (const Res<std::string> now = map_digest(m_in.dir);
+            now && !par->maze.empty() && *now != par->maze)
+            add("par", 4, 0, Severity::Warning,
+                "the par was worked out on another objects.map: the maze changed since, and "
+                "its best may be another; `velthorn-maze solve --write-par` works it out again");
         const State played = replay(ether, par->line);
         if (played.free_prob != par->free) {
             char claimed[64], reached[64];

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/digest.h"
 #include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
@@ -31,6 +32,8 @@ std::string par_text(const Par& par) {
     std::string text = "bound: ";
     text.append(std::to_string(par.bound)).append("\nfree: ").append(free);
     text.append("\nline: ").append(key_letters(par.line)).append("\n");
+    if (!par.maze.empty())
+        text.append("maze: ").append(par.maze).append("\n");
     return text;
 }
 
@@ -41,8 +44,11 @@ Res<Par> parse_par(std::string_view text) {
         lines.push_back(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
-    if (lines.size() != 3)
+    if (lines.size() < 3)
         return err("expected 3 lines (bound, free, line), found " + std::to_string(lines.size()));
+    if (lines.size() > 4)
+        return err("expected 3 lines (bound, free, line) and a fourth (maze), found " +
+                   std::to_string(lines.size()));
     Par par;
     const std::string_view bound = TRY(value_of(lines[0], "bound", 1));
     const auto [bound_end, bound_fault] =
@@ -63,6 +69,8 @@ Res<Par> parse_par(std::string_view text) {
     if (par.line.size() > static_cast<size_t>(par.bound))
         return err("line 3: the line has " + std::to_string(par.line.size()) +
                    " moves, more than the bound " + std::to_string(par.bound));
+    if (lines.size() == 4)
+        par.maze = std::string(TRY(value_of(lines[3], "maze", 4)));
     return par;
 }
 
@@ -71,6 +79,16 @@ Res<Par> read_par(const std::string& dir) {
     const std::string text =
         TRY_CTX(read_text(path, file_bounds::kPar), "cannot read '" + path + "'");
     return pre_err(parse_par(text), "'" + path + "'");
+}
+
+Res<std::string> map_digest(const std::string& dir) {
+    Digester digester;
+    TRY_VOID(
+        read_file_pieces(in_folder(dir, "objects.map"), [&](std::string_view piece) -> Res<void> {
+            digester.add(piece);
+            return {};
+        }));
+    return digester.text();
 }
 
 ParTable read_pars(std::string_view mazes, const MazeTitles& catalogue) {

@@ -116,8 +116,9 @@ int write_solution_par(const MazeRef& ref, Ether& ether, const SolveLimits& limi
         std::printf("par: not written: the search stopped before it proved the best\n");
         return 1;
     }
+    const Res<std::string> map = map_digest(maze_dir(*ref.slot));
     const Par par{static_cast<int32_t>(limits.moves), replay(ether, solution.moves).free_prob,
-                  solution.moves};
+                  solution.moves, map.value_or("")};
     // Only a par the game reads back: the bound has a limit.
     if (Res<Par> readable = parse_par(par_text(par)); !readable) {
         std::printf("par: not written: %s\n", readable.error().c_str());
