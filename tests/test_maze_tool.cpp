@@ -870,6 +870,38 @@ TEST_F(MazeTool, SolveFindsNothingPastAChasmInTheOnlyCorridor) {
                   "1 maze checked, 1 error, 1 warning"}));
 }
 
+// Generate tells each attempt on standard error; when none meets the
+// target the closest is kept, with its difficulty, to take on from; Ctrl+C
+// stops it between two attempts and leaves no maze behind.
+TEST_F(MazeTool, GenerateTellsEachAttemptKeepsTheClosestAndStopsCleanly) {
+    const fs::path game = make_game("game");
+    const std::vector<std::string> beyond_reach = {"--seed", "10", "--rows",  "7",
+                                                   "--cols", "11", "--score", "300"};
+    std::vector<std::string> args = {"generate", "mazes/0003", "--attempts", "2"};
+    args.insert(args.end(), beyond_reach.begin(), beyond_reach.end());
+    const ToolRun missed = run_tool(game, args);
+    EXPECT_EQ(missed.status, 1);
+    EXPECT_NE(missed.err.find("attempt 0 (1 of 2): "), std::string::npos) << missed.err;
+    EXPECT_NE(missed.err.find("attempt 1 (2 of 2): "), std::string::npos) << missed.err;
+    EXPECT_NE(missed.out.find("no maze of 2 attempts met the target"), std::string::npos);
+    EXPECT_NE(missed.out.find("; kept in mazes/0003"), std::string::npos) << missed.out;
+    EXPECT_TRUE(fs::exists(game / "mazes" / "0003" / "objects.map"));
+    EXPECT_NE(slurp(game / "mazes" / "0003" / "difficulty").find("score "), std::string::npos);
+
+    // Stopped as soon as it told its first attempt.
+    std::string command = "cd " + quoted(game.string()) + " && { " + quoted(VELTHORN_MAZE_TOOL) +
+                          " generate mazes/0004 --attempts 1000";
+    for (const std::string& arg : beyond_reach)
+        command += " " + quoted(arg);
+    command += " >.out 2>.err & tool=$!; for _ in $(seq 600); do grep -q attempt .err && break; "
+               "sleep 0.05; done; kill -INT $tool; wait $tool; echo $? >.status; }";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(slurp(game / ".status"), "130\n");
+    EXPECT_NE(slurp(game / ".err").find("mazes/0004: stopped after "), std::string::npos)
+        << slurp(game / ".err");
+    EXPECT_FALSE(fs::exists(game / "mazes" / "0004")) << "no maze left behind";
+}
+
 TEST_F(MazeTool, GeneratedMazesAreTheSameForASeedCleanAndSolved) {
     const fs::path game = make_game("game");
     const std::vector<std::string> options = {"--rows", "7", "--cols", "11", "--min-moves", "8"};

@@ -1,9 +1,13 @@
 // `velthorn-maze generate`: attempt after attempt from one seed until a maze
 // is clean for the checker and its best line has the wanted difficulty;
-// the difficulty is written beside it.
+// the difficulty is written beside it. Each attempt is told on standard
+// error; Ctrl+C (or SIGTERM) stops the run between two attempts and leaves
+// no maze behind; when no attempt meets the target, the closest is kept.
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -23,6 +27,14 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Set by Ctrl+C or SIGTERM: the run stops between two attempts (and a
+// search under way ends early), so that no half-judged maze stays.
+std::atomic<bool> g_stop{false};
+
+extern "C" void stop_generating(int) {
+    g_stop.store(true);
+}
 
 constexpr const char* kMazeFiles[] = {
     "title", "music", "ambient", "objects.map", "sprites_floors.map", "sprites_objects.map"};
@@ -121,6 +133,24 @@ void print_found(const MazeRef& ref, const GenerateSpec& spec, uint64_t attempt,
                 static_cast<long long>(d.score));
 }
 
+// One attempt told on standard error: what it reached (or that it is no
+// maze the checker passes and the solver proves), and the closest so far.
+void tell_attempt(uint64_t attempt, uint64_t attempts, const std::optional<Difficulty>& d,
+                  const std::optional<std::pair<uint64_t, Difficulty>>& closest) {
+    // Numbered from 0, as the found maze's line and the closest name them.
+    std::string said = "attempt " + std::to_string(attempt) + " (" + std::to_string(attempt + 1) +
+                       " of " + std::to_string(attempts) + "): ";
+    if (!d || d->free < 0.0)
+        said += "no maze for the target";
+    else
+        said += percent(d->free) + " in " + std::to_string(d->moves) + " moves, score " +
+                std::to_string(d->score);
+    if (closest)
+        said += "; closest so far: attempt " + std::to_string(closest->first) + ", score " +
+                std::to_string(closest->second.score);
+    std::fprintf(stderr, "%s\n", said.c_str());
+}
+
 int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
     std::error_code ec;
     // Absolute: the tool works inside the game folder from here on.
@@ -152,44 +182,68 @@ int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
     const std::string folder = "mazes/" + ref.name;
     std::optional<std::pair<uint64_t, Difficulty>> closest;
     std::optional<std::string> unwritten;
-    for (uint64_t attempt = 0; attempt < target.attempts; ++attempt) {
+    g_stop.store(false);
+    std::signal(SIGINT, stop_generating);
+    std::signal(SIGTERM, stop_generating);
+    Target stoppable = target;
+    stoppable.limits.stop = &g_stop;
+    uint64_t tried = 0;
+    for (uint64_t attempt = 0; attempt < target.attempts && !g_stop.load(); ++attempt) {
+        tried = attempt + 1;
         const MazeFiles files = generate_maze(spec, attempt);
         if (Res<void> written = write_files(folder, files); !written) {
             unwritten = written.error();
             break;
         }
         Solution solution;
-        const std::optional<Difficulty> d = judge(ref, spec.sprites, target, solution);
-        if (!d)
-            continue;
-        if (d->free >= 0.0 && shortfall(*d, target) == 0.0) {
+        const std::optional<Difficulty> d = judge(ref, spec.sprites, stoppable, solution);
+        if (g_stop.load())
+            break; // a search cut short judges nothing
+        if (d && d->free >= 0.0 && shortfall(*d, target) == 0.0) {
             if (Res<void> written = replace_file(folder + "/difficulty", difficulty_text(*d));
                 !written)
                 std::printf("difficulty: cannot write: %s\n", written.error().c_str());
             print_found(ref, spec, attempt, files, solution, *d);
             return 0;
         }
-        if (d->free >= 0.0 &&
+        if (d && d->free >= 0.0 &&
             (!closest || shortfall(*d, target) < shortfall(closest->second, target)))
             closest.emplace(attempt, *d);
+        tell_attempt(attempt, target.attempts, d, closest);
     }
     for (const char* name : kMazeFiles)
         fs::remove(dir / name, ec);
-    if (made)
-        fs::remove(dir, ec); // only if it is empty
+    if (g_stop.load()) {
+        if (made)
+            fs::remove(dir, ec); // only if it is empty
+        std::fprintf(stderr, "%s: stopped after %llu attempts: no maze written\n", arg.c_str(),
+                     static_cast<unsigned long long>(tried));
+        return 130;
+    }
     if (unwritten) {
+        if (made)
+            fs::remove(dir, ec);
         std::printf("%s: cannot write the maze: %s\n", arg.c_str(), unwritten->c_str());
         return 1;
     }
     std::printf("%s: no maze of %llu attempts met the target\n", arg.c_str(),
                 static_cast<unsigned long long>(target.attempts));
-    if (closest) {
-        const Difficulty& d = closest->second;
-        std::printf("closest: attempt %llu, best free %s in %zu moves, splitters on the line "
-                    "%zu, chasms on the line %zu, score %lld\n",
-                    static_cast<unsigned long long>(closest->first), percent(d.free).c_str(),
-                    d.moves, d.splitters, d.chasms, static_cast<long long>(d.score));
+    if (!closest) {
+        if (made)
+            fs::remove(dir, ec);
+        return 1;
     }
+    // The closest is kept, with its difficulty, for the designer to take on
+    // from: the same attempt comes again from the same seed.
+    const Difficulty& d = closest->second;
+    const MazeFiles files = generate_maze(spec, closest->first);
+    const bool kept =
+        write_files(folder, files) && replace_file(folder + "/difficulty", difficulty_text(d));
+    const std::string where = kept ? "; kept in " + arg : std::string();
+    std::printf("closest: attempt %llu, best free %s in %zu moves, splitters on the line "
+                "%zu, chasms on the line %zu, score %lld%s\n",
+                static_cast<unsigned long long>(closest->first), percent(d.free).c_str(), d.moves,
+                d.splitters, d.chasms, static_cast<long long>(d.score), where.c_str());
     return 1;
 }
 

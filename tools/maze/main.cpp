@@ -108,8 +108,11 @@ generate
         splitter that, made plain floor, changes what the line frees).
         With --beyond N the best must also stay the best N moves past the
         bound, so the share is the maze's and not the bound's. Targets no
-        maze can meet are refused before the first attempt; when no attempt
-        meets the target the closest is reported. Beside the maze it writes
+        maze can meet are refused before the first attempt; each attempt
+        is told on standard error with the closest so far; when no attempt
+        meets the target the closest is reported and kept in DIR; Ctrl+C
+        stops the run between two attempts, leaving no maze (exit 130).
+        Beside the maze it writes
         DIR/difficulty: the best line's moves, the distributions searched
         to prove it, the splitters and chasms it depends on, what a player
         looking only 4 moves ahead frees ("myopic"), the most times its line
