@@ -14,9 +14,11 @@
 #include "content/fontset.h"
 #include "content/lingua.h"
 #include "master/hud.h"
+#include "master/hud_session.h"
 #include "persist/progress.h"
 #include "stage_fixture.h"
 #include "sys/video/text.h"
+#include "world/play_test.h"
 #include "world/session.h"
 
 namespace {
@@ -109,6 +111,23 @@ TEST_F(HudSession, CounterAtTheRightOfTheTitleStripAndTheOfferInTheMiddle) {
     blend_into(want, offer, (kWidth >> 1) - (offer.width() >> 1),
                (kHeight >> 1) - (offer.height() >> 1), 208, 8);
     EXPECT_EQ(frame(&session), want);
+}
+
+// A play test's maze read again where the position from before cannot
+// stand: the title strip says why, until the first move.
+TEST_F(HudSession, APlayTestReadAgainWithoutItsPositionSaysWhyUntilTheFirstMove) {
+    ASSERT_TRUE(m_bench->lingua.load_text("states.json",
+                                          R"({"states test reshaped": "now {size}, was {was}"})"));
+    PlayTest test{"draft", "data", {}, 0, 0, "states test reshaped", {3, 4}};
+    Progress fresh{"progress.json", {}};
+    Session session(fresh, nullptr);
+    session.test = &test;
+    Context ctx = m_bench->ctx(session);
+    HudSessionTexts texts;
+    EXPECT_EQ(strip_note(ctx, texts), "now 1 x 2, was 3 x 4");
+    fresh.set_moves(m_bench->state.i_mazeslot, 1);
+    HudSessionTexts moved;
+    EXPECT_EQ(strip_note(ctx, moved), "");
 }
 
 // The note on the maze where kinds of cell are first met: one sentence a

@@ -37,9 +37,11 @@ TEST(PlayTest, AFaultyMazeIsItsFindingsUntilAFileChanges) {
     const Ether fixed = play_test_world(test, sprites, 640, 360);
     EXPECT_TRUE(test.faults.empty());
     EXPECT_EQ(fixed.cols, 4u);
-    // A maze that plays is read again only on F5.
-    write_maze_folder(dir, "XXXX\nP.CE\nXXXX\n");
+    // A maze that plays is read again, too, once a file of it changes.
     EXPECT_FALSE(play_test_wants_reload(test, false, 10 * kPlayTestLookMicros));
+    write_maze_folder(dir, "XXXX\nP.CE\nXXXX\n");
+    EXPECT_FALSE(play_test_wants_reload(test, false, 10 * kPlayTestLookMicros + 1));
+    EXPECT_TRUE(play_test_wants_reload(test, false, 11 * kPlayTestLookMicros));
 }
 
 TEST(PlayTest, ThePositionStaysWhereTheNewMazeAllowsIt) {

@@ -189,6 +189,15 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
     // test's maze read again keeps the position where it still can stand,
     // and the undos where every one of them still can.
     const bool keep = testing ? position_fits(ether, state) : ether.distrib_fits(state);
+    // The designer is told why a position from before could not stay.
+    if (testing && !faults) {
+        run.test->restarted.clear();
+        if (!state.need_reset_player && !keep) {
+            const bool reshaped = !ether.distrib_fits(state);
+            run.test->restarted = reshaped ? "states test reshaped" : "states test moved";
+            run.test->was = {state.player_distrib.rows, state.player_distrib.cols};
+        }
+    }
     if (state.need_reset_player || !keep) {
         Ether::reset_player(ether, state);
         if (!showing && !faults) {

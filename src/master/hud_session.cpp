@@ -317,6 +317,18 @@ std::string_view strip_note(Context& ctx, HudSessionTexts& texts) {
     }
     if ((session.hints.search || session.hints.pending) && texts.thinking)
         return ctx.lingua.get_or_echo("states hint thinking");
+    // A play test's maze read again without the position from before: why,
+    // until the first move.
+    if (session.test != nullptr && !session.test->restarted.empty() &&
+        session.progress.moves(ctx.state.i_mazeslot) == 0) {
+        if (texts.restart_text.empty())
+            texts.restart_text = filled(ctx.lingua.get_or_echo(session.test->restarted),
+                                        {{"{size}", std::to_string(ctx.ether.rows) + " x " +
+                                                        std::to_string(ctx.ether.cols)},
+                                         {"{was}", std::to_string(session.test->was.first) + " x " +
+                                                       std::to_string(session.test->was.second)}});
+        return texts.restart_text;
+    }
     if (session.solved.showing) {
         // Said at once, until the next move.
         if (texts.solved_text_for != session.solved.count) {

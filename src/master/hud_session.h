@@ -57,6 +57,7 @@ struct HudSessionTexts {
     bool thinking = false;
     // The keys told on the first start, composed once.
     std::string first_text;
+    std::string restart_text; // why a play test's reading kept no position
     // What the kinds first met on this maze do, composed when they change.
     std::string meeting_text;
     Meetings meeting_for = 0;

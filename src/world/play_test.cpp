@@ -63,7 +63,7 @@ Ether play_test_world(PlayTest& test, const SpriteCounts& sprites, int32_t width
 bool play_test_wants_reload(PlayTest& test, bool f5, i128 now) {
     if (f5)
         return true;
-    if (test.faults.empty() || now < test.next_look)
+    if (now < test.next_look)
         return false;
     test.next_look = now + kPlayTestLookMicros;
     return maze_stamp(test.dir) != test.stamp;

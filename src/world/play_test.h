@@ -1,12 +1,14 @@
 // The designer's play test: a maze folder from anywhere (`velthorn --maze
 // PATH`) played with the game's content, kept apart from the player's own
-// game. F5 reads the maze again from disk; a maze that cannot load is shown
-// as its checker findings instead of ending the game, and is read again as
-// soon as one of its files changes.
+// game. The maze is read again from disk as soon as one of its files changes
+// (or at once on F5); a maze that cannot load is shown as its checker
+// findings instead of ending the game. The position stays where the maze
+// read again lets it; where it cannot, the title strip says why.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/int128.h"
@@ -32,9 +34,15 @@ struct PlayTest {
     // look at them next while the faults are shown.
     uint64_t stamp = 0;
     i128 next_look = 0;
+    // Why the last reading could not keep the position, said in the title
+    // strip until the next move: the text id ("states test reshaped", the
+    // maze's shape changed from `was`; "states test moved", mass stood
+    // where a wall, chasm or exit is now), empty when it was kept.
+    std::string restarted = {};
+    std::pair<size_t, size_t> was = {}; // rows and columns before
 };
 
-// How often the files of a maze that cannot load are looked at.
+// How often the files of the maze are looked at.
 inline constexpr i128 kPlayTestLookMicros = 500000;
 
 // A number that changes whenever a file of the maze folder `dir` is
@@ -47,9 +55,8 @@ uint64_t maze_stamp(const std::string& dir);
 // titled with the maze folder.
 Ether play_test_world(PlayTest& test, const SpriteCounts& sprites, int32_t width, int32_t height);
 
-// Whether the maze is to be read again now: F5 was pressed, or the faults
-// are shown and a file changed since (looked at every
-// `kPlayTestLookMicros`).
+// Whether the maze is to be read again now: F5 was pressed, or a file
+// changed since it was read (looked at every `kPlayTestLookMicros`).
 bool play_test_wants_reload(PlayTest& test, bool f5, i128 now);
 
 // Whether the state's distribution can stay on a maze read again: it has the
