@@ -3,6 +3,8 @@
 // changed, and a maze read again keeps the position only where it fits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "world/play_test.h"
@@ -42,6 +44,35 @@ TEST(PlayTest, AFaultyMazeIsItsFindingsUntilAFileChanges) {
     write_maze_folder(dir, "XXXX\nP.CE\nXXXX\n");
     EXPECT_FALSE(play_test_wants_reload(test, false, 10 * kPlayTestLookMicros + 1));
     EXPECT_TRUE(play_test_wants_reload(test, false, 11 * kPlayTestLookMicros));
+}
+
+// A maze that plays shows all the checker finds in it, warnings too, as
+// `velthorn-maze check` lists them; a clean one shows nothing.
+TEST(PlayTest, AMazeThatPlaysCarriesWhatTheCheckerFinds) {
+    TempFolder folder("play-test");
+    const fs::path dir = folder.path() / "draft";
+    fs::create_directories(folder.path() / "_/audio/musics");
+    fs::create_directories(folder.path() / "_/audio/sounds/ambients");
+    // The sounds it names are there; the exit on the right is walled off
+    // from the start.
+    spit(folder.path() / "_/audio/musics/music", "ogg");
+    spit(folder.path() / "_/audio/sounds/ambients/ambient", "ogg");
+    write_maze_folder(dir, "XXXXXXX\nP.EXX.E\nXXXXXXX\n");
+    PlayTest test{dir.string(), folder.path().string(), {}, 0, 0};
+    const SpriteCounts sprites{1, 1, 1, 1, 1};
+    const Ether plays = play_test_world(test, sprites, 640, 360);
+    EXPECT_EQ(plays.cols, 7u);
+    EXPECT_TRUE(test.faults.empty());
+    ASSERT_FALSE(test.findings.empty());
+    EXPECT_NE(std::find(test.findings.begin(), test.findings.end(),
+                        "draft/objects.map:2:7: warning: no mass from the start can reach this "
+                        "exit"),
+              test.findings.end())
+        << test.findings.front();
+    write_maze_folder(dir, "XXXXX\nP..EX\nXXXXX\n");
+    static_cast<void>(
+        play_test_world(test, sprites, 640, 360)); // the world itself is not looked at
+    EXPECT_TRUE(test.findings.empty()) << test.findings.front();
 }
 
 TEST(PlayTest, ThePositionStaysWhereTheNewMazeAllowsIt) {

@@ -246,7 +246,7 @@ Res<void> MHUD::run(Context& ctx) {
         const TextBox& title = m_record->title_box;
         // The move counter, the note and, once offered, the next maze.
         draw_session(ctx, *frame, m_record->session, note,
-                     title.shown ? title.x + title.w : INT32_MIN);
+                     title.shown ? title.x + title.w : INT32_MIN, m_record->bar_height);
     }
     // `N` shows or hides the cell numbers, whether or not this pass drew.
     if (key_table::take(ctx.system.input(), key_table::Action::Numbers))

@@ -210,6 +210,26 @@ void draw_test_faults(Context& ctx, const FrameView& frame, HudSessionTexts& tex
     draw_faults(ctx, frame, texts);
 }
 
+// What the checker finds in a play test's maze that plays, under a line that
+// says so and how to hide it, in the monospaced font at the top left, below
+// the bar and its labels.
+void draw_test_findings(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
+                        const PlayTest& test, int32_t top) {
+    if (texts.findings_text.empty()) {
+        texts.findings_text.assign(ctx.lingua.get_or_echo("states test findings"));
+        for (const std::string& finding : test.findings)
+            texts.findings_text.append("\n").append(finding);
+    }
+    const int32_t wrap = std::max(64, frame.width() * 2 / 3);
+    const Res<const Image*> image = texts.pictures.get(ctx.fontset.get(FontSlot::System),
+                                                       texts.findings_text, wrap, kTitleText);
+    // Under the bar's share labels, which stand just below the bar.
+    const int32_t labels = ctx.fontset.get(FontSlot::StatesDistribution).height();
+    if (image)
+        frame.text_image(**image, kOfferBox, kOfferMargin, kOfferMargin,
+                         top + labels + 2 * kOfferMargin);
+}
+
 // Why the next maze cannot load, instead of its offer.
 void draw_next_fault(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
                      const Session::Offer& offer) {
@@ -356,7 +376,7 @@ std::string_view strip_note(Context& ctx, HudSessionTexts& texts) {
 }
 
 void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
-                  std::string_view note, int32_t title_right) {
+                  std::string_view note, int32_t title_right, int32_t below_bar) {
     texts.count_box.shown = texts.note_box.shown = texts.offer_box.shown = false;
     const Session& session = ctx.session;
     if (ctx.ether.save_failed || session.progress.failing())
@@ -368,6 +388,9 @@ void draw_session(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
         return;
     }
     draw_count(ctx, frame, texts, session.progress.moves(ctx.state.i_mazeslot), title_right);
+    if (session.test != nullptr && !session.test->findings.empty() &&
+        !session.test->findings_hidden)
+        draw_test_findings(ctx, frame, texts, *session.test, below_bar);
     if (!note.empty())
         draw_strip_note(ctx, frame, texts, note);
     if (session.demo.active)

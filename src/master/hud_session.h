@@ -64,6 +64,7 @@ struct HudSessionTexts {
     // Why a maze cannot load (the play test's, or the next maze's), composed
     // once an episode.
     std::string faults_text;
+    std::string findings_text; // what the checker finds in a play test's maze
     // The session's solved moment: the last one seen, when it came, and its
     // words, composed once per moment.
     uint32_t solved_seen = 0;
@@ -108,11 +109,12 @@ std::string_view strip_note(Context& ctx, HudSessionTexts& texts);
 
 // Draws the counter and, when offered, the next maze's line into `frame`
 // (nothing of either for a bare session), a line while saving fails, and
-// what keeps a play test's maze from loading.
+// what keeps a play test's maze from loading or what the checker finds in it.
 // `note` takes the title's place (see `strip_note`); `title_right` is the
-// column after the title as drawn, which the counter keeps clear of.
+// column after the title as drawn, which the counter keeps clear of;
+// `below_bar` the first row under the bar.
 void draw_session(Context& ctx, const sys::video::FrameView& frame, HudSessionTexts& texts,
-                  std::string_view note, int32_t title_right);
+                  std::string_view note, int32_t title_right, int32_t below_bar = 0);
 // `Enter` during play: offers the next maze, or goes to the one offered;
 // `H` asks for the hint, `B` for the par line. Also takes a hint whose
 // search has ended, and notes in `texts` whether one is still thinking.

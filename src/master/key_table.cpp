@@ -66,6 +66,7 @@ constexpr auto kTable = std::to_array<Binding>({
     bind(Menu, Play, {Key::Escape}, "Escape",
          "the menu: resume, restart, mazes, help,\ncredits, about, settings, quit", "Escape"),
     bind(Reload, PlayTest, {Key::F5}, {}, {}, "F5"),
+    bind(HideFindings, PlayTest, {Key::F6}, {}, {}, "F6"),
     // The menu's key groups.
     bind(Up, Where::Menu, {Key::Up, Key::Kp8}, "Up, Down, Home, End, PgUp, PgDn",
          "in the menu: choose"),

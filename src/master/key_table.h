@@ -35,8 +35,9 @@ enum class Action : uint8_t {
     Figure,
     Numbers,
     Telemetry,
-    Menu,   // taken by the frame loop after a pass
-    Reload, // the play test reads its maze again
+    Menu,         // taken by the frame loop after a pass
+    Reload,       // the play test reads its maze again
+    HideFindings, // the play test hides (or shows again) what the checker finds
     // The menu's screens.
     Up,
     Down,

@@ -123,6 +123,9 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
         // In a play test F5 reads the maze again from disk, and a maze that
         // could not load is read again as soon as one of its files changes.
         if (!ctx.ether.meta && ctx.session.test != nullptr &&
+            key_table::take(ctx.system.input(), key_table::Action::HideFindings))
+            ctx.session.test->findings_hidden = !ctx.session.test->findings_hidden;
+        if (!ctx.ether.meta && ctx.session.test != nullptr &&
             play_test_wants_reload(*ctx.session.test,
                                    key_table::take(ctx.system.input(), key_table::Action::Reload),
                                    ctx.system.now()))

@@ -39,14 +39,19 @@ uint64_t maze_stamp(const std::string& dir) {
 Ether play_test_world(PlayTest& test, const SpriteCounts& sprites, int32_t width, int32_t height) {
     test.stamp = maze_stamp(test.dir);
     test.faults.clear();
-    Res<Maze> maze = load_maze(test.dir);
-    if (maze)
-        return Ether::from_maze(std::move(*maze), width, height);
+    test.findings.clear();
     // The findings name the files by the maze folder's own name, as a
     // designer's editor lists them; the title strip shows the whole path.
     const MazeCheckInput input{test.dir,  std::filesystem::path(test.dir).filename().string(),
                                test.data, "cannot load maze '" + test.dir + "'",
                                sprites,   {}};
+    Res<Maze> maze = load_maze(test.dir);
+    if (maze) {
+        // All that `velthorn-maze check` finds, shown while the maze plays.
+        for (const Finding& finding : check_maze_folder(input))
+            test.findings.push_back(finding_line(finding));
+        return Ether::from_maze(std::move(*maze), width, height);
+    }
     for (const Finding& finding : check_maze_folder(input))
         if (finding.severity == Severity::Error)
             test.faults.push_back(finding_line(finding));

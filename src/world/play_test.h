@@ -40,6 +40,11 @@ struct PlayTest {
     // where a wall, chasm or exit is now), empty when it was kept.
     std::string restarted = {};
     std::pair<size_t, size_t> was = {}; // rows and columns before
+    // Everything the checker finds in a maze that loads (warnings, and
+    // errors that do not stop the game), shown while it plays unless the
+    // designer hid them (F6).
+    std::vector<std::string> findings = {};
+    bool findings_hidden = false;
 };
 
 // How often the files of the maze are looked at.
