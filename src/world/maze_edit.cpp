@@ -1,0 +1,201 @@
+#include "world/maze_edit.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include "base/folders.h"
+#include "base/replace_file.h"
+#include "base/sprite_alphabet.h"
+
+namespace {
+
+constexpr char kKindChars[MazeEdit::kKinds] = {'.', 'P', 'X', 'C', 'E', 'S'};
+
+size_t kind_index(CellKind kind) {
+    return static_cast<size_t>(kind);
+}
+
+// The kinds whose object picture the object sprites map names.
+bool has_object(CellKind kind) {
+    return kind == CellKind::Wall || kind == CellKind::Chasm || kind == CellKind::Exit ||
+           kind == CellKind::Splitter;
+}
+
+} // namespace
+
+MazeEdit::MazeEdit(Maze maze) {
+    m_now.chosen.resize(maze.grid.cells.size());
+    m_now.maze = std::move(maze);
+}
+
+MazeEdit MazeEdit::fresh() {
+    Maze maze;
+    maze.title = "New maze";
+    maze.music = "drift.ogg";
+    maze.ambient = "wind.ogg";
+    maze.grid = MazeGrid{7, 9, std::vector<Cell>(63)};
+    for (size_t r = 0; r < 7; ++r)
+        for (size_t c = 0; c < 9; ++c)
+            if (r == 0 || r == 6 || c == 0 || c == 8)
+                maze.grid.cells[r * 9 + c].kind = CellKind::Wall;
+    maze.grid.cells[5 * 9 + 4].kind = CellKind::Start;
+    maze.grid.cells[1 * 9 + 4].kind = CellKind::Exit;
+    return MazeEdit(std::move(maze));
+}
+
+Res<MazeEdit> MazeEdit::open(const std::string& dir) {
+    return MazeEdit(TRY(load_maze(dir)));
+}
+
+const Cell& MazeEdit::at(size_t row, size_t col) const {
+    return m_now.maze.grid.cells[row * cols() + col];
+}
+
+uint8_t MazeEdit::usual_picture(CellKind kind) const {
+    std::map<uint8_t, size_t> counts;
+    for (const Cell& cell : m_now.maze.grid.cells)
+        if (cell.kind == kind)
+            ++counts[cell.object_sprite];
+    uint8_t usual = 0;
+    size_t most = 0;
+    for (const auto& [picture, count] : counts)
+        if (count > most) {
+            usual = picture;
+            most = count;
+        }
+    return usual;
+}
+
+void MazeEdit::done(Snapshot before) {
+    m_undo.push_back(std::move(before));
+    m_redo.clear();
+}
+
+void MazeEdit::paint(size_t row, size_t col, CellKind kind) {
+    if (row >= rows() || col >= cols() || at(row, col).kind == kind)
+        return;
+    Snapshot before = m_now;
+    const std::optional<uint8_t> chosen = m_now.chosen[row * cols() + col][kind_index(kind)];
+    const uint8_t picture = has_object(kind) ? chosen.value_or(usual_picture(kind)) : 0;
+    Cell& target = cell(row, col);
+    target.kind = kind;
+    target.object_sprite = picture;
+    done(std::move(before));
+}
+
+void MazeEdit::choose_floor(size_t row, size_t col, uint8_t picture) {
+    if (row >= rows() || col >= cols() || picture >= kSpriteAlphabet.size() ||
+        at(row, col).floor_sprite == picture)
+        return;
+    Snapshot before = m_now;
+    cell(row, col).floor_sprite = picture;
+    done(std::move(before));
+}
+
+void MazeEdit::choose_object(size_t row, size_t col, uint8_t picture) {
+    if (row >= rows() || col >= cols() || picture >= kSpriteAlphabet.size() ||
+        !has_object(at(row, col).kind) || at(row, col).object_sprite == picture)
+        return;
+    Snapshot before = m_now;
+    cell(row, col).object_sprite = picture;
+    m_now.chosen[row * cols() + col][kind_index(at(row, col).kind)] = picture;
+    done(std::move(before));
+}
+
+void MazeEdit::resize(size_t new_rows, size_t new_cols) {
+    new_rows = std::clamp<size_t>(new_rows, 1, kMaxMazeSide);
+    new_cols = std::clamp<size_t>(new_cols, 1, kMaxMazeSide);
+    if (new_rows == rows() && new_cols == cols())
+        return;
+    Snapshot before = m_now;
+    Snapshot after;
+    after.maze = m_now.maze;
+    after.maze.grid = MazeGrid{new_rows, new_cols, std::vector<Cell>(new_rows * new_cols)};
+    after.chosen.resize(new_rows * new_cols);
+    for (size_t r = 0; r < new_rows; ++r)
+        for (size_t c = 0; c < new_cols; ++c) {
+            Cell& cell = after.maze.grid.cells[r * new_cols + c];
+            if (r < rows() && c < cols()) {
+                cell = at(r, c);
+                after.chosen[r * new_cols + c] = m_now.chosen[r * cols() + c];
+            } else if (r == 0 || c == 0 || r == new_rows - 1 || c == new_cols - 1) {
+                cell.kind = CellKind::Wall; // the new border keeps the maze closed
+                cell.object_sprite = usual_picture(CellKind::Wall);
+            }
+        }
+    m_now = std::move(after);
+    done(std::move(before));
+}
+
+void MazeEdit::set_title(std::string title) {
+    if (title == m_now.maze.title)
+        return;
+    Snapshot before = m_now;
+    m_now.maze.title = std::move(title);
+    done(std::move(before));
+}
+
+bool MazeEdit::undo() {
+    if (m_undo.empty())
+        return false;
+    m_redo.push_back(std::exchange(m_now, std::move(m_undo.back())));
+    m_undo.pop_back();
+    return true;
+}
+
+bool MazeEdit::redo() {
+    if (m_redo.empty())
+        return false;
+    m_undo.push_back(std::exchange(m_now, std::move(m_redo.back())));
+    m_redo.pop_back();
+    return true;
+}
+
+namespace {
+
+// One line per row, a character per cell from `of`.
+template <class Of> std::string map_text(const MazeGrid& grid, Of of) {
+    std::string text;
+    text.reserve(grid.rows * (grid.cols + 1));
+    for (size_t r = 0; r < grid.rows; ++r) {
+        for (size_t c = 0; c < grid.cols; ++c)
+            text.push_back(of(grid.cells[r * grid.cols + c]));
+        text.push_back('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+std::string MazeEdit::objects_text() const {
+    return map_text(m_now.maze.grid,
+                    [](const Cell& cell) { return kKindChars[kind_index(cell.kind)]; });
+}
+
+std::string MazeEdit::floors_text() const {
+    return map_text(m_now.maze.grid,
+                    [](const Cell& cell) { return kSpriteAlphabet[cell.floor_sprite]; });
+}
+
+std::string MazeEdit::pictures_text() const {
+    return map_text(m_now.maze.grid,
+                    [](const Cell& cell) { return kSpriteAlphabet[cell.object_sprite]; });
+}
+
+Res<void> MazeEdit::write(const std::string& dir) const {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec)
+        return err("cannot make '" + dir + "': " + ec.message());
+    const std::pair<const char*, std::string> files[] = {
+        {"title", m_now.maze.title},           {"music", m_now.maze.music},
+        {"ambient", m_now.maze.ambient},       {"objects.map", objects_text()},
+        {"sprites_floors.map", floors_text()}, {"sprites_objects.map", pictures_text()},
+    };
+    for (const auto& [name, text] : files)
+        TRY_VOID_CTX(replace_file(in_folder(dir, name), text),
+                     "cannot write '" + in_folder(dir, name) + "'");
+    return {};
+}

@@ -1,0 +1,72 @@
+// A maze folder as the designer edits it: the grid of cells with their
+// pictures, the title and the sounds, changed one edit at a time, each edit
+// undone and redone whole, and written back as the six files the game reads.
+// The sprite maps follow the objects: a cell painted with another kind gets
+// the picture that kind has most often in the maze (the lowest on a tie, 0
+// when none has it yet), or the picture the designer chose for that kind in
+// that cell before, so a wall never shows a chasm's picture number.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "world/cell.h"
+#include "world/maze_file.h"
+
+class MazeEdit {
+  public:
+    // The kinds, in the order of `CellKind`.
+    static constexpr size_t kKinds = 6;
+
+    // A new small maze: walls round five rows of seven cells, the start at
+    // the bottom and an exit at the top, so that it plays at once.
+    static MazeEdit fresh();
+    // The maze of the folder `dir`, as the game reads it.
+    [[nodiscard]] static Res<MazeEdit> open(const std::string& dir);
+
+    const Maze& maze() const { return m_now.maze; }
+    const Cell& at(size_t row, size_t col) const;
+
+    // Each edit is one step of the undo; one that changes nothing is none.
+    // Outside the grid, nothing.
+    void paint(size_t row, size_t col, CellKind kind);
+    void choose_floor(size_t row, size_t col, uint8_t picture);
+    void choose_object(size_t row, size_t col, uint8_t picture);
+    // New cells are floor, walls where they stand on the border (keeping a
+    // walled maze walled); at least one row and one column stay.
+    void resize(size_t rows, size_t cols);
+    void set_title(std::string title);
+
+    bool undo();
+    bool redo();
+
+    // The six files' texts, and all of them written into `dir` (made when
+    // missing), each replaced whole.
+    std::string objects_text() const;
+    std::string floors_text() const;
+    std::string pictures_text() const;
+    [[nodiscard]] Res<void> write(const std::string& dir) const;
+
+  private:
+    struct Snapshot {
+        Maze maze;
+        // Per cell and kind, the object picture the designer chose there.
+        std::vector<std::array<std::optional<uint8_t>, kKinds>> chosen;
+    };
+    explicit MazeEdit(Maze maze);
+    Cell& cell(size_t row, size_t col) { return m_now.maze.grid.cells[row * cols() + col]; }
+    size_t rows() const { return m_now.maze.grid.rows; }
+    size_t cols() const { return m_now.maze.grid.cols; }
+    uint8_t usual_picture(CellKind kind) const;
+    // Keeps the state before an edit that changed something.
+    void done(Snapshot before);
+
+    Snapshot m_now;
+    std::vector<Snapshot> m_undo;
+    std::vector<Snapshot> m_redo;
+};
