@@ -15,6 +15,7 @@
 
 #include "base/file_bounds.h"
 #include "base/files.h"
+#include "readme_table.h"
 
 namespace fs = std::filesystem;
 
@@ -128,24 +129,7 @@ TEST_F(Files, AFileOverItsBoundIsRefusedBeforeItIsRead) {
 }
 
 TEST(FileBounds, TheReadmesTableIsTheTable) {
-    std::ifstream in(std::string(VELTHORN_SOURCE_DIR) + "/README.md");
-    const std::string readme{std::istreambuf_iterator<char>(in), {}};
-    const size_t from = readme.find("### File bounds");
-    ASSERT_NE(from, std::string::npos);
-    // The rows after the header and its rule, up to the first line that is none.
-    std::istringstream lines(readme.substr(from));
-    std::string line;
-    std::vector<std::string> rows;
-    bool in_rows = false;
-    while (std::getline(lines, line)) {
-        if (!line.starts_with("|")) {
-            if (in_rows)
-                break;
-            continue;
-        }
-        in_rows = true;
-        rows.push_back(line);
-    }
+    const std::vector<std::string> rows = readme_table_rows("### File bounds");
     std::vector<std::string> want = {"| file | at most |", "|------|---------|"};
     for (const file_bounds::Bound& bound : file_bounds::table())
         want.push_back(std::string("| ") + bound.files + " | " +

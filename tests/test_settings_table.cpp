@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "readme_table.h"
 #include "sys/settings_table.h"
 #include "json/reader.h"
 
@@ -111,24 +112,13 @@ TEST(SettingsTable, TheLoaderRefusesJustOutsideTheDeclaredBounds) {
 }
 
 TEST(SettingsTable, TheReadmesBoundsTableIsTheTables) {
-    std::ifstream in(std::string(VELTHORN_SOURCE_DIR) + "/README.md");
-    const std::string readme{std::istreambuf_iterator<char>(in), {}};
-    const size_t from = readme.find("### Settings bounds");
-    ASSERT_NE(from, std::string::npos);
-    // Rows: "| `key`, `key` | accepted | why |", up to the first line that is no row.
+    const std::vector<std::string> rows = readme_table_rows("### Settings bounds");
+    ASSERT_FALSE(rows.empty());
+    // Rows: "| `key`, `key` | accepted | why |".
     const std::regex row(R"(^\| ((?:`\w+`(?:, )?)+) \| ([^|]+) \|)");
     const std::regex key(R"(`(\w+)`)");
     std::set<std::string> listed;
-    std::istringstream lines(readme.substr(from));
-    std::string line;
-    bool in_rows = false;
-    while (std::getline(lines, line)) {
-        if (!line.starts_with("|")) {
-            if (in_rows)
-                break;
-            continue;
-        }
-        in_rows = true;
+    for (const std::string& line : rows) {
         std::smatch m;
         if (!std::regex_search(line, m, row))
             continue;
