@@ -875,8 +875,10 @@ TEST_F(MazeTool, SolveFindsNothingPastAChasmInTheOnlyCorridor) {
 // stops it between two attempts and leaves no maze behind.
 TEST_F(MazeTool, GenerateTellsEachAttemptKeepsTheClosestAndStopsCleanly) {
     const fs::path game = make_game("game");
-    const std::vector<std::string> beyond_reach = {"--seed", "10", "--rows",  "7",
-                                                   "--cols", "11", "--score", "300"};
+    // A short bound keeps each attempt's search small, under the sanitizers too.
+    const std::vector<std::string> beyond_reach = {"--seed",  "10",  "--rows",      "7",
+                                                   "--cols",  "11",  "--moves",     "12",
+                                                   "--score", "280", "--min-moves", "8"};
     std::vector<std::string> args = {"generate", "mazes/0003", "--attempts", "2"};
     args.insert(args.end(), beyond_reach.begin(), beyond_reach.end());
     const ToolRun missed = run_tool(game, args);
