@@ -89,7 +89,7 @@ cp "$src/game/mazes/0000/"* "$work/game/mazes/0000/"
 config 640 360 60 'x\r\u0000y'
 run_game
 # The error names the languages there are.
-[[ "$got" == "Error: "*"lingua/x\\r\\x00y/"*": No such file or directory (there is no language 'x\\r\\x00y'; the languages present are: de, en, es, fr, it, pl, pt_BR)" ]]
-verdict "escaped error line" $? "Error: ...lingua/x\\r\\x00y/...: No such file or directory (there is no language 'x\\r\\x00y'; the languages present are: de, en, es, fr, it, pl, pt_BR)"
+[[ "$got" == "Error: "*"lingua/x\\r\\x00y/"*": No such file or directory (there is no language 'x\\r\\x00y'; the languages present are: de, en, es, fr, it, pl, pt_BR, ru)" ]]
+verdict "escaped error line" $? "Error: ...lingua/x\\r\\x00y/...: No such file or directory (there is no language 'x\\r\\x00y'; the languages present are: de, en, es, fr, it, pl, pt_BR, ru)"
 
 [ "$failures" -eq 0 ]

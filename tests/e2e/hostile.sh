@@ -291,7 +291,7 @@ expect_line "NUL in a map" $gib 10 "$ether: Row 0, column 1: unknown object type
 fresh
 sed -i 's/"lang":"en"/"lang":"e\\rn"/' "$game/config.json"
 expect_line "CR in the language" $gib 10 \
-    "$play: cannot play maze: cannot start HUD master: cannot read '_/lingua/e\\rn/states.json': No such file or directory (there is no language 'e\\rn'; the languages present are: de, en, es, fr, it, pl, pt_BR)"
+    "$play: cannot play maze: cannot start HUD master: cannot read '_/lingua/e\\rn/states.json': No such file or directory (there is no language 'e\\rn'; the languages present are: de, en, es, fr, it, pl, pt_BR, ru)"
 
 # The overflowing save: masses near the largest double beside an exit. A
 # step north sets them free; the save written at the end must read back.
