@@ -296,13 +296,14 @@ TEST_F(MazeTool, CheckPlacesEveryFindingAtItsFileLineAndColumn) {
          "mazes/12a4",
          clean_maze(),
          {"mazes/12a4: error: the name '12a4' is no maze number: the game cannot load it, and "
-          "the maze chooser fails while it is there",
+          "the maze chooser fails while it is there, saying \"char 3 of '12a4' is not a digit\"",
           one + "1 error, 0 warnings"}},
         {"a copy of a maze beside it, told once",
          "mazes/0004 copy",
          clean_maze(),
          {"mazes/0004 copy: error: the name '0004 copy' is no maze number: the game cannot load "
-          "it, and the maze chooser fails while it is there",
+          "it, and the maze chooser fails while it is there, saying \"'0004 copy' does not "
+          "consist of 4 chars\"",
           one + "1 error, 0 warnings"}},
         {"a byte-order mark is one finding, not one a row",
          "mazes/0000",

@@ -15,7 +15,8 @@ namespace {
 
 constexpr size_t kNameChars = 4;
 
-// The maze number a directory name stands for.
+} // namespace
+
 Res<int32_t> maze_number(const std::string& name) {
     if (utf8::count(name) != kNameChars)
         return err("'" + name + "' does not consist of " + std::to_string(kNameChars) + " chars");
@@ -30,6 +31,8 @@ Res<int32_t> maze_number(const std::string& name) {
     }
     return number;
 }
+
+namespace {
 
 Res<std::string> read_title(const std::string& path) {
     const std::string bytes =

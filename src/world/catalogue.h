@@ -27,5 +27,9 @@ inline constexpr size_t kTitleChars = 128;
 // The maze after `current` in the catalogue; after the last one, the first.
 // None when the catalogue is empty.
 std::optional<int32_t> next_maze(const MazeTitles& titles, int32_t current);
+// The maze number a folder's name stands for, or the words the chooser
+// fails with for it ("'prism' does not consist of 4 chars").
+[[nodiscard]] Res<int32_t> maze_number(const std::string& name);
+
 // The catalogue's maze numbers in ascending order (it keeps them unordered).
 std::vector<int32_t> maze_numbers(const MazeTitles& titles);

@@ -37,11 +37,14 @@ std::vector<Finding> check_maze(const MazeRef& ref, const SpriteCounts& sprites,
     const auto name_finding = [&](std::string message) {
         findings.push_back({ref.shown, 0, 0, Severity::Error, std::move(message)});
     };
-    if (!ref.slot)
+    if (!ref.slot) {
+        // The chooser's own words for the name, so the designer knows them.
+        const Res<int32_t> number = maze_number(ref.name);
         name_finding("the name '" + visible(ref.name) +
                      "' is no maze number: the game cannot load it, and the maze chooser fails "
-                     "while it is there");
-    else if (ref.name.size() != 4 || *ref.slot < 0)
+                     "while it is there" +
+                     (number ? std::string() : ", saying \"" + visible(number.error()) + "\""));
+    } else if (ref.name.size() != 4 || *ref.slot < 0)
         name_finding("the name '" + visible(ref.name) +
                      "' is not four digits 0-9: the maze chooser fails while it is there");
     if (ref.symlink)
