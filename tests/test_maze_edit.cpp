@@ -90,6 +90,7 @@ TEST(MazeEdit, AWrittenFolderIsCleanForTheCheckerAndLoads) {
     spit(data / "_/audio/sounds/ambients/wind.ogg", "ogg");
     MazeEdit edit = MazeEdit::fresh();
     edit.paint(3, 2, CellKind::Splitter);
+    edit.choose_object(0, 0, 7);
     edit.set_title("A first prism");
     const std::string dir = (data / "mazes" / "0007").string();
     ASSERT_TRUE(edit.write(dir));
@@ -97,13 +98,18 @@ TEST(MazeEdit, AWrittenFolderIsCleanForTheCheckerAndLoads) {
     ASSERT_TRUE(loaded) << loaded.error();
     EXPECT_EQ(loaded->title, "A first prism");
     EXPECT_EQ(loaded->grid.cells[3 * 9 + 2].kind, CellKind::Splitter);
-    const MazeCheckInput input{dir, "0007", data.str(), "cannot load maze 7", {1, 1, 1, 1, 1}, {}};
+    const MazeCheckInput input{dir, "0007", data.str(), "cannot load maze 7", {1, 8, 1, 1, 1}, {}};
     for (const Finding& finding : check_maze_folder(input))
         EXPECT_NE(finding.severity, Severity::Error) << finding_line(finding);
-    // Opened again, it is the same maze.
-    const Res<MazeEdit> again = MazeEdit::open(dir);
+    // Opened again, it is the same maze, and a picture its cells wear counts
+    // as chosen there: a wall painted away and back keeps its own.
+    Res<MazeEdit> again = MazeEdit::open(dir);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(again->objects_text(), edit.objects_text());
+    EXPECT_EQ(again->at(0, 0).object_sprite, 7);
+    again->paint(0, 0, CellKind::Floor);
+    again->paint(0, 0, CellKind::Wall);
+    EXPECT_EQ(again->at(0, 0).object_sprite, 7);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The layout of the menu's pages we added (settings, the maze chooser's par
+// The layout of the menu's pages beyond the specified ones (settings, the maze chooser's par
 // lines, the ending, the cells in pictures, help's line leading to them), as
 // the pages print them: at 1280 x 720, 1920 x 1080 and 3840 x 2160, at the
 // standard and the automatic text size, in every language, no text is
@@ -30,7 +30,7 @@ struct Page {
     const char* name;
     meta::Screen screen;
     // Lines of a specified page, which keeps its own places: only the
-    // lines we added to it are held to the margin.
+    // lines the game sets on it beside them are held to the margin.
     bool specified = false;
 };
 
@@ -80,8 +80,10 @@ TEST(MetaLayout, OurPagesPrintNoTextOverAnotherAndKeepTheirMargin) {
                     const meta::ScreenIo io{
                         lingua, (*bench)->state, (*bench)->ether, system.input(), session, &system,
                         4};
-                    if (page.screen == meta::Screen::Settings)
+                    if (page.screen == meta::Screen::Settings) {
                         meta::open_settings(rec, io, 0);
+                        rec.settings.note = "No sound device could be opened"; // its line too
+                    }
                     rec.screen = page.screen;
                     rec.terminal.clear();
                     meta::show_screen(rec, io);

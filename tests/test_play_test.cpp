@@ -32,18 +32,25 @@ TEST(PlayTest, AFaultyMazeIsItsFindingsUntilAFileChanges) {
     // Nothing changed: not read again; F5 reads it again all the same.
     EXPECT_FALSE(play_test_wants_reload(test, false, 1));
     EXPECT_TRUE(play_test_wants_reload(test, true, 2));
-    // Fixed: read again at the next look, and then it plays.
+    // Fixed: read again once the change has stayed for a look, and then it
+    // plays.
     write_maze_folder(dir, "XXXX\nP..E\nXXXX\n");
     EXPECT_FALSE(play_test_wants_reload(test, false, 3)); // within the half second
-    EXPECT_TRUE(play_test_wants_reload(test, false, 1 + kPlayTestLookMicros));
+    EXPECT_FALSE(play_test_wants_reload(test, false, 1 + kPlayTestLookMicros)) << "just changed";
+    EXPECT_TRUE(play_test_wants_reload(test, false, 1 + 2 * kPlayTestLookMicros));
     const Ether fixed = play_test_world(test, sprites, 640, 360);
     EXPECT_TRUE(test.faults.empty());
     EXPECT_EQ(fixed.cols, 4u);
-    // A maze that plays is read again, too, once a file of it changes.
+    // A maze that plays is read again, too, once a file of it changes; a
+    // file of another program's in the folder is no change.
     EXPECT_FALSE(play_test_wants_reload(test, false, 10 * kPlayTestLookMicros));
+    spit(dir / ".objects.map.swp", "an editor's");
+    EXPECT_FALSE(play_test_wants_reload(test, false, 11 * kPlayTestLookMicros));
+    EXPECT_FALSE(play_test_wants_reload(test, false, 12 * kPlayTestLookMicros));
     write_maze_folder(dir, "XXXX\nP.CE\nXXXX\n");
-    EXPECT_FALSE(play_test_wants_reload(test, false, 10 * kPlayTestLookMicros + 1));
-    EXPECT_TRUE(play_test_wants_reload(test, false, 11 * kPlayTestLookMicros));
+    EXPECT_FALSE(play_test_wants_reload(test, false, 12 * kPlayTestLookMicros + 1));
+    EXPECT_FALSE(play_test_wants_reload(test, false, 13 * kPlayTestLookMicros));
+    EXPECT_TRUE(play_test_wants_reload(test, false, 14 * kPlayTestLookMicros));
 }
 
 // A maze that plays shows all the checker finds in it, warnings too, as

@@ -215,10 +215,15 @@ void draw_test_faults(Context& ctx, const FrameView& frame, HudSessionTexts& tex
 // the bar and its labels.
 void draw_test_findings(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
                         const PlayTest& test, int32_t top) {
+    // The first few, so that the box keeps to the frame's upper part.
+    constexpr size_t kShown = 8;
     if (texts.findings_text.empty()) {
         texts.findings_text.assign(ctx.lingua.get_or_echo("states test findings"));
-        for (const std::string& finding : test.findings)
-            texts.findings_text.append("\n").append(finding);
+        for (size_t i = 0; i < std::min(kShown, test.findings.size()); ++i)
+            texts.findings_text.append("\n").append(test.findings[i]);
+        if (test.findings.size() > kShown)
+            texts.findings_text.append("\n… +").append(
+                std::to_string(test.findings.size() - kShown));
     }
     const int32_t wrap = std::max(64, frame.width() * 2 / 3);
     const Res<const Image*> image = texts.pictures.get(ctx.fontset.get(FontSlot::System),

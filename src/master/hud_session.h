@@ -37,9 +37,9 @@ struct TextBox {
 
 struct HudSessionTexts {
     // The counter's, the offer's, the warning's, the strip note's, the
-    // centred line's and a play test's faults' pictures, rendered when their
-    // text changes.
-    sys::video::TextCache pictures{6};
+    // centred line's, and a play test's faults' and findings' pictures,
+    // rendered when their text changes.
+    sys::video::TextCache pictures{7};
     // The texts last drawn, rebuilt only when the count or the offer changes,
     // so a frame that changes nothing allocates nothing.
     std::string count_text;

@@ -120,16 +120,19 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
         // is up the key stays for the meta master to take.
         if (!ctx.ether.meta && key_table::take(ctx.system.input(), key_table::Action::Menu))
             ctx.ether.meta = true;
-        // In a play test F5 reads the maze again from disk, and a maze that
-        // could not load is read again as soon as one of its files changes.
-        if (!ctx.ether.meta && ctx.session.test != nullptr &&
-            key_table::take(ctx.system.input(), key_table::Action::HideFindings))
-            ctx.session.test->findings_hidden = !ctx.session.test->findings_hidden;
-        if (!ctx.ether.meta && ctx.session.test != nullptr &&
-            play_test_wants_reload(*ctx.session.test,
-                                   key_table::take(ctx.system.input(), key_table::Action::Reload),
-                                   ctx.system.now()))
-            ctx.ether.reload = true;
+        // In a play test the maze is read again from disk once one of its
+        // files changed (F5: at once), never in the middle of a move: an F5
+        // pressed then waits for it to end. F6 hides what the checker finds.
+        if (!ctx.ether.meta && ctx.session.test != nullptr) {
+            PlayTest& test = *ctx.session.test;
+            sys::input::System& keys = ctx.system.input();
+            if (key_table::take(keys, key_table::Action::HideFindings))
+                test.findings_hidden = !test.findings_hidden;
+            test.asked |= key_table::take(keys, key_table::Action::Reload);
+            if (!ctx.ether.moving &&
+                play_test_wants_reload(test, std::exchange(test.asked, false), ctx.system.now()))
+                ctx.ether.reload = true;
+        }
         // The menu (opened by Escape, or asked for by play) shows the
         // player's own game, never a demonstration.
         if (ctx.ether.meta)

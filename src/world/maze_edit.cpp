@@ -11,22 +11,23 @@
 
 namespace {
 
-constexpr char kKindChars[MazeEdit::kKinds] = {'.', 'P', 'X', 'C', 'E', 'S'};
-
+// `CellKind` has exactly `kKinds` values, 0 to 5.
 size_t kind_index(CellKind kind) {
     return static_cast<size_t>(kind);
 }
 
-// The kinds whose object picture the object sprites map names.
-bool has_object(CellKind kind) {
-    return kind == CellKind::Wall || kind == CellKind::Chasm || kind == CellKind::Exit ||
-           kind == CellKind::Splitter;
-}
+// The most memory the undo keeps: the oldest steps go first past it.
+constexpr size_t kUndoBytes = size_t{256} << 20;
 
 } // namespace
 
 MazeEdit::MazeEdit(Maze maze) {
+    // A maze read from its folder: the pictures its cells wear count as
+    // chosen there, so painting a cell away and back keeps its picture.
     m_now.chosen.resize(maze.grid.cells.size());
+    for (size_t i = 0; i < maze.grid.cells.size(); ++i)
+        if (const Cell& cell = maze.grid.cells[i]; has_object(cell.kind))
+            m_now.chosen[i][kind_index(cell.kind)] = cell.object_sprite;
     m_now.maze = std::move(maze);
 }
 
@@ -71,6 +72,12 @@ uint8_t MazeEdit::usual_picture(CellKind kind) const {
 void MazeEdit::done(Snapshot before) {
     m_undo.push_back(std::move(before));
     m_redo.clear();
+    // Each step keeps a whole grid: a large maze keeps fewer of them.
+    const size_t step = m_now.maze.grid.cells.size() * (sizeof(Cell) + sizeof(m_now.chosen[0]));
+    const size_t most = std::max<size_t>(1, kUndoBytes / std::max<size_t>(1, step));
+    if (m_undo.size() > most)
+        m_undo.erase(m_undo.begin(),
+                     m_undo.begin() + static_cast<std::ptrdiff_t>(m_undo.size() - most));
 }
 
 void MazeEdit::paint(size_t row, size_t col, CellKind kind) {
@@ -78,7 +85,7 @@ void MazeEdit::paint(size_t row, size_t col, CellKind kind) {
         return;
     Snapshot before = m_now;
     const std::optional<uint8_t> chosen = m_now.chosen[row * cols() + col][kind_index(kind)];
-    const uint8_t picture = has_object(kind) ? chosen.value_or(usual_picture(kind)) : 0;
+    const uint8_t picture = !has_object(kind) ? 0 : chosen ? *chosen : usual_picture(kind);
     Cell& target = cell(row, col);
     target.kind = kind;
     target.object_sprite = picture;
@@ -109,9 +116,11 @@ void MazeEdit::resize(size_t new_rows, size_t new_cols) {
     new_cols = std::clamp<size_t>(new_cols, 1, kMaxMazeSide);
     if (new_rows == rows() && new_cols == cols())
         return;
-    Snapshot before = m_now;
+    const uint8_t wall_picture = usual_picture(CellKind::Wall);
     Snapshot after;
-    after.maze = m_now.maze;
+    after.maze.title = m_now.maze.title;
+    after.maze.music = m_now.maze.music;
+    after.maze.ambient = m_now.maze.ambient;
     after.maze.grid = MazeGrid{new_rows, new_cols, std::vector<Cell>(new_rows * new_cols)};
     after.chosen.resize(new_rows * new_cols);
     for (size_t r = 0; r < new_rows; ++r)
@@ -122,11 +131,10 @@ void MazeEdit::resize(size_t new_rows, size_t new_cols) {
                 after.chosen[r * new_cols + c] = m_now.chosen[r * cols() + c];
             } else if (r == 0 || c == 0 || r == new_rows - 1 || c == new_cols - 1) {
                 cell.kind = CellKind::Wall; // the new border keeps the maze closed
-                cell.object_sprite = usual_picture(CellKind::Wall);
+                cell.object_sprite = wall_picture;
             }
         }
-    m_now = std::move(after);
-    done(std::move(before));
+    done(std::exchange(m_now, std::move(after)));
 }
 
 void MazeEdit::set_title(std::string title) {
@@ -170,8 +178,7 @@ template <class Of> std::string map_text(const MazeGrid& grid, Of of) {
 } // namespace
 
 std::string MazeEdit::objects_text() const {
-    return map_text(m_now.maze.grid,
-                    [](const Cell& cell) { return kKindChars[kind_index(cell.kind)]; });
+    return map_text(m_now.maze.grid, [](const Cell& cell) { return object_char(cell.kind); });
 }
 
 std::string MazeEdit::floors_text() const {

@@ -40,11 +40,6 @@ uint8_t sprite_index(std::string_view ch) {
     return number == std::string_view::npos ? 0 : static_cast<uint8_t>(number); // below 36
 }
 
-bool has_object(CellKind kind) {
-    return kind == CellKind::Wall || kind == CellKind::Chasm || kind == CellKind::Exit ||
-           kind == CellKind::Splitter;
-}
-
 // Splits a map into lines as its bytes arrive, holding no more of it than a
 // maze of the largest size can use.
 class LineSplitter {
@@ -139,6 +134,29 @@ std::string three(size_t a, size_t b, size_t c) {
 }
 
 } // namespace
+
+bool has_object(CellKind kind) {
+    return kind == CellKind::Wall || kind == CellKind::Chasm || kind == CellKind::Exit ||
+           kind == CellKind::Splitter;
+}
+
+char object_char(CellKind kind) {
+    switch (kind) {
+    case CellKind::Floor:
+        return '.';
+    case CellKind::Start:
+        return 'P';
+    case CellKind::Wall:
+        return 'X';
+    case CellKind::Chasm:
+        return 'C';
+    case CellKind::Exit:
+        return 'E';
+    case CellKind::Splitter:
+        return 'S';
+    }
+    return '.';
+}
 
 std::string maze_dir(int32_t slot) {
     char name[32];

@@ -65,6 +65,12 @@ size_t count_chars(std::string_view text);
                                        const std::vector<std::string>& floor_sprites,
                                        const std::vector<std::string>& object_sprites);
 
+// Whether a kind has a picture of its own set, named by the object sprites
+// map (a wall, a chasm, an exit, a splitter).
+bool has_object(CellKind kind);
+// The objects map's character for a kind.
+char object_char(CellKind kind);
+
 // Reads the six files of the maze directory `dir`.
 [[nodiscard]] Res<Maze> load_maze(const std::string& dir);
 

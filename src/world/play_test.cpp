@@ -9,9 +9,10 @@
 
 namespace {
 
+// The maze's own files: an editor's other files in the folder (a swap file,
+// a backup) are no change of the maze.
 constexpr const char* kFiles[] = {
-    "",   "title", "music", "ambient", "objects.map", "sprites_floors.map", "sprites_objects.map",
-    "par"};
+    "title", "music", "ambient", "objects.map", "sprites_floors.map", "sprites_objects.map", "par"};
 
 uint64_t mix(uint64_t hash, uint64_t value) {
     return (hash ^ value) * 0x100000001b3ULL;
@@ -23,7 +24,7 @@ uint64_t maze_stamp(const std::string& dir) {
     uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char* file : kFiles) {
         struct stat st {};
-        const std::string path = *file == '\0' ? dir : dir + "/" + file;
+        const std::string path = dir + "/" + file;
         if (::stat(path.c_str(), &st) != 0) {
             hash = mix(hash, 0);
             continue;
@@ -45,14 +46,16 @@ Ether play_test_world(PlayTest& test, const SpriteCounts& sprites, int32_t width
     const MazeCheckInput input{test.dir,  std::filesystem::path(test.dir).filename().string(),
                                test.data, "cannot load maze '" + test.dir + "'",
                                sprites,   {}};
+    // All that `velthorn-maze check` finds: shown while a maze that loads
+    // plays, and its errors instead of one that does not.
+    const std::vector<Finding> found = check_maze_folder(input);
     Res<Maze> maze = load_maze(test.dir);
     if (maze) {
-        // All that `velthorn-maze check` finds, shown while the maze plays.
-        for (const Finding& finding : check_maze_folder(input))
+        for (const Finding& finding : found)
             test.findings.push_back(finding_line(finding));
         return Ether::from_maze(std::move(*maze), width, height);
     }
-    for (const Finding& finding : check_maze_folder(input))
+    for (const Finding& finding : found)
         if (finding.severity == Severity::Error)
             test.faults.push_back(finding_line(finding));
     // The checker may pass what the loader refuses (a file it cannot read
@@ -71,7 +74,12 @@ bool play_test_wants_reload(PlayTest& test, bool f5, i128 now) {
     if (now < test.next_look)
         return false;
     test.next_look = now + kPlayTestLookMicros;
-    return maze_stamp(test.dir) != test.stamp;
+    // A change is taken once it has settled for a look: a save of several
+    // files is read whole, not half written.
+    const uint64_t seen = maze_stamp(test.dir);
+    const bool settled = seen == test.seen;
+    test.seen = seen;
+    return settled && seen != test.stamp;
 }
 
 bool position_fits(const Ether& ether, const State& state) {

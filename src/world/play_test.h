@@ -30,8 +30,8 @@ struct PlayTest {
     std::string data; // the content folder: pictures and sounds for the checks
     // Why the maze cannot load, one finding a line; empty while it plays.
     std::vector<std::string> faults;
-    // The folder's files as last read (their sizes and times), and when to
-    // look at them next while the faults are shown.
+    // The maze's files as last read (their sizes and times), and when to
+    // look at them next.
     uint64_t stamp = 0;
     i128 next_look = 0;
     // Why the last reading could not keep the position, said in the title
@@ -45,13 +45,17 @@ struct PlayTest {
     // designer hid them (F6).
     std::vector<std::string> findings = {};
     bool findings_hidden = false;
+    // The files as the last look found them: a change is read once it has
+    // stayed for a look.
+    uint64_t seen = 0;
+    bool asked = false; // F5 was pressed during a move, which ends first
 };
 
 // How often the files of the maze are looked at.
 inline constexpr i128 kPlayTestLookMicros = 500000;
 
-// A number that changes whenever a file of the maze folder `dir` is
-// written, made, removed or renamed.
+// A number that changes whenever one of the maze's files in the folder `dir`
+// is written, made, removed or renamed.
 uint64_t maze_stamp(const std::string& dir);
 
 // The world of the play test's maze on a `width` x `height` frame. When the
@@ -61,7 +65,8 @@ uint64_t maze_stamp(const std::string& dir);
 Ether play_test_world(PlayTest& test, const SpriteCounts& sprites, int32_t width, int32_t height);
 
 // Whether the maze is to be read again now: F5 was pressed, or a file
-// changed since it was read (looked at every `kPlayTestLookMicros`).
+// changed since it was read and stayed so for a look (looked at every
+// `kPlayTestLookMicros`).
 bool play_test_wants_reload(PlayTest& test, bool f5, i128 now);
 
 // Whether the state's distribution can stay on a maze read again: it has the

@@ -14,6 +14,9 @@ work="$(mktemp -d)"
 
 prefix="$work/prefix"
 export HOME="$work/home" XDG_DATA_HOME="$work/xdg"
+# The first start speaks the locale's language: English here, so that the
+# copy of the shipped settings is theirs byte for byte.
+export LC_ALL=C
 mkdir -p "$HOME" "$work/elsewhere"
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL cmake --install"; exit 1; }
 for file in bin/velthorn bin/velthorn-maze bin/velthorn-save share/velthorn/config.json \

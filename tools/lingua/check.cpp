@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -41,7 +42,8 @@ Res<Table> read_table(const std::string& path) {
         return v.read_members([&](std::string_view id, json::Value& member) -> Res<void> {
             std::string value;
             TRY_VOID(member.read_string(value));
-            table.emplace(std::string(id), std::move(value));
+            if (!table.emplace(std::string(id), std::move(value)).second)
+                return err("'" + std::string(id) + "' is given twice");
             return {};
         });
     }));
@@ -54,10 +56,12 @@ std::optional<std::pair<std::string, int>> page_line(const std::string& id) {
     const size_t space = id.rfind(' ');
     if (space == std::string::npos || space + 3 > id.size())
         return std::nullopt;
-    const std::string number = id.substr(space + 1);
-    if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::string_view number = std::string_view(id).substr(space + 1);
+    int line = 0;
+    const auto [end, fault] = std::from_chars(number.data(), number.data() + number.size(), line);
+    if (fault != std::errc() || end != number.data() + number.size())
         return std::nullopt;
-    return std::pair{id.substr(0, space), std::stoi(number)};
+    return std::pair{id.substr(0, space), line};
 }
 
 std::vector<std::string> placeholders(const std::string& text) {
@@ -79,8 +83,8 @@ std::optional<std::string> filled(const std::string& text, const Table& table) {
             found != table.end() && utf8::count(found->second) > utf8::count(longest_key))
             longest_key = found->second;
     const std::map<std::string_view, std::string_view> values = {
-        {"{n}", "9999"},        {"{share}", "99.99"}, {"{left}", "40"},
-        {"{key}", longest_key}, {"{undo}", "U, Z"},   {"{redo}", "Y"},
+        {"{n}", "9999"},    {"{share}", "99.99"}, {"{left}", "40"},      {"{key}", longest_key},
+        {"{undo}", "U, Z"}, {"{redo}", "Y"},      {"{size}", "99 x 99"}, {"{was}", "99 x 99"},
     };
     // Built afresh rather than replaced in place: GCC 12's optimiser warns
     // of an overlap that a replace with a short literal cannot have.
@@ -121,7 +125,9 @@ class Checker {
             (moves != tables.at("states").end() ? moves->second : "Moves") + " 9999";
         int counter_w = 0, h = 0;
         TTF_SizeUTF8(m_fonts.get(FontSlot::MazeTitle).raw(), counter.c_str(), &counter_w, &h);
-        m_strip = kFrameWidth - 4 * kMargin - counter_w;
+        // The strip's box keeps a margin on each side of the note, and one
+        // before the counter.
+        m_strip = kFrameWidth - 5 * kMargin - counter_w;
         Widest menu{lang, "", 0, m_cols, false}, play{lang, "", 0, m_strip, true};
         for (const char* name : kTables) {
             const Table& ours = tables.at(name);
@@ -185,6 +191,9 @@ class Checker {
             if (have != holes)
                 add(at(file, page), "the page's placeholders differ from English's");
         }
+        for (const auto& [page, holes] : page_holes[0])
+            if (!lines.contains(page))
+                add(at(file, page), "the page has no lines: it shows only its title");
         for (const auto& [page, numbers] : lines)
             if (!numbers.empty() && *numbers.rbegin() != static_cast<int>(numbers.size()))
                 add(at(file, page), "its lines are not numbered 01 to " +

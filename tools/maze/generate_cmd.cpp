@@ -29,11 +29,24 @@ namespace fs = std::filesystem;
 namespace {
 
 // Set by Ctrl+C or SIGTERM: the run stops between two attempts (and a
-// search under way ends early), so that no half-judged maze stays.
+// search under way ends early), so that no half-judged maze stays. A
+// second one ends the tool at once (the handler is then the default
+// again). Lock-free atomics are all a signal handler may touch.
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-extern "C" void stop_generating(int) {
+extern "C" void stop_generating(int signal) {
+    g_signal.store(signal);
     g_stop.store(true);
+}
+
+void stop_on(int signal) {
+    struct sigaction action {};
+    action.sa_handler = stop_generating;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
 }
 
 constexpr const char* kMazeFiles[] = {
@@ -183,8 +196,8 @@ int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
     std::optional<std::pair<uint64_t, Difficulty>> closest;
     std::optional<std::string> unwritten;
     g_stop.store(false);
-    std::signal(SIGINT, stop_generating);
-    std::signal(SIGTERM, stop_generating);
+    stop_on(SIGINT);
+    stop_on(SIGTERM);
     Target stoppable = target;
     stoppable.limits.stop = &g_stop;
     uint64_t tried = 0;
@@ -218,7 +231,7 @@ int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
             fs::remove(dir, ec); // only if it is empty
         std::fprintf(stderr, "%s: stopped after %llu attempts: no maze written\n", arg.c_str(),
                      static_cast<unsigned long long>(tried));
-        return 130;
+        return 128 + g_signal.load(); // as the shell tells a process a signal ended
     }
     if (unwritten) {
         if (made)
@@ -239,7 +252,15 @@ int generate(const std::string& arg, GenerateSpec spec, const Target& target) {
     const MazeFiles files = generate_maze(spec, closest->first);
     const bool kept =
         write_files(folder, files) && replace_file(folder + "/difficulty", difficulty_text(d));
-    const std::string where = kept ? "; kept in " + arg : std::string();
+    if (!kept) {
+        // Not half a maze: what could be written goes again.
+        for (const char* name : kMazeFiles)
+            fs::remove(dir / name, ec);
+        fs::remove(dir / "difficulty", ec);
+        if (made)
+            fs::remove(dir, ec);
+    }
+    const std::string where = kept ? "; kept in " + arg : "; it could not be kept";
     std::printf("closest: attempt %llu, best free %s in %zu moves, splitters on the line "
                 "%zu, chasms on the line %zu, score %lld%s\n",
                 static_cast<unsigned long long>(closest->first), percent(d.free).c_str(), d.moves,

@@ -69,7 +69,8 @@ struct Terminal {
     // A box with corners at the two cells, in either order; its inside is kept.
     void print_frame(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
-    // The margin the pages we added keep from the grid's sides: a hundredth
+    // The margin the game's own pages (settings, ending, the pictures, and
+    // the lines it sets on the specified ones) keep from the grid's sides: a hundredth
     // of the frame's width in whole columns, at least one.
     int32_t margin() const;
     // `text` in row `row` from the margin on, or ending at the margin.
