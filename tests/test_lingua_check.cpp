@@ -63,6 +63,13 @@ TEST(LinguaCheck, FindsAMissingTextALostPlaceholderALineTooWideAndAGlyphTheFontL
          })
         EXPECT_NE(faulty.out.find(want), std::string::npos) << want << "\n" << faulty.out;
     EXPECT_EQ(faulty.out.find("en/"), std::string::npos) << "English is the measure, and right";
+
+    // An id given twice: the game would show one of them, unchecked.
+    game.write("_/lingua/fr/states.json", R"j({"states moves": "Coups", "states moves": "Tours",
+        "states next left": "Entrée : {n} (encore {left})"})j");
+    const ToolRun twice = check(game.path());
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.out.find("'states moves' is given twice"), std::string::npos) << twice.out;
 }
 
 } // namespace
