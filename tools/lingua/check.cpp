@@ -42,8 +42,12 @@ Res<Table> read_table(const std::string& path) {
         return v.read_members([&](std::string_view id, json::Value& member) -> Res<void> {
             std::string value;
             TRY_VOID(member.read_string(value));
-            if (!table.emplace(std::string(id), std::move(value)).second)
-                return err("'" + std::string(id) + "' is given twice");
+            if (!table.emplace(std::string(id), std::move(value)).second) {
+                // Appended, not concatenated: GCC 12's Release build warns of
+                // an overlap that a literal put before a string cannot have.
+                std::string twice = "'";
+                return err(twice.append(id).append("' is given twice"));
+            }
             return {};
         });
     }));
