@@ -41,20 +41,30 @@ Res<FilePtr> open_regular(const std::string& path) {
     return FilePtr(file);
 }
 
-Res<void> read_file_pieces(const std::string& path,
-                           const std::function<Res<void>(std::string_view)>& take) {
-    const FilePtr file = TRY(open_regular(path));
+namespace {
+
+// Hands the content of the opened `file` to `take` piece by piece, in order,
+// stopping at the first error `take` returns.
+Res<void> read_pieces(std::FILE* file, const std::function<Res<void>(std::string_view)>& take) {
     char piece[kPiece];
     for (;;) {
-        const size_t got = std::fread(piece, 1, sizeof piece, file.get());
+        const size_t got = std::fread(piece, 1, sizeof piece, file);
         if (got > 0)
             TRY_VOID(take(std::string_view(piece, got)));
         if (got < sizeof piece)
             break;
     }
-    if (std::ferror(file.get()))
+    if (std::ferror(file))
         return err(os_error(errno));
     return {};
+}
+
+} // namespace
+
+Res<void> read_file_pieces(const std::string& path,
+                           const std::function<Res<void>(std::string_view)>& take) {
+    const FilePtr file = TRY(open_regular(path));
+    return read_pieces(file.get(), take);
 }
 
 std::string too_large(const std::string& path, uint64_t limit) {
@@ -85,18 +95,13 @@ Res<FilePtr> open_within(const std::string& path, uint64_t limit) {
 Res<std::string> read_file(const std::string& path, uint64_t limit) {
     const FilePtr file = TRY(open_within(path, limit));
     std::string content;
-    char piece[kPiece];
-    for (;;) {
-        const size_t got = std::fread(piece, 1, sizeof piece, file.get());
+    TRY_VOID(read_pieces(file.get(), [&](std::string_view piece) -> Res<void> {
         // A file that grew since it was measured is cut at the bound.
-        if (content.size() + got > limit)
+        if (content.size() + piece.size() > limit)
             return err(too_large(path, limit));
-        content.append(piece, got);
-        if (got < sizeof piece)
-            break;
-    }
-    if (std::ferror(file.get()))
-        return err(os_error(errno));
+        content.append(piece);
+        return {};
+    }));
     return content;
 }
 

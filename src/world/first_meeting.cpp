@@ -11,18 +11,6 @@
 
 namespace {
 
-// The objects map's character of each told kind.
-char map_char(CellKind kind) {
-    switch (kind) {
-    case CellKind::Exit:
-        return 'E';
-    case CellKind::Chasm:
-        return 'C';
-    default:
-        return 'S';
-    }
-}
-
 constexpr Meetings kAllKinds =
     meeting_bit(CellKind::Exit) | meeting_bit(CellKind::Chasm) | meeting_bit(CellKind::Splitter);
 
@@ -42,7 +30,7 @@ Meetings kinds_in(const std::string& path, Meetings wanted) {
         if (read > kLongestMap)
             return err("longer than any maze the game loads");
         for (const CellKind kind : kMetKinds)
-            if (piece.find(map_char(kind)) != std::string_view::npos)
+            if (piece.find(object_char(kind)) != std::string_view::npos)
                 found |= meeting_bit(kind);
         return {};
     });
