@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/edit.h"
 #include "app/error_line.h"
 #include "app/folder_lock.h"
 #include "app/launch.h"
@@ -50,11 +51,21 @@ int run(const launch::Options& options) {
     // A play test keeps its own settings and saves beside the player's.
     Folders run_folders = *folders;
     std::optional<std::string> test_maze;
-    if (options.maze_path) {
-        const Res<std::string> dir = launch::test_maze_dir(*options.maze_path);
+    std::optional<std::string> edit_maze;
+    if (options.edit_path) {
+        const Res<std::string> dir = launch::edit_maze_dir(*options.edit_path);
         if (!dir)
             return usage_error(dir.error());
-        test_maze = *dir;
+        edit_maze = *dir;
+    }
+    // The editor's play test is a play test too, in the same folder.
+    if (options.maze_path || edit_maze) {
+        if (options.maze_path) {
+            const Res<std::string> dir = launch::test_maze_dir(*options.maze_path);
+            if (!dir)
+                return usage_error(dir.error());
+            test_maze = *dir;
+        }
         const Res<std::string> test_folder = launch::play_test_folder(folders->player);
         if (!test_folder)
             return fail(test_folder.error());
@@ -76,9 +87,14 @@ int run(const launch::Options& options) {
     if (!system)
         return fail(system.error());
     // On a failed play the facade is released without its shut-down steps.
-    if (Res<void> played = pre_err(play::play(*system, options.maze, test_maze), "cannot play");
-        !played)
+    if (edit_maze) {
+        if (Res<void> edited = pre_err(edit::run(*system, *edit_maze), "cannot edit"); !edited)
+            return fail(edited.error());
+    } else if (Res<void> played =
+                   pre_err(play::play(*system, options.maze, test_maze), "cannot play");
+               !played) {
         return fail(played.error());
+    }
     if (Res<void> shut = pre_err(system->shut(), "cannot shut system"); !shut)
         return fail(shut.error());
     return 0;

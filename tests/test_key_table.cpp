@@ -86,7 +86,7 @@ TEST(KeyTable, HelpWritesOneRowPerActionThatOpensOne) {
 TEST(KeyTable, NoKeyDoesTwoThingsInOnePlace) {
     // The menu's groups overlap on purpose (yes and up share keys, tried in
     // turn by its screens); play, the chooser and the settings page do not.
-    for (Where where : {Where::Play, Where::Chooser, Where::Settings}) {
+    for (Where where : {Where::Play, Where::Chooser, Where::Settings, Where::Editor}) {
         std::map<Key, Action> seen;
         std::set<Command> commands;
         for (const Binding& b : key_table::table()) {
@@ -118,8 +118,9 @@ TEST(KeyTable, TheReadmeNamesEveryKeyOfPlayAndNoOther) {
     for (const Binding& b : key_table::table())
         for (const std::string& name : readme_names(b)) {
             bound.insert(name);
-            // The play test's key is told where the play test is.
-            const std::string& where = b.where == Where::PlayTest ? readme : keys;
+            // The play test's keys and the editor's are told where those are.
+            const std::string& where =
+                b.where == Where::PlayTest || b.where == Where::Editor ? readme : keys;
             EXPECT_NE(where.find("`" + name + "`"), std::string::npos) << name;
         }
     // Every key the paragraph names in backquotes (a character, or a key's
@@ -134,19 +135,30 @@ TEST(KeyTable, TheReadmeNamesEveryKeyOfPlayAndNoOther) {
     }
 }
 
-TEST(KeyTable, TheHelpPageNamesEveryKeyOfPlay) {
-    Lingua lingua("en", std::string(VELTHORN_SOURCE_DIR) + "/game");
-    ASSERT_TRUE(lingua.load({"meta"}));
-    std::string help;
-    for (int line = 1; line < 100; ++line) {
-        char id[32];
-        std::snprintf(id, sizeof id, "meta help %02d", line);
-        help += with_key_labels(lingua.get_or_echo(id)) + "\n";
-    }
-    for (const Binding& b : key_table::table()) {
-        if (b.where != Where::Play)
-            continue;
-        for (const std::string& name : readme_names(b))
-            EXPECT_TRUE(names(help, name)) << name << " is not on the help page";
+TEST(KeyTable, EachHelpPageNamesEveryKeyOfItsPlace) {
+    // Play's help page and the editor's, each against the keys of its place.
+    const struct {
+        std::string_view table;
+        std::string_view page;
+        Where where;
+    } pages[] = {{"meta", "meta help", Where::Play}, {"edit", "edit help", Where::Editor}};
+    // Keys are named by the keyboard's labels, which the video subsystem reads.
+    const System system = make_system();
+    for (const auto& page : pages) {
+        Lingua lingua("en", std::string(VELTHORN_SOURCE_DIR) + "/game");
+        ASSERT_TRUE(lingua.load({page.table}));
+        std::string help;
+        for (int line = 1; line < 100; ++line) {
+            char id[32];
+            std::snprintf(id, sizeof id, "%.*s %02d", static_cast<int>(page.page.size()),
+                          page.page.data(), line);
+            help += with_key_labels(lingua.get_or_echo(id)) + "\n";
+        }
+        for (const Binding& b : key_table::table()) {
+            if (b.where != page.where)
+                continue;
+            for (const std::string& name : readme_names(b))
+                EXPECT_TRUE(names(help, name)) << name << " is not on the page " << page.page;
+        }
     }
 }

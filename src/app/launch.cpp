@@ -11,6 +11,7 @@
 #include "content/lingua.h"
 #include "master/key_table.h"
 #include "sys/settings_table.h"
+#include "world/catalogue.h"
 #include "world/maze_file.h"
 #include "world/play_test.h"
 #include "json/splice.h"
@@ -48,9 +49,17 @@ Res<Options> parse(const std::vector<std::string_view>& args) {
             options.maze = *maze_number(args[++i]);
         else if (arg == "--maze")
             options.maze_path = std::string(args[++i]);
+        else if (arg == "--edit" && options.edit_path)
+            return err("--edit is given twice: edit one maze");
+        else if (arg == "--edit" && (i + 1 == args.size() || args[i + 1].empty()))
+            return err("--edit needs the path of a maze folder");
+        else if (arg == "--edit")
+            options.edit_path = std::string(args[++i]);
         else
             return err("unknown argument \"" + std::string(arg) + "\"");
     }
+    if (options.edit_path && (options.maze || options.maze_path))
+        return err("--edit and --maze do not go together: the editor's F5 plays its maze");
     return options;
 }
 
@@ -83,6 +92,29 @@ Res<std::string> test_maze_dir(std::string_view path) {
     return text;
 }
 
+Res<std::string> edit_maze_dir(std::string_view path) {
+    std::error_code ec;
+    fs::path dir = fs::absolute(fs::path(path), ec).lexically_normal();
+    std::string text = dir.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    dir = fs::path(text);
+    const std::string shown = "--edit " + std::string(path) + ": ";
+    if (ec || dir.filename().empty() || dir.filename() == "." || dir.filename() == "..")
+        return err(shown + "not the path of a maze folder");
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+        return err(shown + "'" + std::string(path) + "' is not a folder");
+    if (!fs::is_directory(dir.parent_path(), ec))
+        return err(shown + "there is no folder '" + dir.parent_path().string() + "' to make it in");
+    // In a game's maze folder a name the chooser cannot read would end the
+    // game when the chooser opens: the editor never makes one.
+    const fs::path parent = dir.parent_path();
+    if (parent.filename() == "mazes" && fs::exists(parent.parent_path() / "config.json", ec))
+        if (Res<int32_t> number = ::maze_number(dir.filename().string()); !number)
+            return err(shown + number.error() + ": the maze chooser would fail on it");
+    return text;
+}
+
 std::string version() {
     return "velthorn " VELTHORN_VERSION "\n";
 }
@@ -92,7 +124,7 @@ std::string usage_hint() {
 }
 
 std::string usage() {
-    return R"(usage: velthorn [--help | --version | --maze N | --maze PATH]
+    return R"(usage: velthorn [--help | --version | --maze N | --maze PATH | --edit PATH]
 
 velthorn is a puzzle game: you are not a token on one cell but a probability
 mass spread over a maze, split by the way you face. Turning rotates all of
@@ -109,6 +141,12 @@ never touching the player's own game. F5 reads the maze again from disk,
 keeping the position where the new shape allows. A maze that cannot load
 does not end the game: its faults are shown, file:line:column, until the
 files are fixed, and it loads by itself once they are.
+
+--edit PATH opens the maze editor on the maze folder PATH (a new small
+maze when PATH does not exist yet): paint cells, choose their pictures,
+change the grid's size and the title, with undo and redo; Ctrl+S writes
+the folder, F5 play-tests it and F5 again comes back, P writes the par the
+search beside the grid found, F1 lists every key.
 
 Where it reads and writes:
   Started in a game folder (one holding config.json, _ and mazes), the game

@@ -28,6 +28,9 @@ struct Options {
     // "--maze PATH" (anything that is not a number): a play test of the maze
     // folder at PATH.
     std::optional<std::string> maze_path;
+    // "--edit PATH": the maze editor on the maze folder at PATH (a new maze
+    // there when it does not exist).
+    std::optional<std::string> edit_path;
 };
 
 // The options, or the first argument that is not one.
@@ -40,6 +43,11 @@ struct Options {
 // The absolute path of the maze folder that "--maze PATH" names; otherwise
 // what is wrong, for a usage message.
 [[nodiscard]] Res<std::string> test_maze_dir(std::string_view path);
+// The absolute path of the maze folder that "--edit PATH" names, which
+// need not exist yet (its parent must); otherwise what is wrong, for a usage
+// message. A folder inside a game's "mazes" folder must be named as the
+// maze chooser reads it: four digits.
+[[nodiscard]] Res<std::string> edit_maze_dir(std::string_view path);
 // The play test's own folder inside the player's folder `player`
 // ("play-test"), made when missing and given a copy of the player's
 // settings when it has none, so the test never touches the player's saves.

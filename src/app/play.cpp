@@ -255,7 +255,7 @@ Res<EpisodeEnd> episode(sys::System& system, const Fontset& fontset, const Cosmo
 } // namespace
 
 Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
-               std::optional<std::string> test_maze) {
+               std::optional<std::string> test_maze, bool from_editor) {
     // The text engine stays up for as long as the fonts exist.
     const sys::video::FontContextHandle font_context = system.font_context_rclone();
     int32_t text_scale = text_scale_for(system.options().text_scale, system.height());
@@ -273,6 +273,7 @@ Res<void> play(sys::System& system, std::optional<int32_t> start_maze,
     std::optional<PlayTest> test;
     if (test_maze) {
         test.emplace(PlayTest{*test_maze, system.folders().data, {}, 0, 0});
+        test->from_editor = from_editor;
         state.i_mazeslot = kPlayTestSlot;
         state.need_reset_player = true;
     }

@@ -51,6 +51,17 @@ std::string unknown_language(std::string_view data, const std::string& lang) {
 
 } // namespace
 
+std::string filled(std::string_view pattern,
+                   std::initializer_list<std::pair<std::string_view, std::string>> fields) {
+    std::string text(pattern);
+    for (const auto& [name, value] : fields) {
+        const size_t at = text.find(name);
+        if (at != std::string::npos)
+            text.replace(at, name.size(), value);
+    }
+    return text;
+}
+
 std::vector<std::string> Lingua::languages(std::string_view data) {
     std::vector<std::string> found;
     std::error_code error;

@@ -9,9 +9,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
+
+// `pattern` with the first place of each field's name ("{n}") holding its
+// value instead: a text of the tables with its numbers and names put in.
+std::string filled(std::string_view pattern,
+                   std::initializer_list<std::pair<std::string_view, std::string>> fields);
 
 class Lingua {
   public:

@@ -94,18 +94,6 @@ TextBox draw_boxed(Context& ctx, const FrameView& frame, HudSessionTexts& texts,
     return {x, y, boxed, box_h, true};
 }
 
-// `pattern` with each "{name}" of `fields` replaced by its text.
-std::string filled(std::string_view pattern,
-                   std::initializer_list<std::pair<std::string_view, std::string>> fields) {
-    std::string text(pattern);
-    for (const auto& [name, value] : fields) {
-        const size_t at = text.find(name);
-        if (at != std::string::npos)
-            text.replace(at, name.size(), value);
-    }
-    return text;
-}
-
 // "Enter: next maze 0004", centred on the frame; after the campaign's last
 // maze with mazes left, "Enter: maze 0004, not yet done (3 left before the
 // ending)".

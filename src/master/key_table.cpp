@@ -37,6 +37,7 @@ constexpr Binding command(Action action, Command command, std::string_view help_
 
 using enum Action;
 using Where::Chooser;
+using Where::Editor;
 using Where::Play;
 using Where::PlayTest;
 using Where::Settings;
@@ -87,11 +88,33 @@ constexpr auto kTable = std::to_array<Binding>({
     bind(ChooserLine, Chooser, {Key::B}),
     bind(Less, Settings, {Key::Left, Key::Kp4}, "Left, Right", "on the settings page: change"),
     bind(More, Settings, {Key::Right, Key::Kp6}),
+    // The maze editor; undo and redo are play's commands, Ctrl+S its own.
+    bind(CursorLeft, Editor, {Key::Left, Key::Kp4}),
+    bind(CursorRight, Editor, {Key::Right, Key::Kp6}),
+    bind(CursorUp, Editor, {Key::Up, Key::Kp8}),
+    bind(CursorDown, Editor, {Key::Down, Key::Kp2}),
+    bind(Paint, Editor, {Key::Space, Key::Enter}, {}, {}, "Space Enter"),
+    bind(PaintFloor, Editor, {Key::Num1}, {}, {}, "1"),
+    bind(PaintWall, Editor, {Key::Num2}, {}, {}, "2"),
+    bind(PaintChasm, Editor, {Key::Num3}, {}, {}, "3"),
+    bind(PaintSplitter, Editor, {Key::Num4}, {}, {}, "4"),
+    bind(PaintExit, Editor, {Key::Num5}, {}, {}, "5"),
+    bind(PaintStart, Editor, {Key::Num6}, {}, {}, "6"),
+    bind(NextKind, Editor, {Key::Tab}, {}, {}, "Tab"),
+    bind(FloorBack, Editor, {Key::LeftBracket}, {}, {}, "["),
+    bind(FloorOn, Editor, {Key::RightBracket}, {}, {}, "]"),
+    bind(ObjectBack, Editor, {Key::Minus, Key::KpMinus}, {}, {}, "-"),
+    bind(ObjectOn, Editor, {Key::Equals, Key::KpPlus}, {}, {}, "="),
+    bind(EditTitle, Editor, {Key::F2}, {}, {}, "F2"),
+    bind(WritePar, Editor, {Key::P}, {}, {}, "P"),
+    bind(PlayMaze, Editor, {Key::F5}, {}, {}, "F5"),
+    bind(EditorHelp, Editor, {Key::F1}, {}, {}, "F1"),
+    bind(LeaveEditor, Editor, {Key::Escape}, {}, {}, "Escape"),
 });
 
 // Every action has exactly one row, so `binding` always finds one.
 constexpr bool one_row_each() {
-    for (int a = 0; a <= static_cast<int>(Action::More); ++a)
+    for (int a = 0; a <= static_cast<int>(Action::LeaveEditor); ++a)
         if (std::ranges::count(kTable, static_cast<Action>(a), &Binding::action) != 1)
             return false;
     return true;

@@ -57,11 +57,34 @@ enum class Action : uint8_t {
     ChooserLine, // the par line of the maze under the cursor
     // The settings page.
     Less,
-    More, // the last: the table's check counts up to it
+    More,
+    // The maze editor: the cursor, what it paints, the pictures, the grid's
+    // size (the arrows with Ctrl), the title, the files, the play test.
+    CursorLeft,
+    CursorRight,
+    CursorUp,
+    CursorDown,
+    Paint,
+    PaintFloor,
+    PaintWall,
+    PaintChasm,
+    PaintSplitter,
+    PaintExit,
+    PaintStart,
+    NextKind,
+    FloorBack,
+    FloorOn,
+    ObjectBack,
+    ObjectOn,
+    EditTitle,
+    WritePar,
+    PlayMaze,
+    EditorHelp,
+    LeaveEditor, // the last: the table's check counts up to it
 };
 
 // Where an action's keys are taken.
-enum class Where : uint8_t { Play, PlayTest, Menu, Chooser, Settings };
+enum class Where : uint8_t { Play, PlayTest, Menu, Chooser, Settings, Editor };
 
 struct Binding {
     Action action;

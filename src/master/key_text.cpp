@@ -1,6 +1,7 @@
 #include "master/key_text.h"
 
 #include <SDL_keyboard.h>
+#include <utility>
 
 #include "sys/input.h"
 
@@ -26,6 +27,14 @@ std::string replacement(std::string_view token) {
         return command_letters({SDLK_y});
     if (token.size() == 5 && token.starts_with("key ") && token[4] >= 'A' && token[4] <= 'Z')
         return sys::input::key_label(static_cast<Key>(static_cast<int>(Key::A) + token[4] - 'A'));
+    // The keys beside the letters that go by their place, by their names.
+    constexpr std::pair<std::string_view, Key> kNamed[] = {{"key LeftBracket", Key::LeftBracket},
+                                                           {"key RightBracket", Key::RightBracket},
+                                                           {"key Minus", Key::Minus},
+                                                           {"key Equals", Key::Equals}};
+    for (const auto& [name, key] : kNamed)
+        if (token == name)
+            return sys::input::key_label(key);
     // Not a key: the braces and what they hold, as written.
     std::string as_written(1, '{');
     as_written.append(token).push_back('}');

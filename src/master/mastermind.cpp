@@ -128,7 +128,12 @@ Res<void> play_with(Context& ctx, Mastermind& mastermind) {
             sys::input::System& keys = ctx.system.input();
             if (key_table::take(keys, key_table::Action::HideFindings))
                 test.findings_hidden = !test.findings_hidden;
-            test.asked |= key_table::take(keys, key_table::Action::Reload);
+            const bool f5 = key_table::take(keys, key_table::Action::Reload);
+            if (f5 && test.from_editor) {
+                ctx.ether.quit = true;
+                continue;
+            }
+            test.asked |= f5;
             if (!ctx.ether.moving &&
                 play_test_wants_reload(test, std::exchange(test.asked, false), ctx.system.now()))
                 ctx.ether.reload = true;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <array>
+#include <utility>
 
 namespace sys::input {
 
@@ -128,17 +129,96 @@ Res<System> System::init(SdlHandle sdl) {
 Res<void> System::sync() {
     m_pressed.reset();
     m_commands.reset();
+    m_ctrl.reset();
+    m_ctrl_keys.reset();
+    m_typed.clear();
+    m_pointer.moved = false;
+    m_pointer.left_pressed = false;
+    m_pointer.right_pressed = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // Key-downs count, auto-repeats included, and the pads' events;
-        // everything else, the window's close button among it, is dropped.
+        // play takes nothing else (its window's close button does nothing).
         if (event.type != SDL_KEYDOWN) {
             pad_event(event);
+            other_event(event);
             continue;
         }
         key_down(event.key.keysym.scancode, event.key.keysym.sym);
+        if ((event.key.keysym.mod & KMOD_CTRL) == 0)
+            continue;
+        if (const std::optional<Key> key = from_sdl(event.key.keysym.scancode))
+            m_ctrl_keys.set(static_cast<size_t>(*key));
+        if (event.key.keysym.sym >= SDLK_a && event.key.keysym.sym <= SDLK_z)
+            ctrl(static_cast<char>(event.key.keysym.sym));
     }
     return {};
+}
+
+void System::other_event(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_TEXTINPUT:
+        m_typed.append(event.text.text);
+        return;
+    case SDL_MOUSEMOTION: {
+        // A drag moves the pointer with the button held; it presses nothing.
+        const bool pressed = m_pointer.left_pressed;
+        point(event.motion.x, event.motion.y, (event.motion.state & SDL_BUTTON_LMASK) != 0, false);
+        m_pointer.left_pressed = pressed;
+        return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        point(event.button.x, event.button.y,
+              event.button.button == SDL_BUTTON_LEFT || m_pointer.left_held,
+              event.button.button == SDL_BUTTON_RIGHT);
+        m_pointer.left_pressed = m_pointer.left_pressed || event.button.button == SDL_BUTTON_LEFT;
+        return;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT)
+            m_pointer.left_held = false;
+        return;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+            m_pointer.inside = false;
+        return;
+    case SDL_QUIT:
+        m_close = true;
+        return;
+    default:
+        return;
+    }
+}
+
+void System::point(int32_t x, int32_t y, bool left, bool right) {
+    m_pointer.moved = m_pointer.moved || x != m_pointer.x || y != m_pointer.y || !m_pointer.inside;
+    m_pointer.x = x;
+    m_pointer.y = y;
+    m_pointer.inside = true;
+    m_pointer.left_pressed = m_pointer.left_pressed || (left && !m_pointer.left_held);
+    m_pointer.left_held = left;
+    m_pointer.right_pressed = m_pointer.right_pressed || right;
+}
+
+void System::show_pointer(bool shown) {
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void System::ctrl(char letter) {
+    if (letter >= 'a' && letter <= 'z')
+        m_ctrl.set(static_cast<size_t>(letter - 'a'));
+}
+
+bool System::poll_ctrl(char letter) {
+    if (letter < 'a' || letter > 'z')
+        return false;
+    const size_t bit = static_cast<size_t>(letter - 'a');
+    const bool was = m_ctrl.test(bit);
+    m_ctrl.reset(bit);
+    return was;
+}
+
+bool System::poll_close() {
+    return std::exchange(m_close, false);
 }
 
 void System::key_down(SDL_Scancode scancode, int32_t keycode) {

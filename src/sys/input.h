@@ -3,8 +3,10 @@
 // sit in the same place on every layout. Undo and redo are commands instead:
 // they follow the letter on the key (Z, U and Y as the keyboard labels
 // them), since the letter is their mnemonic. A game controller, plugged in
-// at any time, presses the same keys and commands. Nothing else has an
-// effect.
+// at any time, presses the same keys and commands. Play takes nothing else.
+// The maze editor also reads what play has no use for: the pointer, the
+// text typed, a letter pressed with Ctrl (by its label, as every editor's
+// Ctrl+S) and the window's close button.
 #pragma once
 
 #include <SDL_events.h>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -125,6 +128,18 @@ inline constexpr int kCommandCount = 2;
 
 namespace sys::input {
 
+// The pointer over the window, in frame pixels, and the buttons pressed
+// since the last pass.
+struct Pointer {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool inside = false; // over the window since it last moved
+    bool moved = false;  // moved since the last pass
+    bool left_held = false;
+    bool left_pressed = false;
+    bool right_pressed = false;
+};
+
 // The key at a scancode, or nothing for keys the game does not know.
 std::optional<Key> from_sdl(SDL_Scancode scancode);
 // The first scancode that gives `key` (the main one: Return for `Enter`).
@@ -166,6 +181,30 @@ class System {
     void give(Command command) { m_commands.set(static_cast<size_t>(command)); }
     bool is_pressed(Key key) const { return m_pressed.test(static_cast<size_t>(key)); }
 
+    // What the editor reads beside the keys. The pointer is shown only where
+    // it is used (`show_pointer`); play hides it.
+    const Pointer& pointer() const { return m_pointer; }
+    void show_pointer(bool shown);
+    // The text typed since the last pass, as UTF-8.
+    std::string_view typed() const { return m_typed; }
+    // True when the key labelled `letter` ('a' to 'z') was pressed with
+    // Ctrl held; the press is taken.
+    bool poll_ctrl(char letter);
+    // True when `key` was pressed with Ctrl held this pass (whether or not
+    // the press was taken).
+    bool with_ctrl(Key key) const { return m_ctrl_keys.test(static_cast<size_t>(key)); }
+    // True once the window's close button was pressed (or the window
+    // manager asked the window to close); taken.
+    bool poll_close();
+    // Test seams: text typed, a Ctrl+letter, the pointer.
+    void type_text(std::string_view text) { m_typed.append(text); }
+    void ctrl(char letter);
+    void press_with_ctrl(Key key) {
+        press(key);
+        m_ctrl_keys.set(static_cast<size_t>(key));
+    }
+    void point(int32_t x, int32_t y, bool left, bool right);
+
   private:
     struct PadCloser {
         void operator()(SDL_GameController* pad) const;
@@ -180,8 +219,16 @@ class System {
     // The left stick held past its threshold presses its direction once.
     void stick(int axis, int16_t value);
 
+    // The pointer's and the window's events, which play drops.
+    void other_event(const SDL_Event& event);
+
     std::bitset<kKeyCount> m_pressed;
     std::bitset<kCommandCount> m_commands;
+    std::bitset<26> m_ctrl;             // letters pressed with Ctrl, by label
+    std::bitset<kKeyCount> m_ctrl_keys; // keys pressed with Ctrl, by place
+    Pointer m_pointer;
+    std::string m_typed; // cleared every pass, its room kept
+    bool m_close = false;
     SdlSubsystem m_events;
     std::optional<SdlSubsystem> m_pad_subsystem; // none where SDL has no controller support
     std::vector<PadPtr> m_pads;

@@ -70,6 +70,7 @@ uint8_t MazeEdit::usual_picture(CellKind kind) const {
 }
 
 void MazeEdit::done(Snapshot before) {
+    ++m_version;
     m_undo.push_back(std::move(before));
     m_redo.clear();
     // Each step keeps a whole grid: a large maze keeps fewer of them.
@@ -150,6 +151,7 @@ bool MazeEdit::undo() {
         return false;
     m_redo.push_back(std::exchange(m_now, std::move(m_undo.back())));
     m_undo.pop_back();
+    ++m_version;
     return true;
 }
 
@@ -158,6 +160,7 @@ bool MazeEdit::redo() {
         return false;
     m_undo.push_back(std::exchange(m_now, std::move(m_redo.back())));
     m_redo.pop_back();
+    ++m_version;
     return true;
 }
 
@@ -175,31 +178,44 @@ template <class Of> std::string map_text(const MazeGrid& grid, Of of) {
     return text;
 }
 
+std::string floors_text(const MazeGrid& grid) {
+    return map_text(grid, [](const Cell& cell) { return kSpriteAlphabet[cell.floor_sprite]; });
+}
+
+std::string pictures_text(const MazeGrid& grid) {
+    return map_text(grid, [](const Cell& cell) { return kSpriteAlphabet[cell.object_sprite]; });
+}
+
 } // namespace
 
+std::string MazeEdit::objects_text(const MazeGrid& grid) {
+    return map_text(grid, [](const Cell& cell) { return object_char(cell.kind); });
+}
+
 std::string MazeEdit::objects_text() const {
-    return map_text(m_now.maze.grid, [](const Cell& cell) { return object_char(cell.kind); });
+    return objects_text(m_now.maze.grid);
 }
 
 std::string MazeEdit::floors_text() const {
-    return map_text(m_now.maze.grid,
-                    [](const Cell& cell) { return kSpriteAlphabet[cell.floor_sprite]; });
+    return ::floors_text(m_now.maze.grid);
 }
 
 std::string MazeEdit::pictures_text() const {
-    return map_text(m_now.maze.grid,
-                    [](const Cell& cell) { return kSpriteAlphabet[cell.object_sprite]; });
+    return ::pictures_text(m_now.maze.grid);
 }
 
-Res<void> MazeEdit::write(const std::string& dir) const {
+Res<void> MazeEdit::write_maze(const Maze& maze, const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec)
         return err("cannot make '" + dir + "': " + ec.message());
     const std::pair<const char*, std::string> files[] = {
-        {"title", m_now.maze.title},           {"music", m_now.maze.music},
-        {"ambient", m_now.maze.ambient},       {"objects.map", objects_text()},
-        {"sprites_floors.map", floors_text()}, {"sprites_objects.map", pictures_text()},
+        {"title", maze.title},
+        {"music", maze.music},
+        {"ambient", maze.ambient},
+        {"objects.map", objects_text(maze.grid)},
+        {"sprites_floors.map", ::floors_text(maze.grid)},
+        {"sprites_objects.map", ::pictures_text(maze.grid)},
     };
     for (const auto& [name, text] : files)
         TRY_VOID_CTX(replace_file(in_folder(dir, name), text),

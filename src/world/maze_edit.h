@@ -44,13 +44,20 @@ class MazeEdit {
 
     bool undo();
     bool redo();
+    // Counts every change, undo and redo included: a view of the maze made
+    // at one count shows it as it is for as long as the count stays.
+    uint64_t version() const { return m_version; }
 
     // The six files' texts, and all of them written into `dir` (made when
     // missing), each replaced whole.
     std::string objects_text() const;
     std::string floors_text() const;
     std::string pictures_text() const;
-    [[nodiscard]] Res<void> write(const std::string& dir) const;
+    [[nodiscard]] Res<void> write(const std::string& dir) const { return write_maze(maze(), dir); }
+
+    // The same for any maze: the map texts, and the six files written.
+    static std::string objects_text(const MazeGrid& grid);
+    [[nodiscard]] static Res<void> write_maze(const Maze& maze, const std::string& dir);
 
   private:
     struct Snapshot {
@@ -67,6 +74,7 @@ class MazeEdit {
     void done(Snapshot before);
 
     Snapshot m_now;
+    uint64_t m_version = 0;
     std::vector<Snapshot> m_undo;
     std::vector<Snapshot> m_redo;
 };

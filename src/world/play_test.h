@@ -49,6 +49,9 @@ struct PlayTest {
     // stayed for a look.
     uint64_t seen = 0;
     bool asked = false; // F5 was pressed during a move, which ends first
+    // Started from the maze editor: F5 goes back to it (the editor writes
+    // the maze, so there is nothing to read again by hand).
+    bool from_editor = false;
 };
 
 // How often the files of the maze are looked at.

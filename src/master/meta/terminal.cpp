@@ -94,7 +94,12 @@ void Terminal::render(sys::System& system, const sys::video::Font& font) {
         return;
     // Black at full opacity takes every colour byte to 0 and leaves the fourth alone.
     frame->rect(0, 0, frame->width() - 1, frame->height() - 1, 0x000000FF);
-    if (rows <= 0)
+    render_over(system, font);
+}
+
+void Terminal::render_over(sys::System& system, const sys::video::Font& font) {
+    const std::optional<sys::video::FrameView> frame = system.frame();
+    if (!frame || rows <= 0)
         return;
     // Room for every row of two screens, so switching screens re-renders
     // only the rows that differ.

@@ -80,6 +80,9 @@ struct Terminal {
     // Blackens the frame and draws every row over it; draws nothing while
     // the drawing lock is set. A row that cannot be drawn is left out.
     void render(sys::System& system, const sys::video::Font& font);
+    // The rows alone, over what the frame holds (the maze editor's panel
+    // beside its grid): a space leaves the pixels under it as they are.
+    void render_over(sys::System& system, const sys::video::Font& font);
 
     char32_t at(int32_t x, int32_t y) const { return cells[index(x, y)]; }
     // The row as UTF-8, one character per cell.

@@ -1,0 +1,87 @@
+#include "app/edit.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/play.h"
+#include "base/folders.h"
+#include "content/cosmos.h"
+#include "content/fontset.h"
+#include "content/lingua.h"
+#include "master/edit/editor.h"
+#include "sys/options.h"
+#include "sys/system.h"
+#include "world/maze_check.h"
+
+namespace edit {
+
+namespace {
+
+// How wide a title draws in the title font on the shipped frame, as the
+// designers' check measures it; nothing when the fonts do not load.
+std::function<int32_t(const std::string&)> title_measure(const sys::System& system) {
+    Res<Fontset> fonts =
+        Fontset::load_fonts(system.font_context_rclone(), system.folders().data,
+                            text_scale_for(Options{}.text_scale, kShippedFrameHeight));
+    if (!fonts)
+        return {};
+    auto shared = std::make_shared<Fontset>(std::move(*fonts));
+    return [shared](const std::string& title) -> int32_t {
+        const Res<sys::video::Image> image =
+            sys::video::make_text_image(shared->get(FontSlot::MazeTitle), title, 0, 0xFFFFFF);
+        return image ? image->width() : 0;
+    };
+}
+
+EditFolders folders_for(const sys::System& system, const std::string& dir) {
+    const std::string name = std::filesystem::path(dir).filename().string();
+    const std::string root = in_folder(system.folders().player, "edit");
+    return {.dir = dir,
+            .check = in_folder(root, "check/" + name),
+            .play = in_folder(root, "play/" + name),
+            .unsaved = in_folder(root, "unsaved/" + name),
+            .data = system.folders().data};
+}
+
+} // namespace
+
+Res<void> run(sys::System& system, const std::string& dir) {
+    const sys::video::FontContextHandle font_context = system.font_context_rclone();
+    Fontset fontset =
+        TRY_CTX(Fontset::load_fonts(font_context, system.folders().data,
+                                    text_scale_for(system.options().text_scale, system.height())),
+                "cannot load fonts");
+    const Cosmos cosmos = Cosmos::new_load(system.folders().data);
+    Lingua lingua(system.lang(), system.folders().data);
+    TRY_VOID_CTX(lingua.load({"edit"}), "cannot load the editor's texts");
+    std::error_code ec;
+    const bool on_disk = std::filesystem::exists(dir, ec);
+    MazeEdit model = on_disk ? TRY_CTX(MazeEdit::open(dir), "cannot open maze '" + dir + "'")
+                             : MazeEdit::fresh();
+    Editor editor(folders_for(system, dir), std::move(model), on_disk, cosmos,
+                  title_measure(system));
+    const EditorIo io{system, fontset, lingua, cosmos};
+    TRY_VOID(editor.start(io));
+    for (;;) {
+        const Next next = TRY(editor.pass(io));
+        if (next == Next::Quit)
+            break;
+        if (next == Next::Play) {
+            const std::string copy = TRY(editor.write_play_copy());
+            system.input().show_pointer(false);
+            TRY_VOID_CTX(play::play(system, {}, copy, true), "cannot play-test the maze");
+            TRY_VOID(editor.start(io));
+        }
+    }
+    // Ended by a signal (a log-out, Ctrl+C in the terminal) with work not
+    // written: it is kept where the designer is told.
+    if (system.quit_requested())
+        if (const std::string kept = editor.keep_unsaved(); !kept.empty())
+            std::fprintf(stderr, "Warning: the maze was not written; its last state is in '%s'\n",
+                         kept.c_str());
+    system.input().show_pointer(false);
+    return {};
+}
+
+} // namespace edit

@@ -1,0 +1,74 @@
+#include "master/edit/edit_screen.h"
+
+#include <algorithm>
+
+namespace edit {
+
+namespace {
+
+// The panel takes two fifths of the grid's columns, and at least what its
+// longest line needs at the shipped frame.
+constexpr int32_t kPanelShare = 40; // percent of the columns
+constexpr int32_t kPanelLeast = 40; // columns
+
+} // namespace
+
+EditScreen EditScreen::lay_out(const meta::Terminal& term, int32_t width, int32_t height) {
+    EditScreen s;
+    s.width = width;
+    s.height = height;
+    s.cell_w = std::max(1, term.cell_width);
+    s.cell_h = std::max(1, term.cell_height);
+    s.offset_x = term.offset_x;
+    s.offset_y = term.offset_y;
+    s.cols = term.cols;
+    s.rows = term.rows;
+    const int32_t panel = std::min(term.cols, std::max(kPanelLeast, term.cols * kPanelShare / 100));
+    s.panel_col = term.cols - panel;
+    s.panel_x = s.offset_x + s.panel_col * s.cell_w;
+    s.picture = 2 * s.cell_h;
+    s.row_keys = term.rows - 2;
+    s.row_note = term.rows - 3;
+    return s;
+}
+
+Layout EditScreen::grid(size_t rows, size_t cols) const {
+    // Play's layout on a frame as wide as the room left of the panel (less
+    // a column each side, since a cell's side is rounded up), moved there.
+    const int32_t room = std::max(1, panel_x - 2 * cell_w);
+    Layout layout = Layout::fit(std::max<size_t>(rows, 1), std::max<size_t>(cols, 1), room, height);
+    layout.origin_x += cell_w + (room >> 1) - (width >> 1);
+    return layout;
+}
+
+std::optional<std::pair<size_t, size_t>> EditScreen::cell_at(const Layout& layout, int32_t width,
+                                                             int32_t height, size_t rows,
+                                                             size_t cols, int32_t x, int32_t y) {
+    if (layout.cell_size <= 0)
+        return std::nullopt;
+    const int64_t dx = int64_t{x} - layout.cell_left(width, 0);
+    const int64_t dy = int64_t{y} - layout.cell_top(height, 0);
+    if (dx < 0 || dy < 0)
+        return std::nullopt;
+    const auto col = static_cast<size_t>(dx / layout.cell_size);
+    const auto row = static_cast<size_t>(dy / layout.cell_size);
+    if (row >= rows || col >= cols)
+        return std::nullopt;
+    return std::pair{row, col};
+}
+
+int32_t EditScreen::panel_cols() const {
+    return std::max(1, cols - panel_col - 1);
+}
+
+size_t EditScreen::strip_length() const {
+    const int32_t step = picture + cell_w;
+    return static_cast<size_t>(std::max(1, (panel_cols() * cell_w + cell_w) / std::max(1, step)));
+}
+
+Box EditScreen::picture_box(int32_t row, size_t index) const {
+    return {panel_x + static_cast<int32_t>(index) * (picture + cell_w),
+            offset_y + (row + 1) * cell_h, picture};
+}
+
+} // namespace edit
