@@ -41,6 +41,48 @@ TEST(Launch, Arguments) {
     EXPECT_EQ(outcome({"--maze", "1", "--maze", "2"}), "--maze is given twice: start on one maze");
     EXPECT_EQ(outcome({"--maze", "1", "--maze"}), "--maze is given twice: start on one maze");
     EXPECT_EQ(launch::version(), "velthorn " VELTHORN_VERSION "\n");
+    EXPECT_EQ(outcome({"--edit"}), "--edit needs the path of a maze folder");
+    EXPECT_EQ(outcome({"--edit", "a", "--edit", "b"}), "--edit is given twice: edit one maze");
+    EXPECT_EQ(outcome({"--edit", "a", "--maze", "1"}),
+              "--edit and --maze do not go together: the editor's F5 plays its maze");
+    EXPECT_EQ(*launch::parse({"--edit", "some/maze"})->edit_path, "some/maze");
+}
+
+TEST(Launch, TheEditorMakesNoFolderTheMazeChooserCannotRead) {
+    TempFolder game("launch-edit");
+    game.write("config.json", "{}");
+    fs::create_directories(game / "mazes/0001");
+    fs::create_directories(game / "elsewhere");
+    game.write("mazes/0002", "not a folder");
+    // What the editor takes, and what it says of the rest.
+    const struct {
+        std::string path;
+        std::string outcome;
+    } cases[] = {
+        {"mazes/0001", "ok"},
+        {"mazes/0003", "ok"},
+        {"elsewhere/prism", "ok"},
+        {"elsewhere/prism/", "ok"},
+        {"mazes/prism", "'prism' does not consist of 4 chars: the maze chooser would fail on it"},
+        {"mazes/0100.bak",
+         "'0100.bak' does not consist of 4 chars: the maze chooser would fail on it"},
+        {"mazes/0002", "is not a folder"},
+        {"nowhere/prism", "there is no folder"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = (game / c.path).string();
+        const Res<std::string> dir = launch::edit_maze_dir(path);
+        if (c.outcome == "ok") {
+            ASSERT_TRUE(dir) << c.path << ": " << dir.error();
+            std::string expected = path;
+            while (expected.back() == '/')
+                expected.pop_back();
+            EXPECT_EQ(*dir, expected);
+        } else {
+            ASSERT_FALSE(dir) << c.path;
+            EXPECT_NE(dir.error().find(c.outcome), std::string::npos) << dir.error();
+        }
+    }
 }
 
 TEST(Launch, PlayerFolderFollowsTheBaseDirectoryRules) {

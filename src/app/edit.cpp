@@ -46,6 +46,10 @@ EditFolders folders_for(const sys::System& system, const std::string& dir) {
 
 } // namespace
 
+int32_t panel_columns(int32_t cols) {
+    return EditScreen::panel_cols_of(cols);
+}
+
 Res<void> run(sys::System& system, const std::string& dir) {
     const sys::video::FontContextHandle font_context = system.font_context_rclone();
     Fontset fontset =
@@ -58,7 +62,7 @@ Res<void> run(sys::System& system, const std::string& dir) {
     std::error_code ec;
     const bool on_disk = std::filesystem::exists(dir, ec);
     MazeEdit model = on_disk ? TRY_CTX(MazeEdit::open(dir), "cannot open maze '" + dir + "'")
-                             : MazeEdit::fresh();
+                             : MazeEdit::fresh(std::string(lingua.get_or_echo("edit new title")));
     Editor editor(folders_for(system, dir), std::move(model), on_disk, cosmos,
                   title_measure(system));
     const EditorIo io{system, fontset, lingua, cosmos};

@@ -31,9 +31,9 @@ MazeEdit::MazeEdit(Maze maze) {
     m_now.maze = std::move(maze);
 }
 
-MazeEdit MazeEdit::fresh() {
+MazeEdit MazeEdit::fresh(std::string title) {
     Maze maze;
-    maze.title = "New maze";
+    maze.title = std::move(title);
     maze.music = "drift.ogg";
     maze.ambient = "wind.ogg";
     maze.grid = MazeGrid{7, 9, std::vector<Cell>(63)};

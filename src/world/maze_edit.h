@@ -23,9 +23,9 @@ class MazeEdit {
     // The kinds, in the order of `CellKind`.
     static constexpr size_t kKinds = 6;
 
-    // A new small maze: walls round five rows of seven cells, the start at
-    // the bottom and an exit at the top, so that it plays at once.
-    static MazeEdit fresh();
+    // A new small maze titled `title`: walls round five rows of seven cells,
+    // the start at the bottom and an exit at the top, so that it plays at once.
+    static MazeEdit fresh(std::string title = "New maze");
     // The maze of the folder `dir`, as the game reads it.
     [[nodiscard]] static Res<MazeEdit> open(const std::string& dir);
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <utility>
 
+#include "app/edit.h"
 #include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/folders.h"
@@ -26,7 +27,7 @@ namespace {
 
 using Table = std::map<std::string, std::string>;
 
-constexpr const char* kTables[] = {"meta", "states"};
+constexpr const char* kTables[] = {"meta", "states", "edit"};
 // The play screen's texts drawn boxed across the frame rather than in the
 // title strip.
 const std::set<std::string> kAcross = {"states save failed", "states next",     "states next fault",
@@ -86,9 +87,20 @@ std::optional<std::string> filled(const std::string& text, const Table& table) {
         if (const auto found = table.find(key);
             found != table.end() && utf8::count(found->second) > utf8::count(longest_key))
             longest_key = found->second;
+    // The editor's kinds: the longest of them.
+    std::string longest_kind;
+    for (const char* kind : {"edit kind floor", "edit kind wall", "edit kind chasm",
+                             "edit kind splitter", "edit kind exit", "edit kind start"})
+        if (const auto found = table.find(kind);
+            found != table.end() && utf8::count(found->second) > utf8::count(longest_kind))
+            longest_kind = found->second;
     const std::map<std::string_view, std::string_view> values = {
-        {"{n}", "9999"},    {"{share}", "99.99"}, {"{left}", "40"},      {"{key}", longest_key},
-        {"{undo}", "U, Z"}, {"{redo}", "Y"},      {"{size}", "99 x 99"}, {"{was}", "99 x 99"},
+        {"{n}", "9999"},          {"{share}", "100.00"},   {"{left}", "40"},
+        {"{key}", longest_key},   {"{undo}", "U, Z"},      {"{redo}", "Y"},
+        {"{size}", "99 x 99"},    {"{was}", "99 x 99"},    {"{bound}", "30"},
+        {"{moves}", "30"},        {"{row}", "99"},         {"{col}", "99"},
+        {"{kind}", longest_kind}, {"{states}", "4000000"}, {"{errors}", "99"},
+        {"{warnings}", "99"},     {"{name}", "0001"},
     };
     // Built afresh rather than replaced in place: GCC 12's optimiser warns
     // of an overlap that a replace with a short literal cannot have.
@@ -132,7 +144,9 @@ class Checker {
         // The strip's box keeps a margin on each side of the note, and one
         // before the counter.
         m_strip = kFrameWidth - 5 * kMargin - counter_w;
-        Widest menu{lang, "", 0, m_cols, false}, play{lang, "", 0, m_strip, true};
+        Widest menu{lang, "", 0, m_cols, false, "menu"};
+        Widest play{lang, "", 0, m_strip, true, "play screen"};
+        Widest edit{lang, "", 0, edit::panel_columns(m_cols), false, "editor's panel"};
         for (const char* name : kTables) {
             const Table& ours = tables.at(name);
             const Table& theirs = english.at(name);
@@ -141,8 +155,11 @@ class Checker {
             ids(file, theirs, ours);
             for (const auto& [id, text] : ours) {
                 const std::string where = at(file, id);
-                glyphs(where, text, std::string(name) == "meta");
-                if (std::string(name) == "meta")
+                const std::string table(name);
+                glyphs(where, text, table != "states");
+                if (table == "edit")
+                    panel(where, id, text, ours, edit);
+                else if (table == "meta")
                     columns(where, id, text, ours, menu);
                 else if (id != "states test faults") // wrapped to the frame
                     pixels(where, id, text, ours, play);
@@ -150,6 +167,7 @@ class Checker {
         }
         m_report.widest.push_back(menu);
         m_report.widest.push_back(play);
+        m_report.widest.push_back(edit);
     }
 
   private:
@@ -239,7 +257,27 @@ class Checker {
                            " it has at " + std::to_string(kFrameWidth) + " x " +
                            std::to_string(kFrameHeight));
         if (used - room > widest.used - widest.room)
-            widest = {widest.lang, id, used, room, false};
+            widest = {widest.lang, id, used, room, false, widest.where};
+    }
+
+    // An editor's text within its room: a help line within the grid's
+    // columns, a panel line within the panel's, a note within its two lines.
+    void panel(const std::string& where, const std::string& id, const std::string& text,
+               const Table& table, Widest& widest) {
+        const std::optional<std::string> shown = filled(text, table);
+        if (!shown)
+            return;
+        const int32_t line = edit::panel_columns(m_cols);
+        const int32_t room = id.starts_with("edit help")   ? m_cols
+                             : id.starts_with("edit note") ? 2 * line
+                                                           : line;
+        const auto used = static_cast<int32_t>(utf8::count(*shown));
+        if (used > room)
+            add(where, std::to_string(used) + " columns, more than the " + std::to_string(room) +
+                           (room == m_cols ? " of the grid" : " of the editor's panel") + " at " +
+                           std::to_string(kFrameWidth) + " x " + std::to_string(kFrameHeight));
+        if (!id.starts_with("edit help") && used - room > widest.used - widest.room)
+            widest = {widest.lang, id, used, room, false, widest.where};
     }
 
     // A play screen text within the title strip, before the move counter.
@@ -259,7 +297,7 @@ class Checker {
                            (across ? " a boxed line" : " the title strip") + " has at " +
                            std::to_string(kFrameWidth) + " x " + std::to_string(kFrameHeight));
         if (w - room > widest.used - widest.room)
-            widest = {widest.lang, id, w, room, true};
+            widest = {widest.lang, id, w, room, true, widest.where};
     }
 
     static bool is_setting_label(const std::string& id) {

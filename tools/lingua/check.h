@@ -29,6 +29,7 @@ struct Widest {
     int32_t used = 0; // grid columns for the menu's texts, pixels for the play screen's
     int32_t room = 0;
     bool pixels = false;
+    const char* where = "menu"; // the room: "menu", "play screen", "editor's panel"
 };
 
 struct Report {

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     for (const lingua_check::Finding& finding : report->findings)
         std::printf("%s: %s\n", finding.where.c_str(), finding.what.c_str());
     for (const lingua_check::Widest& widest : report->widest)
-        std::printf("widest %s %s: %s, %d of %d %s\n", widest.lang.c_str(),
-                    widest.pixels ? "play screen" : "menu", widest.id.c_str(), widest.used,
-                    widest.room, widest.pixels ? "pixels" : "columns");
+        std::printf("widest %s %s: %s, %d of %d %s\n", widest.lang.c_str(), widest.where,
+                    widest.id.c_str(), widest.used, widest.room,
+                    widest.pixels ? "pixels" : "columns");
     return report->findings.empty() ? 0 : 1;
 }

@@ -13,6 +13,10 @@ constexpr int32_t kPanelLeast = 40; // columns
 
 } // namespace
 
+int32_t EditScreen::panel_cols_of(int32_t cols) {
+    return std::max(1, std::min(cols, std::max(kPanelLeast, cols * kPanelShare / 100)) - 1);
+}
+
 EditScreen EditScreen::lay_out(const meta::Terminal& term, int32_t width, int32_t height) {
     EditScreen s;
     s.width = width;
@@ -58,7 +62,7 @@ std::optional<std::pair<size_t, size_t>> EditScreen::cell_at(const Layout& layou
 }
 
 int32_t EditScreen::panel_cols() const {
-    return std::max(1, cols - panel_col - 1);
+    return panel_cols_of(cols);
 }
 
 size_t EditScreen::strip_length() const {

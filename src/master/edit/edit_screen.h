@@ -50,6 +50,8 @@ struct EditScreen {
     int32_t row_note = 0;      // from the bottom
     int32_t row_keys = 0;
 
+    // The columns the panel's lines have in a character grid `cols` wide.
+    static int32_t panel_cols_of(int32_t cols);
     // The screen for a `width` x `height` frame and its character grid.
     static EditScreen lay_out(const meta::Terminal& term, int32_t width, int32_t height);
     // The grid's layout for a maze of `rows` x `cols`, in the frame's
