@@ -40,6 +40,10 @@ TEST(LinguaCheck, FindsAMissingTextALostPlaceholderALineTooWideAndAGlyphTheFontL
         "meta help 03": "À vous !"})j");
     game.write("_/lingua/fr/states.json", R"j({"states moves": "Coups",
         "states next left": "Entrée : {n} (encore {left})"})j");
+    game.write("_/lingua/en/edit.json", R"j({"edit keys": "F1 help  F5 play",
+        "edit note unsaved": "Not written yet: Escape again quits without it, Ctrl+S writes"})j");
+    game.write("_/lingua/fr/edit.json", R"j({"edit keys": "F1 aide  F5 jouer",
+        "edit note unsaved": "Pas encore écrit : Échap encore quitte sans l'écrire, Ctrl+S l'écrit"})j");
     const ToolRun clean = check(game.path());
     EXPECT_EQ(clean.status, 0) << clean.out;
 
@@ -50,6 +54,10 @@ TEST(LinguaCheck, FindsAMissingTextALostPlaceholderALineTooWideAndAGlyphTheFontL
         "meta menu extra": "Plus"})j");
     game.write("_/lingua/fr/states.json", R"j({"states moves": "Coups 漢",
         "states next left": "Entrée : {n} (encore)"})j");
+    // The editor's panel is narrower than the menu's grid; a note has two lines.
+    game.write("_/lingua/fr/edit.json",
+               R"j({"edit keys": "F1 aide  F5 jouer  Ctrl+S écrire  Échap quitter",
+        "edit note unsaved": "Pas encore écrit : Échap encore quitte sans l'écrire, Ctrl+S l'écrit"})j");
     const ToolRun faulty = check(game.path());
     EXPECT_EQ(faulty.status, 1);
     for (const std::string want : {
@@ -60,6 +68,7 @@ TEST(LinguaCheck, FindsAMissingTextALostPlaceholderALineTooWideAndAGlyphTheFontL
              "fr/meta.json: meta help 02: 200 columns, more than the",
              "fr/states.json: states next left: placeholders differ",
              "fr/states.json: states moves: the font has no '漢'",
+             "fr/edit.json: edit keys: 47 columns, more than the 41 of the editor's panel",
          })
         EXPECT_NE(faulty.out.find(want), std::string::npos) << want << "\n" << faulty.out;
     EXPECT_EQ(faulty.out.find("en/"), std::string::npos) << "English is the measure, and right";
