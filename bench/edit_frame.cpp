@@ -95,6 +95,7 @@ int bench_maze(sys::System& system, const Fontset& fontset, Lingua& lingua, cons
     // Every pass an edit: the cursor walks the grid and paints each cell a
     // wall and back again, so the view is rebuilt and the survey asked anew.
     std::vector<double> edits;
+    edits.reserve(kEditPasses);
     for (int i = 0; i < kEditPasses; ++i) {
         const size_t cell = static_cast<size_t>(i / 2) % (rows * cols);
         const CellKind kind = editor.model().at(cell / cols, cell % cols).kind;
@@ -108,6 +109,7 @@ int bench_maze(sys::System& system, const Fontset& fontset, Lingua& lingua, cons
     editor.wait_for_best(600000);
     const double survey = millis(Clock::now() - last_edit);
     std::vector<double> idle;
+    idle.reserve(kIdlePasses);
     for (int i = 0; i < kIdlePasses; ++i)
         idle.push_back(pass());
     const Times e = summary(edits), s = summary(idle);

@@ -342,6 +342,10 @@ std::string_view strip_note(Context& ctx, HudSessionTexts& texts) {
                                                        std::to_string(session.test->was.second)}});
         return texts.restart_text;
     }
+    // Started from the maze editor: the way back, until the first move.
+    if (session.test != nullptr && session.test->from_editor &&
+        session.progress.moves(ctx.state.i_mazeslot) == 0)
+        return ctx.lingua.get_or_echo("states test editor");
     if (session.solved.showing) {
         // Said at once, until the next move.
         if (texts.solved_text_for != session.solved.count) {
