@@ -211,3 +211,25 @@ TEST(Launch, ABuildTreePlaysTheWorkingDirectory) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Launch, ThePlayTestTakesThePlayersSettingsAndOptionsOnceAndKeepsItsOwn) {
+    TempFolder player("launch-test-folder");
+    player.write("config.json", R"({"lang":"fr"})");
+    player.write("options.json", R"({"text_scale":"auto"})");
+    const Res<std::string> folder = launch::play_test_folder(player.str());
+    ASSERT_TRUE(folder) << folder.error();
+    const auto text = [](const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(text(fs::path(*folder) / "config.json"), R"({"lang":"fr"})");
+    EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":"auto"})");
+    // The test's own options, once it has them, are its own.
+    player.write("play-test/options.json", R"({"text_scale":150})");
+    ASSERT_TRUE(launch::play_test_folder(player.str()));
+    EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":150})");
+}
+
+} // namespace

@@ -284,6 +284,16 @@ Res<std::string> play_test_folder(const std::string& player) {
     // The player's own settings, as they are.
     TRY_VOID_CTX(prepare_player_folder(folder, player, std::nullopt),
                  "cannot prepare the play test's folder");
+    // And the options the settings page adds (the text size, the effects'
+    // volume), so the test and the editor read as the player's game does.
+    // A comfort: an options file that cannot be read or copied leaves the
+    // test on the standard options, as a player without one plays.
+    std::error_code ec;
+    const fs::path options = fs::path(folder) / "options.json";
+    if (!fs::exists(fs::symlink_status(options, ec)))
+        if (Res<std::string> bytes =
+                read_file(in_folder(player, "options.json"), file_bounds::kSettings))
+            static_cast<void>(replace_file(options.string(), *bytes));
     return folder;
 }
 

@@ -559,7 +559,7 @@ void Editor::draw(EditorIo io) {
                              layout.cell_top(frame->height(), i / m_ether->cols),
                              Adjustment::Alpha(kStartAlpha));
     frame_box(*frame, layout.cell_left(frame->width(), m_col),
-              layout.cell_top(frame->height(), m_row), side, std::max(1, std::min(3, side / 8)),
+              layout.cell_top(frame->height(), m_row), side, std::clamp(side / 20, 1, 12),
               kCursorColour);
     draw_panel(io);
     // The title, under the grid where play shows it, with a caret while typed.
