@@ -124,12 +124,20 @@ TEST(Editor, ThePointerPaintsDragsPicksAndChooses) {
     rig.input().point(x, y, true, false);
     rig.pass();
     EXPECT_EQ(rig.editor.model().at(2, 2).kind, CellKind::Wall);
-    // Held and moved, it paints each cell it passes once.
-    const auto [x2, y2] = rig.centre(2, 3);
+    // Held and moved, it paints every cell on its way, however far it
+    // went in one pass, and the stroke is one step of the undo.
+    const auto [x2, y2] = rig.centre(2, 6);
     rig.input().point(x2, y2, true, false);
     rig.pass();
-    EXPECT_EQ(rig.editor.model().at(2, 3).kind, CellKind::Wall);
+    for (size_t col = 2; col <= 6; ++col)
+        EXPECT_EQ(rig.editor.model().at(2, col).kind, CellKind::Wall) << col;
     rig.input().point(x2, y2, false, false);
+    rig.pass();
+    rig.input().give(Command::Undo);
+    rig.pass();
+    for (size_t col = 2; col <= 6; ++col)
+        EXPECT_EQ(rig.editor.model().at(2, col).kind, CellKind::Floor) << col;
+    rig.input().give(Command::Redo);
     rig.pass();
     // The right button takes the kind of a cell: the exit at row 1.
     const auto [ex, ey] = rig.centre(1, 4);
@@ -149,6 +157,39 @@ TEST(Editor, ThePointerPaintsDragsPicksAndChooses) {
     rig.input().point(floor.x + 2, floor.y + 2, true, false);
     rig.pass();
     EXPECT_EQ(rig.editor.model().at(1, 4).floor_sprite, 2) << "the cursor's cell, picked before";
+    // Ctrl with the letter Z undoes too (a keyboard whose Z stands where play
+    // steps gives no command), once when the command comes with it.
+    rig.input().ctrl('z');
+    rig.input().give(Command::Undo);
+    rig.pass();
+    EXPECT_EQ(rig.editor.model().at(1, 4).floor_sprite, 0);
+    EXPECT_EQ(rig.editor.model().at(2, 6).kind, CellKind::Wall) << "one step back, not two";
+    rig.input().ctrl('z');
+    rig.pass();
+    EXPECT_EQ(rig.editor.model().at(2, 2).kind, CellKind::Floor) << "the stroke, whole";
+}
+
+TEST(Editor, ALargeMazeFitsLeftOfThePanelAndIsNotSearched) {
+    MazeEdit big = MazeEdit::fresh();
+    big.resize(200, 300);
+    Rig rig(std::move(big));
+    const edit::EditScreen& s = rig.editor.screen();
+    const Layout layout = s.grid(200, 300);
+    EXPECT_LE(layout.cell_left(1280, 300), s.panel_x) << "the last column ends before the panel";
+    EXPECT_GE(layout.cell_left(1280, 0), 0);
+    EXPECT_GE(layout.cell_top(720, 0), 0);
+    EXPECT_LE(layout.cell_top(720, 200), 720);
+    // A click on the palette chooses, and paints no cell beneath it.
+    const uint64_t before = rig.editor.model().version();
+    const edit::Box floor = s.picture_box(s.row_kinds, 0);
+    rig.input().point(floor.x + 1, floor.y + 1, true, false);
+    rig.pass();
+    EXPECT_EQ(rig.editor.kind(), CellKind::Floor);
+    EXPECT_EQ(rig.editor.model().version(), before);
+    ASSERT_TRUE(rig.editor.wait_for_best(30000));
+    ASSERT_TRUE(rig.editor.report());
+    EXPECT_TRUE(rig.editor.report()->too_large);
+    EXPECT_FALSE(rig.editor.report()->best);
 }
 
 TEST(Editor, CtrlSWritesAFolderTheCheckPassesAndTheGameLoads) {
@@ -163,8 +204,7 @@ TEST(Editor, CtrlSWritesAFolderTheCheckPassesAndTheGameLoads) {
     rig.input().type_text("st prisn");
     rig.pass();
     rig.press(Key::Backspace);
-    rig.input().type_text("m");
-    rig.pass();
+    rig.input().type_text("m"); // and Enter in the same pass: the text is kept
     rig.press(Key::Enter);
     EXPECT_EQ(rig.editor.model().maze().title, "A first prism");
     EXPECT_TRUE(rig.editor.unsaved());
@@ -249,6 +289,22 @@ TEST(Editor, WorkNotWrittenIsNeverLeftByOneKey) {
         EXPECT_EQ(rig.press(Key::Escape), Next::Quit) << "written: nothing to lose";
     }
     {
+        // A title typed after the warning asks again, whatever made the change.
+        Rig rig;
+        EXPECT_EQ(rig.press(Key::Escape), Next::Stay);
+        rig.press(Key::F2);
+        rig.input().type_text("Later");
+        rig.press(Key::Enter);
+        EXPECT_EQ(rig.press(Key::Escape), Next::Stay);
+        // The close button while a title is typed asks as Escape does.
+        rig.press(Key::F2);
+        SDL_Event close{};
+        close.type = SDL_QUIT;
+        SDL_PushEvent(&close);
+        rig.pass();
+        EXPECT_EQ(rig.pass(), Next::Quit) << "warned before: the second asking leaves";
+    }
+    {
         // The window's close button asks the same, and an edit between asks again.
         Rig rig;
         SDL_Event close{};
@@ -267,9 +323,9 @@ TEST(Editor, WorkNotWrittenIsNeverLeftByOneKey) {
         // Work a signal ended is kept aside, as the maze's six files.
         Rig rig;
         rig.press(Key::Space);
-        const std::string kept = rig.editor.keep_unsaved();
-        ASSERT_FALSE(kept.empty());
-        EXPECT_TRUE(load_maze(kept));
+        const Res<std::string> kept = rig.editor.keep_unsaved();
+        ASSERT_TRUE(kept && !kept->empty());
+        EXPECT_TRUE(load_maze(*kept));
     }
 }
 

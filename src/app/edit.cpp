@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/play.h"
+#include "base/digest.h"
 #include "base/folders.h"
 #include "content/cosmos.h"
 #include "content/fontset.h"
@@ -34,14 +35,40 @@ std::function<int32_t(const std::string&)> title_measure(const sys::System& syst
     };
 }
 
+// The editor's own copies of the maze in `dir`: named by the folder's name
+// (the check's findings and the play test name it so) inside a folder named
+// by the digest of its whole path, so two "0001" of two games never share.
 EditFolders folders_for(const sys::System& system, const std::string& dir) {
     const std::string name = std::filesystem::path(dir).filename().string();
     const std::string root = in_folder(system.folders().player, "edit");
+    const std::string own = digest(dir) + "/" + name;
     return {.dir = dir,
-            .check = in_folder(root, "check/" + name),
-            .play = in_folder(root, "play/" + name),
-            .unsaved = in_folder(root, "unsaved/" + name),
+            .check = in_folder(root, "check/" + own),
+            .play = in_folder(root, "play/" + own),
+            .unsaved = in_folder(root, "unsaved/" + own),
             .data = system.folders().data};
+}
+
+// The editor's passes, and its play test between them, until the designer
+// leaves or something fails.
+Res<void> passes(sys::System& system, const EditorIo& io, Editor& editor) {
+    TRY_VOID(editor.start(io));
+    for (;;) {
+        const Next next = TRY(editor.pass(io));
+        if (next == Next::Quit)
+            return {};
+        if (next != Next::Play)
+            continue;
+        // A copy that cannot be written is said in the panel; the edit goes on.
+        const Res<std::string> copy = editor.write_play_copy();
+        if (!copy) {
+            editor.tell(io, copy.error());
+            continue;
+        }
+        system.input().show_pointer(false);
+        TRY_VOID_CTX(play::play(system, {}, *copy, true), "cannot play-test the maze");
+        TRY_VOID(editor.start(io));
+    }
 }
 
 } // namespace
@@ -66,26 +93,20 @@ Res<void> run(sys::System& system, const std::string& dir) {
     Editor editor(folders_for(system, dir), std::move(model), on_disk, cosmos,
                   title_measure(system));
     const EditorIo io{system, fontset, lingua, cosmos};
-    TRY_VOID(editor.start(io));
-    for (;;) {
-        const Next next = TRY(editor.pass(io));
-        if (next == Next::Quit)
-            break;
-        if (next == Next::Play) {
-            const std::string copy = TRY(editor.write_play_copy());
-            system.input().show_pointer(false);
-            TRY_VOID_CTX(play::play(system, {}, copy, true), "cannot play-test the maze");
-            TRY_VOID(editor.start(io));
-        }
-    }
-    // Ended by a signal (a log-out, Ctrl+C in the terminal) with work not
-    // written: it is kept where the designer is told.
-    if (system.quit_requested())
-        if (const std::string kept = editor.keep_unsaved(); !kept.empty())
-            std::fprintf(stderr, "Warning: the maze was not written; its last state is in '%s'\n",
-                         kept.c_str());
+    Res<void> edited = passes(system, io, editor);
     system.input().show_pointer(false);
-    return {};
+    // Work not written outlives whatever ended the run (a signal, a log-out,
+    // a failure): it is kept where the designer is told.
+    if (system.quit_requested() || !edited) {
+        const Res<std::string> kept = editor.keep_unsaved();
+        if (!kept)
+            std::fprintf(stderr, "Warning: the maze was not written, and cannot be kept: %s\n",
+                         kept.error().c_str());
+        else if (!kept->empty())
+            std::fprintf(stderr, "Warning: the maze was not written; its last state is in '%s'\n",
+                         kept->c_str());
+    }
+    return edited;
 }
 
 } // namespace edit

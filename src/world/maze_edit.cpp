@@ -71,8 +71,12 @@ uint8_t MazeEdit::usual_picture(CellKind kind) const {
 
 void MazeEdit::done(Snapshot before) {
     ++m_version;
-    m_undo.push_back(std::move(before));
     m_redo.clear();
+    if (m_stroke == Stroke::Stepped)
+        return;
+    if (m_stroke == Stroke::Open)
+        m_stroke = Stroke::Stepped;
+    m_undo.push_back(std::move(before));
     // Each step keeps a whole grid: a large maze keeps fewer of them.
     const size_t step = m_now.maze.grid.cells.size() * (sizeof(Cell) + sizeof(m_now.chosen[0]));
     const size_t most = std::max<size_t>(1, kUndoBytes / std::max<size_t>(1, step));
@@ -147,6 +151,7 @@ void MazeEdit::set_title(std::string title) {
 }
 
 bool MazeEdit::undo() {
+    m_stroke = m_stroke == Stroke::None ? Stroke::None : Stroke::Open;
     if (m_undo.empty())
         return false;
     m_redo.push_back(std::exchange(m_now, std::move(m_undo.back())));
@@ -156,6 +161,7 @@ bool MazeEdit::undo() {
 }
 
 bool MazeEdit::redo() {
+    m_stroke = m_stroke == Stroke::None ? Stroke::None : Stroke::Open;
     if (m_redo.empty())
         return false;
     m_undo.push_back(std::exchange(m_now, std::move(m_redo.back())));

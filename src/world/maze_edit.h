@@ -42,6 +42,11 @@ class MazeEdit {
     void resize(size_t rows, size_t cols);
     void set_title(std::string title);
 
+    // Edits between these two are one step of the undo: a stroke of the
+    // pointer painting many cells is taken back whole.
+    void begin_stroke() { m_stroke = Stroke::Open; }
+    void end_stroke() { m_stroke = Stroke::None; }
+
     bool undo();
     bool redo();
     // Counts every change, undo and redo included: a view of the maze made
@@ -73,8 +78,12 @@ class MazeEdit {
     // Keeps the state before an edit that changed something.
     void done(Snapshot before);
 
+    // A stroke keeps only the state before its first edit.
+    enum class Stroke : uint8_t { None, Open, Stepped };
+
     Snapshot m_now;
     uint64_t m_version = 0;
+    Stroke m_stroke = Stroke::None;
     std::vector<Snapshot> m_undo;
     std::vector<Snapshot> m_redo;
 };

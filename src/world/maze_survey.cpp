@@ -28,9 +28,11 @@ void MazeSurvey::ask(uint64_t version, const Maze& maze, int32_t bound, int32_t 
     {
         const std::lock_guard lock(m_mutex);
         m_question = Question{version, maze, bound, title_width};
+        // The search of an older edit has nothing more to say. Set with the
+        // question, so the thread cannot take this question and then see
+        // the stop meant for the search before it.
+        m_stop.store(true, std::memory_order_relaxed);
     }
-    // The search of an older edit has nothing more to say.
-    m_stop.store(true, std::memory_order_relaxed);
     m_wake.notify_one();
 }
 
@@ -68,7 +70,8 @@ SurveyReport MazeSurvey::check(const Question& question) const {
     for (const Finding& finding : report.findings)
         report.errors += finding.severity == Severity::Error ? 1 : 0;
     report.loads = static_cast<bool>(load_maze(m_scratch));
-    report.solving = report.loads;
+    report.too_large = question.maze.grid.cells.size() > kSurveyCells;
+    report.solving = report.loads && !report.too_large;
     report.map_digest = digest(MazeEdit::objects_text(question.maze.grid));
     return report;
 }
@@ -87,7 +90,7 @@ void MazeSurvey::run() noexcept {
         }
         SurveyReport report = check(question);
         publish(report);
-        if (!report.loads)
+        if (!report.solving)
             continue;
         Ether ether =
             Ether::from_maze(std::move(question.maze), kShippedFrameWidth, kShippedFrameHeight);

@@ -27,8 +27,9 @@ struct SurveyReport {
     uint64_t version = 0; // the edit the report is of (MazeEdit::version)
     std::vector<Finding> findings;
     size_t errors = 0;
-    bool loads = false;   // the game loads the maze
-    bool solving = false; // the findings are in, the search still runs
+    bool loads = false;     // the game loads the maze
+    bool solving = false;   // the findings are in, the search still runs
+    bool too_large = false; // more cells than the editor searches (kSurveyCells)
     // The best line within `bound`, once the search ended; none while it
     // runs or when the maze does not load.
     std::optional<Solution> best;
@@ -40,6 +41,10 @@ struct SurveyReport {
 // The most distributions the editor's search keeps: past it the report says
 // the search stopped, and no par is written from it.
 inline constexpr size_t kSurveyStates = 4000000;
+// The most cells the editor searches: the search keeps a table per move of
+// the bound for every cell and facing, gigabytes on a maze of a million
+// cells; `velthorn-maze solve` searches any maze, given the time.
+inline constexpr size_t kSurveyCells = 16384;
 
 class MazeSurvey {
   public:

@@ -1,6 +1,8 @@
 #include "master/edit/edit_screen.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace edit {
 
@@ -37,10 +39,25 @@ EditScreen EditScreen::lay_out(const meta::Terminal& term, int32_t width, int32_
 }
 
 Layout EditScreen::grid(size_t rows, size_t cols) const {
-    // Play's layout on a frame as wide as the room left of the panel (less
-    // a column each side, since a cell's side is rounded up), moved there.
+    // As play lays a maze out, in the room left of the panel (a column kept
+    // free each side), but with the cell's side rounded down: every cell
+    // then lies inside the room, none under the panel or off the frame
+    // while a cell of one pixel is enough. (Play rounds up, which on a
+    // large maze puts a few cells past the edges.)
     const int32_t room = std::max(1, panel_x - 2 * cell_w);
-    Layout layout = Layout::fit(std::max<size_t>(rows, 1), std::max<size_t>(cols, 1), room, height);
+    const size_t r = std::max<size_t>(rows, 1), c = std::max<size_t>(cols, 1);
+    const double by_width = static_cast<double>(room) / static_cast<double>(c);
+    const double by_height = static_cast<double>(height) * 0.88 / static_cast<double>(r);
+    Layout layout = Layout::fit(r, c, room, height);
+    const auto side =
+        static_cast<int32_t>(std::max(1.0, std::floor(std::min(by_width, by_height))));
+    if (side < layout.cell_size) {
+        // The same centres as play's, with the smaller side.
+        layout.origin_x = static_cast<int32_t>(-(static_cast<int64_t>(c) * side) / 2);
+        layout.origin_y +=
+            static_cast<int32_t>((static_cast<int64_t>(r) * (layout.cell_size - side)) / 2);
+        layout.cell_size = side;
+    }
     layout.origin_x += cell_w + (room >> 1) - (width >> 1);
     return layout;
 }

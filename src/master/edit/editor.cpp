@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <tuple>
@@ -183,6 +184,15 @@ Res<void> Editor::start(EditorIo io) {
     m_view_version = UINT64_MAX; // the view is laid out again for this frame
     m_panel_dirty = true;
     system.input().show_pointer(true);
+    // Work a run before could not write is where it was kept: said once.
+    std::error_code ec;
+    if (!m_told_kept && std::filesystem::exists(m_folders.unsaved, ec)) {
+        m_note = filled(io.lingua.get_or_echo("edit note kept"), {{"{dir}", m_folders.unsaved}});
+        m_told_kept = true;
+    }
+    // A close pressed while the play test ran was the play test's, which
+    // takes none.
+    static_cast<void>(system.input().poll_close());
     follow(io);
     return {};
 }
@@ -200,6 +210,11 @@ Res<Next> Editor::pass(EditorIo io) {
     const Next next = take_input(io);
     if (next != Next::Stay)
         return next;
+    // Any change, whatever made it, asks again before work is left.
+    if (m_edit.version() != m_last_version) {
+        m_last_version = m_edit.version();
+        m_warned = false;
+    }
     follow(io);
     draw(io);
     TRY_VOID_CTX(io.system.sync(), "cannot sync the editor's frame");
@@ -208,12 +223,19 @@ Res<Next> Editor::pass(EditorIo io) {
 
 Next Editor::take_input(EditorIo io) {
     sys::input::System& in = io.system.input();
-    const bool close = in.poll_close();
     if (io.system.quit_requested())
         return Next::Quit;
+    // The window's close button leaves from wherever the editor is, as
+    // Escape does from the grid: the help page and a title being typed
+    // are closed first (the title as it was).
+    const bool close = in.poll_close();
+    if (close) {
+        m_help = false;
+        m_typing = false;
+        m_panel_dirty = true;
+    }
     if (m_help) {
-        if (key_table::take(in, Action::EditorHelp) || key_table::take(in, Action::LeaveEditor) ||
-            close) {
+        if (key_table::take(in, Action::EditorHelp) || key_table::take(in, Action::LeaveEditor)) {
             m_help = false;
             m_panel_dirty = true;
         }
@@ -239,20 +261,27 @@ Next Editor::take_input(EditorIo io) {
         return Next::Stay;
     }
     if (in.poll_ctrl('s')) {
-        if (Res<void> written = write_folder(); !written) {
-            m_note =
-                filled(io.lingua.get_or_echo("edit note failed"), {{"{error}", written.error()}});
-        } else {
-            m_note = filled(io.lingua.get_or_echo("edit note written"), {{"{dir}", m_folders.dir}});
-        }
-        m_panel_dirty = true;
+        if (Res<void> written = write_folder(); !written)
+            tell(io, written.error());
+        else
+            note_written(io);
     }
-    const uint64_t before = m_edit.version();
     take_pointer(io);
     take_keys(io);
-    if (m_edit.version() != before)
-        m_warned = false;
     return Next::Stay;
+}
+
+void Editor::tell(EditorIo io, const std::string& error) {
+    m_note = filled(io.lingua.get_or_echo("edit note failed"), {{"{error}", error}});
+    m_panel_dirty = true;
+}
+
+void Editor::note_written(EditorIo io) {
+    m_note = filled(io.lingua.get_or_echo("edit note written"), {{"{dir}", m_folders.dir}});
+    // A par of another map stays beside the maze until P writes the new one.
+    if (m_par && !par_of_this_map())
+        m_note.append(" ").append(io.lingua.get_or_echo("edit note par stale"));
+    m_panel_dirty = true;
 }
 
 void Editor::take_title(EditorIo io) {
@@ -260,73 +289,94 @@ void Editor::take_title(EditorIo io) {
     // Every key goes to the title: none of them edits the maze meanwhile.
     static_cast<void>(in.poll_command(Command::Undo));
     static_cast<void>(in.poll_command(Command::Redo));
-    if (in.poll_key(Key::Escape)) {
-        m_typing = false;
-        m_note.clear();
-        m_panel_dirty = true;
-        return;
-    }
-    if (in.poll_key(Key::Enter)) {
-        m_typing = false;
-        m_edit.set_title(m_draft);
-        m_note.clear();
-        m_panel_dirty = true;
-        return;
-    }
-    // The title as it was stands selected: the first character typed
-    // replaces it whole, as a field of any editor does.
+    // What was typed comes first: text and Enter in one pass keep the text.
+    // The title as it was stands selected: the first character typed (or a
+    // Backspace) replaces it whole, as a field of any editor does.
     const std::string_view typed = in.typed();
-    if (m_selected && (!typed.empty() || in.is_pressed(Key::Backspace))) {
+    const bool backspace = in.poll_key(Key::Backspace);
+    if (m_selected && (!typed.empty() || backspace)) {
         m_draft.clear();
         m_selected = false;
-        static_cast<void>(in.poll_key(Key::Backspace));
-        m_panel_dirty = true;
-    }
-    if (in.poll_key(Key::Backspace) && !m_draft.empty()) {
+    } else if (backspace && !m_draft.empty()) {
         // The last character, however many bytes it has.
         size_t last = m_draft.size() - 1;
         while (last > 0 && (static_cast<unsigned char>(m_draft[last]) & 0xC0) == 0x80)
             --last;
         m_draft.erase(last);
-        m_panel_dirty = true;
     }
     // A title is one line: what the keyboard types has no line break, and
     // control characters are left out.
     for (const char c : typed)
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
             m_draft.push_back(c);
-            m_panel_dirty = true;
-        }
+    m_panel_dirty = m_panel_dirty || backspace || !typed.empty();
+    if (in.poll_key(Key::Escape)) {
+        m_typing = false;
+        m_note.clear();
+        m_panel_dirty = true;
+    } else if (in.poll_key(Key::Enter)) {
+        m_typing = false;
+        m_edit.set_title(m_draft);
+        m_note.clear();
+        m_panel_dirty = true;
+    }
 }
 
 void Editor::take_pointer(EditorIo io) {
     const sys::input::Pointer& p = io.system.input().pointer();
-    if (!p.left_held)
+    if (!p.left_held && m_dragged) {
         m_dragged.reset();
+        m_edit.end_stroke();
+    }
     if (!p.inside || !m_ether)
         return;
+    // The pointer is told in window pixels, which the frame is stretched over.
+    const auto [window_w, window_h] = io.system.video().window_size();
+    const auto x =
+        static_cast<int32_t>(window_w > 0 ? int64_t{p.x} * m_screen.width / window_w : p.x);
+    const auto y =
+        static_cast<int32_t>(window_h > 0 ? int64_t{p.y} * m_screen.height / window_h : p.y);
+    // The panel first: a cell drawn under it cannot be reached there.
+    if (x >= m_screen.panel_x - m_screen.cell_w / 2) {
+        if (p.left_pressed)
+            take_panel_click(x, y);
+        return;
+    }
     const std::optional<std::pair<size_t, size_t>> cell = EditScreen::cell_at(
-        m_ether->layout, m_screen.width, m_screen.height, m_ether->rows, m_ether->cols, p.x, p.y);
-    if (cell && p.right_pressed) {
+        m_ether->layout, m_screen.width, m_screen.height, m_ether->rows, m_ether->cols, x, y);
+    if (!cell)
+        return;
+    if (p.right_pressed) {
         // The kind under the pointer becomes the one painted.
         std::tie(m_row, m_col) = *cell;
         m_kind = m_edit.at(m_row, m_col).kind;
         m_panel_dirty = true;
         return;
     }
-    if (cell && (p.left_pressed || (p.left_held && p.moved))) {
-        std::tie(m_row, m_col) = *cell;
-        // A held button paints every cell it passes once.
-        if (m_dragged != cell)
-            m_edit.paint(m_row, m_col, m_kind);
+    if (!p.left_pressed && !(p.left_held && p.moved && m_dragged))
+        return;
+    if (!m_dragged) {
+        m_edit.begin_stroke();
         m_dragged = cell;
-        m_panel_dirty = true;
-        return;
     }
-    if (!p.left_pressed)
-        return;
+    // A held button paints every cell on its way once, however fast it
+    // moves, and the stroke is one step of the undo.
+    const auto [r0, c0] = *m_dragged;
+    const auto [r1, c1] = *cell;
+    const int64_t dr = static_cast<int64_t>(r1) - static_cast<int64_t>(r0);
+    const int64_t dc = static_cast<int64_t>(c1) - static_cast<int64_t>(c0);
+    const int64_t steps = std::max({std::abs(dr), std::abs(dc), int64_t{1}});
+    for (int64_t i = p.left_pressed ? steps : 1; i <= steps; ++i)
+        m_edit.paint(static_cast<size_t>(static_cast<int64_t>(r0) + dr * i / steps),
+                     static_cast<size_t>(static_cast<int64_t>(c0) + dc * i / steps), m_kind);
+    std::tie(m_row, m_col) = *cell;
+    m_dragged = cell;
+    m_panel_dirty = true;
+}
+
+void Editor::take_panel_click(int32_t x, int32_t y) {
     for (size_t k = 0; k < std::size(kPalette); ++k)
-        if (m_screen.picture_box(m_screen.row_kinds, k).contains(p.x, p.y)) {
+        if (m_screen.picture_box(m_screen.row_kinds, k).contains(x, y)) {
             m_kind = kPalette[k];
             m_panel_dirty = true;
             return;
@@ -335,12 +385,12 @@ void Editor::take_pointer(EditorIo io) {
     const size_t length = m_screen.strip_length();
     const size_t floors_first = strip_first(here.floor_sprite, length);
     for (size_t i = 0; floors_first + i < m_floors.size() && i < length; ++i)
-        if (m_screen.picture_box(m_screen.row_floors, i).contains(p.x, p.y))
+        if (m_screen.picture_box(m_screen.row_floors, i).contains(x, y))
             return m_edit.choose_floor(m_row, m_col, static_cast<uint8_t>(floors_first + i));
     const std::vector<Image>& objects = m_objects[palette_index(here.kind)];
     const size_t objects_first = strip_first(here.object_sprite, length);
     for (size_t i = 0; objects_first + i < objects.size() && i < length; ++i)
-        if (m_screen.picture_box(m_screen.row_objects, i).contains(p.x, p.y))
+        if (m_screen.picture_box(m_screen.row_objects, i).contains(x, y))
             return m_edit.choose_object(m_row, m_col, static_cast<uint8_t>(objects_first + i));
 }
 
@@ -400,9 +450,12 @@ void Editor::take_keys(EditorIo io) {
         step_picture(false, -1);
     if (key_table::take(in, Action::ObjectOn))
         step_picture(false, 1);
-    if (key_table::take(in, Action::Undo))
+    // Ctrl with Z or Y undoes and redoes too, by the letter on the key:
+    // on a keyboard whose Z stands where play steps forward, the command
+    // alone never comes. Each is taken once, whichever gave it.
+    if (key_table::take(in, Action::Undo) | in.poll_ctrl('z'))
         m_edit.undo();
-    if (key_table::take(in, Action::Redo))
+    if (key_table::take(in, Action::Redo) | in.poll_ctrl('y'))
         m_edit.redo();
     if (key_table::take(in, Action::WritePar))
         write_par(io);
@@ -438,6 +491,8 @@ Res<void> Editor::write_folder() {
 
 void Editor::write_par(EditorIo io) {
     const bool current = m_report && m_report->version == m_edit.version();
+    if (current && m_report->too_large)
+        return say(io, "edit note par too large");
     if (!current || (m_report->loads && !m_report->best))
         return say(io, "edit note par wait");
     if (!m_report->loads)
@@ -446,18 +501,15 @@ void Editor::write_par(EditorIo io) {
         return say(io, "edit note par cut");
     // The par names the map it was worked out on: the folder is written
     // first, so the two always agree.
-    if (Res<void> written = write_folder(); !written) {
-        m_note = filled(io.lingua.get_or_echo("edit note failed"), {{"{error}", written.error()}});
-        m_panel_dirty = true;
-        return;
-    }
+    if (Res<void> written = write_folder(); !written)
+        return tell(io, written.error());
     const Par par{m_report->bound, m_report->best_free, m_report->best->moves,
                   m_report->map_digest};
     const std::string text = par_text(par);
     Res<void> written = parse_par(text) ? replace_file(par_path(m_folders.dir), text)
                                         : Res<void>(err("the par would not read back"));
     if (!written) {
-        m_note = filled(io.lingua.get_or_echo("edit note failed"), {{"{error}", written.error()}});
+        tell(io, written.error());
     } else {
         m_par = par;
         m_note = filled(
@@ -490,16 +542,21 @@ Res<std::string> Editor::write_play_copy() {
     return m_folders.play;
 }
 
-std::string Editor::keep_unsaved() {
+Res<std::string> Editor::keep_unsaved() {
     if (!unsaved())
-        return {};
-    if (!MazeEdit::write_maze(m_edit.maze(), m_folders.unsaved))
-        return {};
+        return std::string();
+    TRY_VOID(MazeEdit::write_maze(m_edit.maze(), m_folders.unsaved));
     return m_folders.unsaved;
 }
 
 bool Editor::par_of_this_map() const {
-    return m_par && m_par->maze == digest(m_edit.objects_text());
+    if (!m_par)
+        return false;
+    if (m_map_version != m_edit.version()) {
+        m_map = digest(m_edit.objects_text());
+        m_map_version = m_edit.version();
+    }
+    return m_par->maze == m_map;
 }
 
 bool Editor::wait_for_best(int millis) {
@@ -535,6 +592,10 @@ void Editor::follow(EditorIo io) {
     Context ctx{io.system, io.fontset, io.lingua, io.cosmos, m_state, *m_ether, m_bare.session};
     if (Res<void> started = m_render->start(ctx); !started)
         m_render.reset();
+    m_starts.clear();
+    for (size_t i = 0; i < m_ether->cells.size(); ++i)
+        if (m_ether->cells[i].kind == CellKind::Start)
+            m_starts.push_back(i);
     const int32_t side = m_ether->layout.cell_size;
     m_start.reset();
     if (!io.cosmos.players.empty() && side > 0)
@@ -553,11 +614,10 @@ void Editor::draw(EditorIo io) {
     const Layout& layout = m_ether->layout;
     const int32_t side = layout.cell_size;
     if (m_start)
-        for (size_t i = 0; i < m_ether->cells.size(); ++i)
-            if (m_ether->cells[i].kind == CellKind::Start)
-                frame->image(*m_start, layout.cell_left(frame->width(), i % m_ether->cols),
-                             layout.cell_top(frame->height(), i / m_ether->cols),
-                             Adjustment::Alpha(kStartAlpha));
+        for (const size_t i : m_starts)
+            frame->image(*m_start, layout.cell_left(frame->width(), i % m_ether->cols),
+                         layout.cell_top(frame->height(), i / m_ether->cols),
+                         Adjustment::Alpha(kStartAlpha));
     frame_box(*frame, layout.cell_left(frame->width(), m_col),
               layout.cell_top(frame->height(), m_row), side, std::clamp(side / 20, 1, 12),
               kCursorColour);
@@ -655,6 +715,9 @@ void Editor::print_panel(EditorIo io) {
     const std::string bound = std::to_string(m_report ? m_report->bound : kDefaultBound);
     if (current && !m_report->loads) {
         print(lingua.get_or_echo("edit no load"), s.row_best);
+    } else if (current && m_report->too_large) {
+        print(filled(lingua.get_or_echo("edit too large"), {{"{n}", std::to_string(kSurveyCells)}}),
+              s.row_best);
     } else if (!current || !m_report->best) {
         print(filled(lingua.get_or_echo("edit searching"), {{"{bound}", bound}}), s.row_best);
     } else {

@@ -76,9 +76,9 @@ class Editor {
     // Writes the play test's copy of the maze, with a par when one is
     // known for this very map; its folder.
     [[nodiscard]] Res<std::string> write_play_copy();
-    // A run ended by a signal: unsaved work is written aside, and the
+    // A run ended with work not written: the work is written aside and the
     // folder named; empty when nothing was unsaved.
-    std::string keep_unsaved();
+    [[nodiscard]] Res<std::string> keep_unsaved();
 
     const MazeEdit& model() const { return m_edit; }
     bool unsaved() const { return m_saved != m_edit.version(); }
@@ -89,6 +89,8 @@ class Editor {
     const std::optional<SurveyReport>& report() const { return m_report; }
     // The panel's note: a text id's text, or an error.
     const std::string& note() const { return m_note; }
+    // Says in the panel that something could not be written.
+    void tell(EditorIo io, const std::string& error);
     const EditScreen& screen() const { return m_screen; }
     // Whether the folder's par was worked out on the map as it is now.
     bool par_of_this_map() const;
@@ -102,6 +104,8 @@ class Editor {
     Next take_input(EditorIo io);
     void take_title(EditorIo io);
     void take_pointer(EditorIo io);
+    void take_panel_click(int32_t x, int32_t y);
+    void note_written(EditorIo io);
     void take_keys(EditorIo io);
     void step_picture(bool floor, int delta);
     void move_cursor(int dr, int dc);
@@ -120,6 +124,9 @@ class Editor {
     std::optional<uint64_t> m_saved; // the version on disk; none for a new maze
     std::function<int32_t(const std::string&)> m_title_width;
     std::optional<Par> m_par; // the folder's par, as last read or written
+    // The digest of the objects map at `m_map_version`, worked out when asked.
+    mutable std::string m_map;
+    mutable uint64_t m_map_version = UINT64_MAX;
     std::unique_ptr<MazeSurvey> m_survey;
     std::optional<SurveyReport> m_report;
     uint64_t m_asked = UINT64_MAX; // the version the survey was asked about
@@ -129,10 +136,12 @@ class Editor {
     CellKind m_kind = CellKind::Wall;
     bool m_help = false;
     bool m_typing = false;
-    std::string m_draft;     // the title as it is typed
-    bool m_selected = false; // the draft is the old title, which typing replaces
-    bool m_warned = false;   // Escape with unsaved work said what a second one does
+    std::string m_draft;         // the title as it is typed
+    bool m_selected = false;     // the draft is the old title, which typing replaces
+    bool m_warned = false;       // Escape with unsaved work said what a second one does
+    uint64_t m_last_version = 0; // the version the last pass ended at
     std::string m_note;
+    bool m_told_kept = false;
     // Painting by dragging: the last cell painted, so a held button paints
     // each cell once.
     std::optional<std::pair<size_t, size_t>> m_dragged;
@@ -150,6 +159,7 @@ class Editor {
     std::vector<sys::video::Image> m_floors;               // the floor set at picture size
     std::vector<std::vector<sys::video::Image>> m_objects; // per kind, its set
     std::optional<sys::video::Image> m_start;              // a start cell's mark at cell size
+    std::vector<size_t> m_starts;                          // the cells it marks
     std::optional<sys::video::Image> m_start_small;        // and in the palette
     std::string m_line; // the title line drawn, its room kept from frame to frame
     sys::video::TextCache m_texts{16};

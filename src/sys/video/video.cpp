@@ -142,6 +142,12 @@ Res<void> System::reshape(WindowMode window_mode, int32_t width, int32_t height)
     return {};
 }
 
+std::pair<int32_t, int32_t> System::window_size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window.get(), &w, &h);
+    return {w, h};
+}
+
 std::vector<std::pair<int32_t, int32_t>> System::window_sizes() const {
     static constexpr std::pair<int32_t, int32_t> kCommon[] = {
         {1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};

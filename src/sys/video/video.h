@@ -34,6 +34,9 @@ class System {
     // sizes, each even and inside the screen's usable area, and the
     // window's own size; smallest first.
     std::vector<std::pair<int32_t, int32_t>> window_sizes() const;
+    // The window's size in the pixels the pointer is told in, which the
+    // frame is stretched over.
+    std::pair<int32_t, int32_t> window_size() const;
 
     // Shows `icon` as the window's icon where the desktop draws one.
     void set_icon(const Image& icon);
