@@ -5,6 +5,7 @@
 // left by one key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -339,8 +340,14 @@ TEST(Editor, AMazeFromItsFolderKeepsItsParAndSaysWhenTheMapMovedOn) {
     Rig rig(std::move(*opened), true, dir);
     EXPECT_FALSE(rig.editor.unsaved());
     EXPECT_FALSE(rig.editor.par_of_this_map());
-    // The play test plays with the search's own line, never the stale par.
+    // The check beside the grid holds the par to the maze, as velthorn-maze
+    // check does: a par of another map is found.
     ASSERT_TRUE(rig.editor.wait_for_best(30000));
+    ASSERT_TRUE(rig.editor.report());
+    EXPECT_TRUE(std::ranges::any_of(rig.editor.report()->findings, [](const Finding& finding) {
+        return finding.file.ends_with("/par");
+    })) << "no finding about the par";
+    // The play test plays with the search's own line, never the stale par.
     const Res<std::string> copy = rig.editor.write_play_copy();
     ASSERT_TRUE(copy) << copy.error();
     const Res<Par> copied = read_par(*copy);

@@ -3,6 +3,7 @@
 // its executable and keeps the player's files in the per-user folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -214,7 +215,7 @@ TEST(Launch, ABuildTreePlaysTheWorkingDirectory) {
 
 namespace {
 
-TEST(Launch, ThePlayTestTakesThePlayersSettingsAndOptionsOnceAndKeepsItsOwn) {
+TEST(Launch, ThePlayTestTakesThePlayersSettingsAndOptionsWhenTheyChange) {
     TempFolder player("launch-test-folder");
     player.write("config.json", R"({"lang":"fr"})");
     player.write("options.json", R"({"text_scale":"auto"})");
@@ -226,9 +227,16 @@ TEST(Launch, ThePlayTestTakesThePlayersSettingsAndOptionsOnceAndKeepsItsOwn) {
     };
     EXPECT_EQ(text(fs::path(*folder) / "config.json"), R"({"lang":"fr"})");
     EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":"auto"})");
-    // The test's own options, once it has them, are its own.
+    // The test's own options stand, until the player's change again.
     player.write("play-test/options.json", R"({"text_scale":150})");
     ASSERT_TRUE(launch::play_test_folder(player.str()));
+    EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":150})");
+    player.write("config.json", R"({"lang":"de"})");
+    fs::last_write_time(player / "config.json",
+                        fs::last_write_time(fs::path(*folder) / "config.json") +
+                            std::chrono::seconds(1));
+    ASSERT_TRUE(launch::play_test_folder(player.str()));
+    EXPECT_EQ(text(fs::path(*folder) / "config.json"), R"({"lang":"de"})");
     EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":150})");
 }
 

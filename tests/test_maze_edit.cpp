@@ -71,14 +71,17 @@ TEST(MazeEdit, TheGridGrowsClosedAndShrinks) {
     MazeEdit edit = MazeEdit::fresh();
     edit.resize(7, 11);
     EXPECT_EQ(edit.objects_text().substr(0, 12), "XXXXXXXXXXX\n");
-    EXPECT_EQ(edit.objects_text().substr(12, 12), "X...E...X.X\n") << "a new border column";
+    EXPECT_EQ(edit.objects_text().substr(12, 12), "X...E.....X\n") << "grown inside the edge";
+    edit.choose_object(6, 10, 4); // the bottom right corner
+    edit.resize(8, 11);
+    EXPECT_EQ(edit.objects_text().substr(6 * 12), "X.........X\nXXXXXXXXXXX\n");
+    EXPECT_EQ(edit.at(7, 10).object_sprite, 4) << "the edge keeps its pictures";
     edit.resize(3, 5);
-    EXPECT_EQ(edit.objects_text(), "XXXXX\nX...E\nX....\n");
+    EXPECT_EQ(edit.objects_text(), "XXXXX\nX...X\nXXXXX\n") << "shrunk inside the edge";
     edit.resize(0, 0);
     EXPECT_EQ(edit.objects_text(), "X\n") << "one cell stays";
-    ASSERT_TRUE(edit.undo());
-    ASSERT_TRUE(edit.undo());
-    ASSERT_TRUE(edit.undo());
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(edit.undo());
     EXPECT_EQ(edit.maze().grid.cols, 9u);
 }
 

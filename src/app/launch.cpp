@@ -284,16 +284,24 @@ Res<std::string> play_test_folder(const std::string& player) {
     // The player's own settings, as they are.
     TRY_VOID_CTX(prepare_player_folder(folder, player, std::nullopt),
                  "cannot prepare the play test's folder");
-    // And the options the settings page adds (the text size, the effects'
-    // volume), so the test and the editor read as the player's game does.
-    // A comfort: an options file that cannot be read or copied leaves the
-    // test on the standard options, as a player without one plays.
-    std::error_code ec;
-    const fs::path options = fs::path(folder) / "options.json";
-    if (!fs::exists(fs::symlink_status(options, ec)))
-        if (Res<std::string> bytes =
-                read_file(in_folder(player, "options.json"), file_bounds::kSettings))
-            static_cast<void>(replace_file(options.string(), *bytes));
+    // The player's settings and options (the text size, the effects'
+    // volume) again whenever the player's changed since the test's copy, so
+    // a language chosen in the game reaches the test and the editor; the
+    // test's own changes stand until then. A comfort: a file that cannot be
+    // read or copied leaves the test's as it is.
+    for (const char* name : {"config.json", "options.json"}) {
+        std::error_code ec;
+        const fs::path theirs = fs::path(player) / name;
+        const fs::path ours = fs::path(folder) / name;
+        const fs::file_time_type changed = fs::last_write_time(theirs, ec);
+        if (ec)
+            continue;
+        const fs::file_time_type copied = fs::last_write_time(ours, ec);
+        if (!ec && copied >= changed)
+            continue;
+        if (Res<std::string> bytes = read_file(theirs.string(), file_bounds::kSettings))
+            static_cast<void>(replace_file(ours.string(), *bytes));
+    }
     return folder;
 }
 

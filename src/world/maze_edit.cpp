@@ -116,28 +116,67 @@ void MazeEdit::choose_object(size_t row, size_t col, uint8_t picture) {
     done(std::move(before));
 }
 
+namespace {
+
+// One axis of a resize: the old index a new one shows, or none for a new
+// cell. The last row or column stays the edge, so a grid grows and shrinks
+// just inside it: a walled maze stays walled whichever way it changes.
+std::optional<size_t> old_index(size_t index, size_t old_size, size_t new_size) {
+    if (index + 1 == new_size)
+        return old_size - 1;
+    if (index + 1 < old_size)
+        return index;
+    return std::nullopt;
+}
+
+} // namespace
+
 void MazeEdit::resize(size_t new_rows, size_t new_cols) {
     new_rows = std::clamp<size_t>(new_rows, 1, kMaxMazeSide);
     new_cols = std::clamp<size_t>(new_cols, 1, kMaxMazeSide);
     if (new_rows == rows() && new_cols == cols())
         return;
-    const uint8_t wall_picture = usual_picture(CellKind::Wall);
     Snapshot after;
     after.maze.title = m_now.maze.title;
     after.maze.music = m_now.maze.music;
     after.maze.ambient = m_now.maze.ambient;
     after.maze.grid = MazeGrid{new_rows, new_cols, std::vector<Cell>(new_rows * new_cols)};
     after.chosen.resize(new_rows * new_cols);
+    // Columns first, then rows: a new cell continues the cell before it on
+    // the edge rows and columns (a wall beside a wall), and is floor inside,
+    // wearing its neighbour's floor picture.
+    const size_t mid_cols = new_cols;
+    std::vector<Cell> cells(rows() * mid_cols);
+    std::vector<std::array<std::optional<uint8_t>, kKinds>> chosen(rows() * mid_cols);
+    for (size_t r = 0; r < rows(); ++r)
+        for (size_t c = 0; c < mid_cols; ++c) {
+            const std::optional<size_t> from = old_index(c, cols(), mid_cols);
+            const size_t at = r * mid_cols + c;
+            if (from) {
+                cells[at] = this->at(r, *from);
+                chosen[at] = m_now.chosen[r * cols() + *from];
+                continue;
+            }
+            const Cell& before = cells[at - 1];
+            const bool edge = r == 0 || r + 1 == rows();
+            cells[at] = edge ? before : Cell{CellKind::Floor, before.floor_sprite, 0};
+            if (edge)
+                chosen[at] = chosen[at - 1];
+        }
     for (size_t r = 0; r < new_rows; ++r)
         for (size_t c = 0; c < new_cols; ++c) {
-            Cell& cell = after.maze.grid.cells[r * new_cols + c];
-            if (r < rows() && c < cols()) {
-                cell = at(r, c);
-                after.chosen[r * new_cols + c] = m_now.chosen[r * cols() + c];
-            } else if (r == 0 || c == 0 || r == new_rows - 1 || c == new_cols - 1) {
-                cell.kind = CellKind::Wall; // the new border keeps the maze closed
-                cell.object_sprite = wall_picture;
+            const std::optional<size_t> from = old_index(r, rows(), new_rows);
+            const size_t at = r * new_cols + c;
+            if (from) {
+                after.maze.grid.cells[at] = cells[*from * new_cols + c];
+                after.chosen[at] = chosen[*from * new_cols + c];
+                continue;
             }
+            const Cell& above = after.maze.grid.cells[at - new_cols];
+            const bool edge = c == 0 || c + 1 == new_cols;
+            after.maze.grid.cells[at] = edge ? above : Cell{CellKind::Floor, above.floor_sprite, 0};
+            if (edge)
+                after.chosen[at] = after.chosen[at - new_cols];
         }
     done(std::exchange(m_now, std::move(after)));
 }

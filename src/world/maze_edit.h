@@ -37,8 +37,9 @@ class MazeEdit {
     void paint(size_t row, size_t col, CellKind kind);
     void choose_floor(size_t row, size_t col, uint8_t picture);
     void choose_object(size_t row, size_t col, uint8_t picture);
-    // New cells are floor, walls where they stand on the border (keeping a
-    // walled maze walled); at least one row and one column stay.
+    // The last row and column stay the edge: the grid grows and shrinks
+    // just inside them. New cells are floor inside and continue the edge on
+    // it (a walled maze stays walled); at least one row and column stay.
     void resize(size_t rows, size_t cols);
     void set_title(std::string title);
 

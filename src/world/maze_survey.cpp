@@ -1,11 +1,14 @@
 #include "world/maze_survey.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "base/digest.h"
+#include "base/replace_file.h"
 #include "world/ether.h"
 #include "world/maze_edit.h"
 #include "world/moves.h"
+#include "world/par.h"
 
 MazeSurvey::MazeSurvey(std::string scratch, std::string shown, std::string data,
                        SpriteCounts sprites)
@@ -24,10 +27,11 @@ MazeSurvey::~MazeSurvey() {
     m_thread.join();
 }
 
-void MazeSurvey::ask(uint64_t version, const Maze& maze, int32_t bound, int32_t title_width) {
+void MazeSurvey::ask(uint64_t version, const Maze& maze, int32_t bound, int32_t title_width,
+                     std::string par) {
     {
         const std::lock_guard lock(m_mutex);
-        m_question = Question{version, maze, bound, title_width};
+        m_question = Question{version, maze, bound, title_width, std::move(par)};
         // The search of an older edit has nothing more to say. Set with the
         // question, so the thread cannot take this question and then see
         // the stop meant for the search before it.
@@ -52,7 +56,16 @@ SurveyReport MazeSurvey::check(const Question& question) const {
     report.bound = question.bound;
     // The check reads a folder as the game does: the maze is written whole
     // into the scratch folder first.
-    if (Res<void> written = MazeEdit::write_maze(question.maze, m_scratch); !written) {
+    // With the par beside it, whose map and line the check holds to it.
+    const std::string par = par_path(m_scratch);
+    Res<void> written = MazeEdit::write_maze(question.maze, m_scratch);
+    if (written && !question.par.empty()) {
+        written = replace_file(par, question.par);
+    } else if (written) {
+        std::error_code ec;
+        std::filesystem::remove(par, ec);
+    }
+    if (!written) {
         report.findings.push_back({m_shown, 0, 0, Severity::Error, written.error()});
         report.errors = 1;
         return report;

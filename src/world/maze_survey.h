@@ -59,8 +59,11 @@ class MazeSurvey {
 
     // Asks for the report of `maze` at edit `version`, searching lines of up
     // to `bound` moves; a title is measured as `title_width` pixels wide
-    // (0: not measured). A question not yet taken up is replaced.
-    void ask(uint64_t version, const Maze& maze, int32_t bound, int32_t title_width);
+    // (0: not measured); `par` is the text of the par beside the maze, which
+    // the check holds to it (empty: none). A question not yet taken up is
+    // replaced.
+    void ask(uint64_t version, const Maze& maze, int32_t bound, int32_t title_width,
+             std::string par = {});
     // The newest report not taken yet: the findings first, then again with
     // the best line.
     std::optional<SurveyReport> take();
@@ -71,6 +74,7 @@ class MazeSurvey {
         Maze maze;
         int32_t bound = 0;
         int32_t title_width = 0;
+        std::string par;
     };
     void run() noexcept;
     SurveyReport check(const Question& question) const;

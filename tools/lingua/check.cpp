@@ -264,9 +264,13 @@ class Checker {
     // columns, a panel line within the panel's, a note within its two lines.
     void panel(const std::string& where, const std::string& id, const std::string& text,
                const Table& table, Widest& widest) {
-        const std::optional<std::string> shown = filled(text, table);
+        std::optional<std::string> shown = filled(text, table);
         if (!shown)
             return;
+        // The heading says beside the name when the maze is not written.
+        if (const auto unsaved = table.find("edit unsaved");
+            id == "edit heading" && unsaved != table.end())
+            shown->append(" ").append(unsaved->second);
         const int32_t line = edit::panel_columns(m_cols);
         const int32_t room = id.starts_with("edit help")   ? m_cols
                              : id.starts_with("edit note") ? 2 * line

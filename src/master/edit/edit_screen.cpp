@@ -12,6 +12,8 @@ namespace {
 // longest line needs at the shipped frame.
 constexpr int32_t kPanelShare = 40; // percent of the columns
 constexpr int32_t kPanelLeast = 40; // columns
+// The rows under the grid the title's strip keeps.
+constexpr int32_t kTitleRows = 3;
 
 } // namespace
 
@@ -39,26 +41,22 @@ EditScreen EditScreen::lay_out(const meta::Terminal& term, int32_t width, int32_
 }
 
 Layout EditScreen::grid(size_t rows, size_t cols) const {
-    // As play lays a maze out, in the room left of the panel (a column kept
-    // free each side), but with the cell's side rounded down: every cell
-    // then lies inside the room, none under the panel or off the frame
-    // while a cell of one pixel is enough. (Play rounds up, which on a
-    // large maze puts a few cells past the edges.)
-    const int32_t room = std::max(1, panel_x - 2 * cell_w);
+    // The largest whole cell that fits the room left of the panel (a column
+    // kept free each side) and between a row at the top and the title's
+    // strip at the bottom, the grid centred in that room. Rounded down, so
+    // every cell lies inside it, a cell of one pixel at the least.
+    const int32_t room_w = std::max(1, panel_x - 2 * cell_w);
+    const int32_t top = cell_h;
+    const int32_t room_h = std::max(1, height - top - kTitleRows * cell_h);
     const size_t r = std::max<size_t>(rows, 1), c = std::max<size_t>(cols, 1);
-    const double by_width = static_cast<double>(room) / static_cast<double>(c);
-    const double by_height = static_cast<double>(height) * 0.88 / static_cast<double>(r);
-    Layout layout = Layout::fit(r, c, room, height);
-    const auto side =
-        static_cast<int32_t>(std::max(1.0, std::floor(std::min(by_width, by_height))));
-    if (side < layout.cell_size) {
-        // The same centres as play's, with the smaller side.
-        layout.origin_x = static_cast<int32_t>(-(static_cast<int64_t>(c) * side) / 2);
-        layout.origin_y +=
-            static_cast<int32_t>((static_cast<int64_t>(r) * (layout.cell_size - side)) / 2);
-        layout.cell_size = side;
-    }
-    layout.origin_x += cell_w + (room >> 1) - (width >> 1);
+    const int64_t side = std::max<int64_t>(1, std::min(int64_t{room_w} / static_cast<int64_t>(c),
+                                                       int64_t{room_h} / static_cast<int64_t>(r)));
+    const int64_t grid_w = static_cast<int64_t>(c) * side, grid_h = static_cast<int64_t>(r) * side;
+    // Play's layout counts from the frame's centre.
+    Layout layout;
+    layout.cell_size = static_cast<int32_t>(side);
+    layout.origin_x = static_cast<int32_t>(cell_w + (room_w - grid_w) / 2 - (width >> 1));
+    layout.origin_y = static_cast<int32_t>(top + (room_h - grid_h) / 2 - (height >> 1));
     return layout;
 }
 

@@ -45,8 +45,9 @@ struct EditScreen {
     int32_t row_floors = 8;   // likewise
     int32_t row_objects = 12; // likewise
     int32_t row_best = 16;
-    int32_t row_par = 17;
-    int32_t row_findings = 19; // the heading; the findings below it
+    int32_t row_line = 17; // the best line's keys
+    int32_t row_par = 18;
+    int32_t row_findings = 20; // the heading; the findings below it
     int32_t row_note = 0;      // from the bottom
     int32_t row_keys = 0;
 

@@ -99,6 +99,17 @@ std::vector<Image> at_side(const std::vector<Image>& set, int32_t side) {
     return out;
 }
 
+// Whether two mazes write the same six files.
+bool same_maze(const Maze& a, const Maze& b) {
+    return a.title == b.title && a.music == b.music && a.ambient == b.ambient &&
+           a.grid.rows == b.grid.rows && a.grid.cols == b.grid.cols &&
+           std::equal(a.grid.cells.begin(), a.grid.cells.end(), b.grid.cells.begin(),
+                      b.grid.cells.end(), [](const Cell& x, const Cell& y) {
+                          return x.kind == y.kind && x.floor_sprite == y.floor_sprite &&
+                                 x.object_sprite == y.object_sprite;
+                      });
+}
+
 // A square frame `line` pixels wide round a box, in frame pixels.
 void frame_box(const FrameView& frame, int64_t x, int64_t y, int64_t side, int64_t line,
                uint32_t colour) {
@@ -140,7 +151,8 @@ Editor::Editor(EditFolders folders, MazeEdit edit, bool on_disk, const Cosmos& c
     : m_folders(std::move(folders)), m_edit(std::move(edit)),
       m_title_width(std::move(title_width)) {
     if (on_disk) {
-        m_saved = m_edit.version();
+        m_written = m_edit.maze();
+        m_unsaved = false;
         if (Res<Par> par = read_par(m_folders.dir))
             m_par = std::move(*par);
     }
@@ -211,9 +223,13 @@ Res<Next> Editor::pass(EditorIo io) {
     if (next != Next::Stay)
         return next;
     // Any change, whatever made it, asks again before work is left.
+    // What the note said (written, a warning) is of the maze before.
     if (m_edit.version() != m_last_version) {
         m_last_version = m_edit.version();
         m_warned = false;
+        m_note.clear();
+        m_unsaved = !m_written || !same_maze(*m_written, m_edit.maze());
+        m_panel_dirty = true;
     }
     follow(io);
     draw(io);
@@ -294,6 +310,11 @@ void Editor::take_title(EditorIo io) {
     // Backspace) replaces it whole, as a field of any editor does.
     const std::string_view typed = in.typed();
     const bool backspace = in.poll_key(Key::Backspace);
+    // A key that moves the caret keeps the old title to be mended at its end.
+    if (in.poll_keys({Key::Left, Key::Right, Key::Home, Key::End, Key::Up, Key::Down})) {
+        m_selected = false;
+        m_panel_dirty = true;
+    }
     if (m_selected && (!typed.empty() || backspace)) {
         m_draft.clear();
         m_selected = false;
@@ -453,9 +474,13 @@ void Editor::take_keys(EditorIo io) {
     // Ctrl with Z or Y undoes and redoes too, by the letter on the key:
     // on a keyboard whose Z stands where play steps forward, the command
     // alone never comes. Each is taken once, whichever gave it.
-    if (key_table::take(in, Action::Undo) | in.poll_ctrl('z'))
+    const bool undo = key_table::take(in, Action::Undo);
+    const bool undo_by_letter = in.poll_ctrl('z');
+    if (undo || undo_by_letter)
         m_edit.undo();
-    if (key_table::take(in, Action::Redo) | in.poll_ctrl('y'))
+    const bool redo = key_table::take(in, Action::Redo);
+    const bool redo_by_letter = in.poll_ctrl('y');
+    if (redo || redo_by_letter)
         m_edit.redo();
     if (key_table::take(in, Action::WritePar))
         write_par(io);
@@ -484,7 +509,8 @@ void Editor::step_picture(bool floor, int delta) {
 
 Res<void> Editor::write_folder() {
     TRY_VOID(m_edit.write(m_folders.dir));
-    m_saved = m_edit.version();
+    m_written = m_edit.maze();
+    m_unsaved = false;
     m_warned = false;
     return {};
 }
@@ -576,7 +602,8 @@ void Editor::follow(EditorIo io) {
     if (version != m_asked) {
         const Maze& maze = m_edit.maze();
         m_survey->ask(version, maze, m_par ? m_par->bound : kDefaultBound,
-                      m_title_width ? m_title_width(maze.title) : 0);
+                      m_title_width ? m_title_width(maze.title) : 0,
+                      m_par ? par_text(*m_par) : std::string());
         m_asked = version;
         m_panel_dirty = true;
     }
@@ -630,7 +657,8 @@ void Editor::draw(EditorIo io) {
     const uint32_t colour = m_typing && m_selected ? kSelectedColour : kTitleColour;
     if (!m_line.empty())
         if (const Res<const Image*> image =
-                m_texts.get(io.fontset.get(FontSlot::MazeTitle), m_line, 0, colour)) {
+                m_texts.get(io.fontset.get(FontSlot::MazeTitle), m_line,
+                            std::max(1, m_screen.panel_x - 2 * m_screen.cell_w), colour)) {
             const int32_t room = m_screen.panel_x;
             const int32_t x = std::max(0, (room - (*image)->width()) / 2);
             const int32_t y = frame->height() - (*image)->height() - m_screen.cell_h;
@@ -730,6 +758,8 @@ void Editor::print_panel(EditorIo io) {
                                               {"{moves}", std::to_string(best.moves.size())},
                                               {"{states}", std::to_string(best.states)}}),
               s.row_best);
+        if (!best.moves.empty())
+            print(key_letters(best.moves), s.row_line);
     }
     if (!m_par) {
         print(lingua.get_or_echo("edit par none"), s.row_par);

@@ -81,7 +81,8 @@ class Editor {
     [[nodiscard]] Res<std::string> keep_unsaved();
 
     const MazeEdit& model() const { return m_edit; }
-    bool unsaved() const { return m_saved != m_edit.version(); }
+    // Whether the maze differs from what is on disk (or is not there yet).
+    bool unsaved() const { return m_unsaved; }
     size_t cursor_row() const { return m_row; }
     size_t cursor_col() const { return m_col; }
     CellKind kind() const { return m_kind; }
@@ -121,7 +122,8 @@ class Editor {
 
     EditFolders m_folders;
     MazeEdit m_edit;
-    std::optional<uint64_t> m_saved; // the version on disk; none for a new maze
+    std::optional<Maze> m_written; // the maze as last read or written; none for a new one
+    bool m_unsaved = true;
     std::function<int32_t(const std::string&)> m_title_width;
     std::optional<Par> m_par; // the folder's par, as last read or written
     // The digest of the objects map at `m_map_version`, worked out when asked.
