@@ -658,7 +658,7 @@ void Editor::draw(EditorIo io) {
     if (!m_line.empty())
         if (const Res<const Image*> image =
                 m_texts.get(io.fontset.get(FontSlot::MazeTitle), m_line,
-                            std::max(1, m_screen.panel_x - 2 * m_screen.cell_w), colour)) {
+                            std::max(1, m_screen.panel_x - 3 * m_screen.cell_w), colour)) {
             const int32_t room = m_screen.panel_x;
             const int32_t x = std::max(0, (room - (*image)->width()) / 2);
             const int32_t y = frame->height() - (*image)->height() - m_screen.cell_h;
