@@ -1,5 +1,7 @@
 #include "app/still_frame.h"
 
+#include <SDL_stdinc.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -47,8 +49,8 @@ void mark_cells(sys::System& system, const Ether& ether, const Request& request)
 
 Res<Picture> render(const Request& request) {
     // Headless whatever the environment says: a still needs no display.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     Config config = TRY_CTX(Config::load(request.game), "cannot load config");
     config.window_mode = WindowMode::Windowed;
     config.mute = true;

@@ -8,6 +8,9 @@
 // calls happen in the facade's present and event pump, after the stages of
 // the pass are done, so the state the hook saves is the complete state of
 // the last pass. The hook must not call SDL's video or Xlib.
+//
+// Windows has no such loss (display_loss_windows.cpp): the hook is never run
+// there, and a desktop that ends asks the game to quit instead.
 #pragma once
 
 #include <functional>

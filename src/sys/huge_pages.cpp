@@ -1,7 +1,5 @@
 #include "sys/huge_pages.h"
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +22,6 @@ extern "C" const int velthorn_huge_pages = 1;
 namespace sys::memory {
 
 namespace {
-constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 // Read on every allocation, written only by tests: a relaxed load is enough.
 std::atomic<NewObserver> g_new_observer{nullptr};
 
@@ -32,14 +29,6 @@ std::atomic<NewObserver> g_new_observer{nullptr};
     return g_new_observer.load(std::memory_order_relaxed);
 }
 } // namespace
-
-void advise_huge_pages(void* block, size_t size) {
-    uintptr_t begin = reinterpret_cast<uintptr_t>(block);
-    uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    uintptr_t last = (begin + size) & ~(kHugePage - 1);
-    if (last > first)
-        ::madvise(static_cast<char*>(block) + (first - begin), last - first, MADV_HUGEPAGE);
-}
 
 bool huge_blocks_enabled() {
 #if defined(VELTHORN_OWN_ALLOCATOR)

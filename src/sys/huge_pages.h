@@ -11,7 +11,8 @@
 // offers no transparent huge pages the advice changes nothing.
 //
 // The replacement `operator new` lives in huge_pages.cpp and is left out of
-// sanitizer builds, whose own allocator must see every block.
+// sanitizer builds, whose own allocator must see every block; the advice is
+// the system's (huge_pages_posix.cpp, and none on Windows).
 #pragma once
 
 #include <cstddef>

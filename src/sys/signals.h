@@ -7,19 +7,17 @@
 // default: after one the game's memory cannot be trusted to save. SDL's own
 // handlers stay off, because SDL would turn these signals into the same quit
 // event as the window's close button, which has no effect in this game.
+//
+// On Windows the same requests come as Ctrl+C and Ctrl+Break in the
+// console, the console window closed, the user logging off and the system
+// shutting down (a console control handler); Windows has no other signals.
+// Each system has its implementation (signals_posix.cpp, signals_windows.cpp).
 #pragma once
-
-#include <array>
-#include <csignal>
 
 namespace sys::signals {
 
 // Installs the handlers.
 void install();
-
-// The signals that save and quit.
-inline constexpr std::array kQuitSignals{SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
-                                         SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPROF};
 
 // True once one of the signals has arrived.
 bool quit_requested();

@@ -55,7 +55,10 @@ Res<MazeTitles> scan(std::string_view dir) {
             return pre_err(err(ec.message()), "cannot get file type of mazes dir entry");
         if (!fs::is_directory(status))
             continue;
-        const std::string name = it->path().filename().native();
+        // The name's bytes as the system keeps them (on Windows, its UTF-16
+        // in UTF-8), so a name that is no UTF-8 is found below.
+        const std::u8string bytes = it->path().filename().u8string();
+        const std::string name(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (utf8::check(name))
             return err("cannot stringify name of mazes dir subdir");
         const int32_t number = TRY(maze_number(name));

@@ -1,10 +1,15 @@
-#include "sys/signals.h"
-
+#include <array>
 #include <csignal>
+
+#include "sys/signals.h"
 
 namespace sys::signals {
 
 namespace {
+
+// The signals that save and quit.
+constexpr std::array kQuitSignals{SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGXCPU, SIGXFSZ, SIGPROF};
 
 volatile std::sig_atomic_t g_quit = 0;
 
