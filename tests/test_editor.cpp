@@ -140,6 +140,22 @@ TEST(Editor, ThePointerPaintsDragsPicksAndChooses) {
         EXPECT_EQ(rig.editor.model().at(2, col).kind, CellKind::Floor) << col;
     rig.input().give(Command::Redo);
     rig.pass();
+    // A key's edit while the button is held is a step of its own.
+    rig.input().point(x2, y2, true, false);
+    rig.pass();
+    rig.press(Key::Down);
+    rig.press(Key::Num1); // floor, under the cursor now at (3, 6)
+    const auto [x3, y3] = rig.centre(4, 6);
+    rig.press(Key::Num2);
+    rig.input().point(x3, y3, true, false);
+    rig.pass();
+    rig.input().point(x3, y3, false, false);
+    rig.pass();
+    EXPECT_EQ(rig.editor.model().at(4, 6).kind, CellKind::Wall);
+    rig.input().give(Command::Undo);
+    rig.pass();
+    EXPECT_EQ(rig.editor.model().at(4, 6).kind, CellKind::Floor) << "the drag's new cell";
+    EXPECT_EQ(rig.editor.model().at(2, 6).kind, CellKind::Wall) << "the stroke before stays";
     // The right button takes the kind of a cell: the exit at row 1.
     const auto [ex, ey] = rig.centre(1, 4);
     rig.input().point(ex, ey, false, true);
@@ -321,12 +337,19 @@ TEST(Editor, WorkNotWrittenIsNeverLeftByOneKey) {
         EXPECT_EQ(rig.press(Key::Escape), Next::Quit);
     }
     {
-        // Work a signal ended is kept aside, as the maze's six files.
+        // Work a signal ended is kept aside, as the maze's six files, until
+        // it is written; a new maze nobody touched is nothing to keep.
         Rig rig;
+        Res<std::string> kept = rig.editor.keep_unsaved();
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(kept->empty());
         rig.press(Key::Space);
-        const Res<std::string> kept = rig.editor.keep_unsaved();
+        kept = rig.editor.keep_unsaved();
         ASSERT_TRUE(kept && !kept->empty());
         EXPECT_TRUE(load_maze(*kept));
+        rig.input().ctrl('s');
+        rig.pass();
+        EXPECT_FALSE(fs::exists(*kept)) << "written: the kept copy goes";
     }
 }
 
@@ -356,6 +379,25 @@ TEST(Editor, AMazeFromItsFolderKeepsItsParAndSaysWhenTheMapMovedOn) {
     EXPECT_EQ(copied->maze, *map_digest(*copy));
     rig.press(Key::P);
     EXPECT_TRUE(rig.editor.par_of_this_map());
+    // The check looks at the par just written: nothing about it is left.
+    ASSERT_TRUE(rig.editor.wait_for_best(30000));
+    EXPECT_FALSE(std::ranges::any_of(rig.editor.report()->findings, [](const Finding& finding) {
+        return finding.file.ends_with("/par");
+    })) << "the check still holds the old par";
+}
+
+TEST(Editor, ADamagedParIsFoundBesideTheGrid) {
+    TempFolder temp("editor-bad-par");
+    const std::string dir = (temp / "0001").string();
+    ASSERT_TRUE(MazeEdit::fresh().write(dir));
+    ASSERT_TRUE(replace_file(par_path(dir), "bound: many\n"));
+    Res<MazeEdit> opened = MazeEdit::open(dir);
+    ASSERT_TRUE(opened);
+    Rig rig(std::move(*opened), true, dir);
+    ASSERT_TRUE(rig.editor.wait_for_best(30000));
+    EXPECT_TRUE(std::ranges::any_of(rig.editor.report()->findings, [](const Finding& finding) {
+        return finding.file.ends_with("/par") && finding.severity == Severity::Error;
+    }));
 }
 
 } // namespace

@@ -227,14 +227,16 @@ TEST(Launch, ThePlayTestTakesThePlayersSettingsAndOptionsWhenTheyChange) {
     };
     EXPECT_EQ(text(fs::path(*folder) / "config.json"), R"({"lang":"fr"})");
     EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":"auto"})");
-    // The test's own options stand, until the player's change again.
+    // The test's own options stand, until the player's change again; a
+    // file of the player's only touched (a checkout) is no change.
     player.write("play-test/options.json", R"({"text_scale":150})");
     ASSERT_TRUE(launch::play_test_folder(player.str()));
     EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":150})");
+    fs::last_write_time(player / "options.json",
+                        fs::file_time_type::clock::now() + std::chrono::hours(1));
+    ASSERT_TRUE(launch::play_test_folder(player.str()));
+    EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":150})");
     player.write("config.json", R"({"lang":"de"})");
-    fs::last_write_time(player / "config.json",
-                        fs::last_write_time(fs::path(*folder) / "config.json") +
-                            std::chrono::seconds(1));
     ASSERT_TRUE(launch::play_test_folder(player.str()));
     EXPECT_EQ(text(fs::path(*folder) / "config.json"), R"({"lang":"de"})");
     EXPECT_EQ(text(fs::path(*folder) / "options.json"), R"({"text_scale":150})");

@@ -85,6 +85,22 @@ TEST(MazeEdit, TheGridGrowsClosedAndShrinks) {
     EXPECT_EQ(edit.maze().grid.cols, 9u);
 }
 
+TEST(MazeEdit, AGridOfOneRowOrColumnGrowsWalledAndTheEdgeCarriesOnlyItsWalls) {
+    // From one column and from one row: the first is an edge too.
+    MazeEdit edit = MazeEdit::fresh();
+    edit.resize(7, 1);
+    edit.resize(7, 4);
+    EXPECT_EQ(edit.objects_text(), "XXXX\nX..X\nX..X\nX..X\nX..X\nX..X\nXXXX\n");
+    edit.resize(1, 4);
+    edit.resize(3, 4);
+    EXPECT_EQ(edit.objects_text(), "XXXX\nX..X\nXXXX\n");
+    // An exit on the edge stays one: the new cells beside it are floor.
+    MazeEdit open = MazeEdit::fresh();
+    open.paint(0, 7, CellKind::Exit);
+    open.resize(7, 11);
+    EXPECT_EQ(open.objects_text().substr(0, 12), "XXXXXXXE..X\n");
+}
+
 TEST(MazeEdit, AWrittenFolderIsCleanForTheCheckerAndLoads) {
     TempFolder data("maze-edit");
     fs::create_directories(data / "_/audio/musics");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/digest.h"
 #include "base/file_bounds.h"
 #include "base/files.h"
 #include "base/replace_file.h"
@@ -285,22 +286,24 @@ Res<std::string> play_test_folder(const std::string& player) {
     TRY_VOID_CTX(prepare_player_folder(folder, player, std::nullopt),
                  "cannot prepare the play test's folder");
     // The player's settings and options (the text size, the effects'
-    // volume) again whenever the player's changed since the test's copy, so
-    // a language chosen in the game reaches the test and the editor; the
-    // test's own changes stand until then. A comfort: a file that cannot be
-    // read or copied leaves the test's as it is.
+    // volume) again whenever the player's changed since the test's copy was
+    // taken, so a language chosen in the game reaches the test and the
+    // editor; until then the test's own changes stand. What was copied is
+    // named by its digest in a file beside the copy (its times say nothing
+    // of its content: a checkout or another copy of the game touches them).
+    // A comfort: a file that cannot be read or copied leaves the test's.
     for (const char* name : {"config.json", "options.json"}) {
-        std::error_code ec;
-        const fs::path theirs = fs::path(player) / name;
-        const fs::path ours = fs::path(folder) / name;
-        const fs::file_time_type changed = fs::last_write_time(theirs, ec);
-        if (ec)
+        const Res<std::string> theirs = read_file(in_folder(player, name), file_bounds::kSettings);
+        if (!theirs)
             continue;
-        const fs::file_time_type copied = fs::last_write_time(ours, ec);
-        if (!ec && copied >= changed)
+        const std::string ours = in_folder(folder, name);
+        const std::string taken = ours + ".taken";
+        const std::string now = digest(*theirs);
+        if (read_file(taken, file_bounds::kSettings).value_or("") == now &&
+            fs::exists(fs::path(ours)))
             continue;
-        if (Res<std::string> bytes = read_file(theirs.string(), file_bounds::kSettings))
-            static_cast<void>(replace_file(ours.string(), *bytes));
+        if (replace_file(ours, *theirs))
+            static_cast<void>(replace_file(taken, now));
     }
     return folder;
 }

@@ -50,8 +50,8 @@ struct Options {
 [[nodiscard]] Res<std::string> edit_maze_dir(std::string_view path);
 // The play test's own folder inside the player's folder `player`
 // ("play-test"), made when missing and given a copy of the player's
-// settings and options when it has none or the player's changed since, so
-// the test never touches the player's saves.
+// settings and options when it has none or the player's changed since the
+// copy was taken, so the test never touches the player's saves.
 [[nodiscard]] Res<std::string> play_test_folder(const std::string& player);
 
 // What `--help` prints.

@@ -1,6 +1,6 @@
 // Windows has no display that goes away under a running game: a desktop
-// that ends (a log-off, a shut-down) reaches the game as a quit request of
-// the console control handler (signals_windows.cpp), which saves as the
+// that ends (a log-off, a shut-down) reaches the game as a quit request
+// through the window's messages (signals_windows.cpp), which saves as the
 // menu's quit does. The hook is kept for the same calls, and never run.
 #include "sys/display_loss.h"
 

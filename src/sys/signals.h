@@ -9,8 +9,9 @@
 // event as the window's close button, which has no effect in this game.
 //
 // On Windows the same requests come as Ctrl+C and Ctrl+Break in the
-// console, the console window closed, the user logging off and the system
-// shutting down (a console control handler); Windows has no other signals.
+// console and the console window closed (a console control handler), and
+// the end of the session as a message to the window; Windows has no other
+// signals.
 // Each system has its implementation (signals_posix.cpp, signals_windows.cpp).
 #pragma once
 

@@ -124,8 +124,8 @@ namespace {
 std::optional<size_t> old_index(size_t index, size_t old_size, size_t new_size) {
     if (index + 1 == new_size)
         return old_size - 1;
-    if (index + 1 < old_size)
-        return index;
+    if (index == 0 || index + 1 < old_size)
+        return index; // the first edge, or inside
     return std::nullopt;
 }
 
@@ -142,9 +142,10 @@ void MazeEdit::resize(size_t new_rows, size_t new_cols) {
     after.maze.ambient = m_now.maze.ambient;
     after.maze.grid = MazeGrid{new_rows, new_cols, std::vector<Cell>(new_rows * new_cols)};
     after.chosen.resize(new_rows * new_cols);
-    // Columns first, then rows: a new cell continues the cell before it on
-    // the edge rows and columns (a wall beside a wall), and is floor inside,
-    // wearing its neighbour's floor picture.
+    // Columns first, then rows: a new cell continues a wall before it on the
+    // edge rows and columns, and is floor elsewhere (inside, or beside an
+    // exit or a start on the edge, which stay one), wearing its neighbour's
+    // floor picture.
     const size_t mid_cols = new_cols;
     std::vector<Cell> cells(rows() * mid_cols);
     std::vector<std::array<std::optional<uint8_t>, kKinds>> chosen(rows() * mid_cols);
@@ -158,7 +159,7 @@ void MazeEdit::resize(size_t new_rows, size_t new_cols) {
                 continue;
             }
             const Cell& before = cells[at - 1];
-            const bool edge = r == 0 || r + 1 == rows();
+            const bool edge = (r == 0 || r + 1 == rows()) && before.kind == CellKind::Wall;
             cells[at] = edge ? before : Cell{CellKind::Floor, before.floor_sprite, 0};
             if (edge)
                 chosen[at] = chosen[at - 1];
@@ -173,7 +174,7 @@ void MazeEdit::resize(size_t new_rows, size_t new_cols) {
                 continue;
             }
             const Cell& above = after.maze.grid.cells[at - new_cols];
-            const bool edge = c == 0 || c + 1 == new_cols;
+            const bool edge = (c == 0 || c + 1 == new_cols) && above.kind == CellKind::Wall;
             after.maze.grid.cells[at] = edge ? above : Cell{CellKind::Floor, above.floor_sprite, 0};
             if (edge)
                 after.chosen[at] = after.chosen[at - new_cols];
@@ -190,7 +191,6 @@ void MazeEdit::set_title(std::string title) {
 }
 
 bool MazeEdit::undo() {
-    m_stroke = m_stroke == Stroke::None ? Stroke::None : Stroke::Open;
     if (m_undo.empty())
         return false;
     m_redo.push_back(std::exchange(m_now, std::move(m_undo.back())));
@@ -200,7 +200,6 @@ bool MazeEdit::undo() {
 }
 
 bool MazeEdit::redo() {
-    m_stroke = m_stroke == Stroke::None ? Stroke::None : Stroke::Open;
     if (m_redo.empty())
         return false;
     m_undo.push_back(std::exchange(m_now, std::move(m_redo.back())));

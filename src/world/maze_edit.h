@@ -43,10 +43,19 @@ class MazeEdit {
     void resize(size_t rows, size_t cols);
     void set_title(std::string title);
 
-    // Edits between these two are one step of the undo: a stroke of the
-    // pointer painting many cells is taken back whole.
+    // A stroke of the pointer, painting many cells over many passes, is one
+    // step of the undo: the edits between `begin_stroke` and `end_stroke`
+    // are one step, and those after a `continue_stroke` join it while no
+    // other change (an edit, an undo) came between.
     void begin_stroke() { m_stroke = Stroke::Open; }
-    void end_stroke() { m_stroke = Stroke::None; }
+    void continue_stroke() {
+        m_stroke = m_version == m_stroke_end ? Stroke::Stepped : Stroke::Open;
+    }
+    void end_stroke() {
+        if (m_stroke == Stroke::Stepped)
+            m_stroke_end = m_version;
+        m_stroke = Stroke::None;
+    }
 
     bool undo();
     bool redo();
@@ -85,6 +94,7 @@ class MazeEdit {
     Snapshot m_now;
     uint64_t m_version = 0;
     Stroke m_stroke = Stroke::None;
+    uint64_t m_stroke_end = UINT64_MAX; // the version the last stroke ended at
     std::vector<Snapshot> m_undo;
     std::vector<Snapshot> m_redo;
 };

@@ -27,11 +27,11 @@ MazeSurvey::~MazeSurvey() {
     m_thread.join();
 }
 
-void MazeSurvey::ask(uint64_t version, const Maze& maze, int32_t bound, int32_t title_width,
-                     std::string par) {
+void MazeSurvey::ask(uint64_t question, uint64_t version, const Maze& maze, int32_t bound,
+                     int32_t title_width, std::string par) {
     {
         const std::lock_guard lock(m_mutex);
-        m_question = Question{version, maze, bound, title_width, std::move(par)};
+        m_question = Question{question, version, maze, bound, title_width, std::move(par)};
         // The search of an older edit has nothing more to say. Set with the
         // question, so the thread cannot take this question and then see
         // the stop meant for the search before it.
@@ -52,6 +52,7 @@ void MazeSurvey::publish(SurveyReport report) {
 
 SurveyReport MazeSurvey::check(const Question& question) const {
     SurveyReport report;
+    report.question = question.question;
     report.version = question.version;
     report.bound = question.bound;
     // The check reads a folder as the game does: the maze is written whole

@@ -24,7 +24,8 @@
 #include "world/solve.h"
 
 struct SurveyReport {
-    uint64_t version = 0; // the edit the report is of (MazeEdit::version)
+    uint64_t question = 0; // the question it answers (a par written asks again)
+    uint64_t version = 0;  // the edit the report is of (MazeEdit::version)
     std::vector<Finding> findings;
     size_t errors = 0;
     bool loads = false;     // the game loads the maze
@@ -57,19 +58,19 @@ class MazeSurvey {
     MazeSurvey(const MazeSurvey&) = delete;
     MazeSurvey& operator=(const MazeSurvey&) = delete;
 
-    // Asks for the report of `maze` at edit `version`, searching lines of up
-    // to `bound` moves; a title is measured as `title_width` pixels wide
-    // (0: not measured); `par` is the text of the par beside the maze, which
-    // the check holds to it (empty: none). A question not yet taken up is
-    // replaced.
-    void ask(uint64_t version, const Maze& maze, int32_t bound, int32_t title_width,
-             std::string par = {});
+    // Asks question number `question`: the report of `maze` at edit `version`, searching lines of
+    // up to `bound` moves; a title is measured as `title_width` pixels wide (0: not measured);
+    // `par` is the text of the par beside the maze, which the check holds to it (empty: none). A
+    // question not yet taken up is replaced.
+    void ask(uint64_t question, uint64_t version, const Maze& maze, int32_t bound,
+             int32_t title_width, std::string par = {});
     // The newest report not taken yet: the findings first, then again with
     // the best line.
     std::optional<SurveyReport> take();
 
   private:
     struct Question {
+        uint64_t question = 0;
         uint64_t version = 0;
         Maze maze;
         int32_t bound = 0;

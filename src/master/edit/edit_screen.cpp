@@ -44,7 +44,7 @@ Layout EditScreen::grid(size_t rows, size_t cols) const {
     // The largest whole cell that fits the room left of the panel (a column
     // kept free each side) and between a row at the top and the title's
     // strip at the bottom, the grid centred in that room. Rounded down, so
-    // every cell lies inside it, a cell of one pixel at the least.
+    // every cell lies inside it while a cell of one pixel is enough.
     const int32_t room_w = std::max(1, panel_x - 2 * cell_w);
     const int32_t top = cell_h;
     const int32_t room_h = std::max(1, height - top - kTitleRows * cell_h);
@@ -55,8 +55,12 @@ Layout EditScreen::grid(size_t rows, size_t cols) const {
     // Play's layout counts from the frame's centre.
     Layout layout;
     layout.cell_size = static_cast<int32_t>(side);
-    layout.origin_x = static_cast<int32_t>(cell_w + (room_w - grid_w) / 2 - (width >> 1));
-    layout.origin_y = static_cast<int32_t>(top + (room_h - grid_h) / 2 - (height >> 1));
+    // A grid larger than the room even at one pixel a cell (some 700
+    // columns) starts at its top left, the rest past the room's edges.
+    layout.origin_x =
+        static_cast<int32_t>(cell_w + std::max<int64_t>(0, (room_w - grid_w) / 2) - (width >> 1));
+    layout.origin_y =
+        static_cast<int32_t>(top + std::max<int64_t>(0, (room_h - grid_h) / 2) - (height >> 1));
     return layout;
 }
 

@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "base/digest.h"
+#include "base/file_bounds.h"
+#include "base/files.h"
 #include "base/number_format.h"
 #include "base/replace_file.h"
 #include "base/utf8.h"
@@ -153,8 +155,11 @@ Editor::Editor(EditFolders folders, MazeEdit edit, bool on_disk, const Cosmos& c
     if (on_disk) {
         m_written = m_edit.maze();
         m_unsaved = false;
-        if (Res<Par> par = read_par(m_folders.dir))
-            m_par = std::move(*par);
+        if (Res<std::string> text = read_text(par_path(m_folders.dir), file_bounds::kPar)) {
+            m_par_text = *text;
+            if (Res<Par> par = parse_par(*text))
+                m_par = std::move(*par);
+        }
     }
     const std::string shown = std::filesystem::path(m_folders.dir).filename().string();
     m_survey = std::make_unique<MazeSurvey>(m_folders.check, shown, m_folders.data,
@@ -345,10 +350,8 @@ void Editor::take_title(EditorIo io) {
 
 void Editor::take_pointer(EditorIo io) {
     const sys::input::Pointer& p = io.system.input().pointer();
-    if (!p.left_held && m_dragged) {
+    if (!p.left_held)
         m_dragged.reset();
-        m_edit.end_stroke();
-    }
     if (!p.inside || !m_ether)
         return;
     // The pointer is told in window pixels, which the frame is stretched over.
@@ -376,12 +379,16 @@ void Editor::take_pointer(EditorIo io) {
     }
     if (!p.left_pressed && !(p.left_held && p.moved && m_dragged))
         return;
-    if (!m_dragged) {
+    // A press starts a stroke; a drag goes on with it, as one step of the
+    // undo for as long as no other change came between.
+    if (p.left_pressed || !m_dragged) {
         m_edit.begin_stroke();
         m_dragged = cell;
+    } else {
+        m_edit.continue_stroke();
     }
     // A held button paints every cell on its way once, however fast it
-    // moves, and the stroke is one step of the undo.
+    // moves.
     const auto [r0, c0] = *m_dragged;
     const auto [r1, c1] = *cell;
     const int64_t dr = static_cast<int64_t>(r1) - static_cast<int64_t>(r0);
@@ -390,6 +397,7 @@ void Editor::take_pointer(EditorIo io) {
     for (int64_t i = p.left_pressed ? steps : 1; i <= steps; ++i)
         m_edit.paint(static_cast<size_t>(static_cast<int64_t>(r0) + dr * i / steps),
                      static_cast<size_t>(static_cast<int64_t>(c0) + dc * i / steps), m_kind);
+    m_edit.end_stroke();
     std::tie(m_row, m_col) = *cell;
     m_dragged = cell;
     m_panel_dirty = true;
@@ -509,6 +517,9 @@ void Editor::step_picture(bool floor, int delta) {
 
 Res<void> Editor::write_folder() {
     TRY_VOID(m_edit.write(m_folders.dir));
+    // Work kept from a run before is in the folder now, or given up for it.
+    std::error_code ec;
+    std::filesystem::remove_all(m_folders.unsaved, ec);
     m_written = m_edit.maze();
     m_unsaved = false;
     m_warned = false;
@@ -516,7 +527,7 @@ Res<void> Editor::write_folder() {
 }
 
 void Editor::write_par(EditorIo io) {
-    const bool current = m_report && m_report->version == m_edit.version();
+    const bool current = report_current();
     if (current && m_report->too_large)
         return say(io, "edit note par too large");
     if (!current || (m_report->loads && !m_report->best))
@@ -538,6 +549,8 @@ void Editor::write_par(EditorIo io) {
         tell(io, written.error());
     } else {
         m_par = par;
+        m_par_text = text;
+        m_asked = UINT64_MAX; // the check looks at the new par
         m_note = filled(
             io.lingua.get_or_echo("edit note par written"),
             {{"{share}", format_share(par.free)}, {"{moves}", std::to_string(par.line.size())}});
@@ -553,8 +566,7 @@ Res<std::string> Editor::write_play_copy() {
     // hint never follows a line of another maze.
     const std::string map = digest(m_edit.objects_text());
     std::optional<Par> par;
-    if (m_report && m_report->version == m_edit.version() && m_report->best &&
-        m_report->best->complete)
+    if (report_current() && m_report->best && m_report->best->complete)
         par = Par{m_report->bound, m_report->best_free, m_report->best->moves, map};
     else if (m_par && m_par->maze == map)
         par = m_par;
@@ -569,10 +581,15 @@ Res<std::string> Editor::write_play_copy() {
 }
 
 Res<std::string> Editor::keep_unsaved() {
-    if (!unsaved())
+    // A new maze nobody touched is no work to keep.
+    if (!unsaved() || (!m_written && m_edit.version() == 0))
         return std::string();
     TRY_VOID(MazeEdit::write_maze(m_edit.maze(), m_folders.unsaved));
     return m_folders.unsaved;
+}
+
+bool Editor::report_current() const {
+    return m_report && m_report->question == m_question && m_asked == m_edit.version();
 }
 
 bool Editor::par_of_this_map() const {
@@ -589,7 +606,7 @@ bool Editor::wait_for_best(int millis) {
     for (int waited = 0;; waited += 5) {
         if (std::optional<SurveyReport> report = m_survey->take())
             m_report = std::move(report);
-        if (m_report && m_report->version == m_edit.version() && !m_report->solving)
+        if (report_current() && !m_report->solving)
             return true;
         if (waited >= millis)
             return false;
@@ -601,9 +618,8 @@ void Editor::follow(EditorIo io) {
     const uint64_t version = m_edit.version();
     if (version != m_asked) {
         const Maze& maze = m_edit.maze();
-        m_survey->ask(version, maze, m_par ? m_par->bound : kDefaultBound,
-                      m_title_width ? m_title_width(maze.title) : 0,
-                      m_par ? par_text(*m_par) : std::string());
+        m_survey->ask(++m_question, version, maze, m_par ? m_par->bound : kDefaultBound,
+                      m_title_width ? m_title_width(maze.title) : 0, m_par_text);
         m_asked = version;
         m_panel_dirty = true;
     }
@@ -739,7 +755,7 @@ void Editor::print_panel(EditorIo io) {
               {{"{kind}", kind_here}})),
           s.row_objects);
     // What the search found, for this edit or still on its way.
-    const bool current = m_report && m_report->version == m_edit.version();
+    const bool current = report_current();
     const std::string bound = std::to_string(m_report ? m_report->bound : kDefaultBound);
     if (current && !m_report->loads) {
         print(lingua.get_or_echo("edit no load"), s.row_best);

@@ -95,6 +95,8 @@ class Editor {
     const EditScreen& screen() const { return m_screen; }
     // Whether the folder's par was worked out on the map as it is now.
     bool par_of_this_map() const;
+    // Whether the report is the answer to the last question, of this edit.
+    bool report_current() const;
     // Waits (tests only) until the report of the current edit has its best
     // line, at most `millis` milliseconds; true when it came.
     bool wait_for_best(int millis);
@@ -126,12 +128,14 @@ class Editor {
     bool m_unsaved = true;
     std::function<int32_t(const std::string&)> m_title_width;
     std::optional<Par> m_par; // the folder's par, as last read or written
+    std::string m_par_text;   // its file's text, read or not, for the check
     // The digest of the objects map at `m_map_version`, worked out when asked.
     mutable std::string m_map;
     mutable uint64_t m_map_version = UINT64_MAX;
     std::unique_ptr<MazeSurvey> m_survey;
     std::optional<SurveyReport> m_report;
     uint64_t m_asked = UINT64_MAX; // the version the survey was asked about
+    uint64_t m_question = 0;       // the number of the last question asked
 
     size_t m_row = 0;
     size_t m_col = 0;
