@@ -4,10 +4,11 @@
 # "deb-src" entries are added to its sources for this), each once: a second
 # run finds them in OUTDIR/deps and skips them.
 #
-# This is its first stage, the libraries. The game itself does not build
-# for Windows yet: its files, locks, signals and streams still speak POSIX,
-# and go behind a platform layer next (see the cross build's errors with
-# `cmake --preset windows`).
+# Then the game and velthorn-save are cross-built with CMake and the zip is
+# written: OUTDIR/velthorn-VERSION-windows-x86_64.zip, one folder that plays
+# from where it is unpacked (the game folder rule: started there, the game
+# reads and writes that folder). Still to come: the designers' maze tool,
+# the installer, the per-user folder of an installed game.
 #
 # Usage: bash tools/windows.sh [OUTDIR]   (default build-windows)
 set -euo pipefail
@@ -146,3 +147,40 @@ headers
 sed -i -e 's/-lmingw32 -mwindows -lSDL2main //g' -e 's/ -Dmain=SDL_main//' "$prefix/lib/pkgconfig/sdl2.pc"
 
 echo "windows: the libraries are in $prefix"
+
+# The game, cross-built against them.
+game="$out/game"
+cmake -S "$root" -B "$game" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$tc" -DCMAKE_BUILD_TYPE=Release \
+    -DBUILD_TESTING=OFF >"$out/log-game" 2>&1 || { tail -n 20 "$out/log-game"; exit 1; }
+cmake --build "$game" -j "$jobs" --target velthorn velthorn-save >>"$out/log-game" 2>&1 ||
+    { tail -n 20 "$out/log-game"; exit 1; }
+
+# The zip: the programs, the libraries they load, the content, the licences.
+version="$(sed -n 's/^project(velthorn VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+name="velthorn-$version-windows-x86_64"
+stage="$out/$name"
+rm -rf "$stage"
+mkdir -p "$stage"
+cp "$game/velthorn.exe" "$game/velthorn-save.exe" "$prefix/bin/libtbb12.dll" "$stage/"
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do
+    cp "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")" "$stage/"
+done
+cp "$(find /usr/x86_64-w64-mingw32 -name libwinpthread-1.dll | head -n 1)" "$stage/"
+cp -r "$root/game/config.json" "$root/game/_" "$root/game/mazes" "$stage/"
+cp "$root/LICENSE" "$stage/LICENSE.txt"
+cp "$root/debian/copyright" "$stage/COPYRIGHT.txt"
+cat >"$stage/README.txt" <<TXT
+velthorn $version for Windows (x86-64)
+
+Start velthorn.exe in this folder. The game plays this folder: it reads its
+settings (config.json), content (_) and mazes (mazes) here and keeps your
+saved game (autosave.jzn) and progress (progress.json) here too, so the
+folder must be one you can write in. On a machine without sound, set
+"mute": true in config.json. velthorn-save.exe prints a saved game as JSON.
+
+velthorn is free software under the GNU General Public License, version 3
+(LICENSE.txt); COPYRIGHT.txt names every part and its licence.
+TXT
+rm -f "$out/$name.zip"
+(cd "$out" && python3 -m zipfile -c "$name.zip" "$name")
+echo "windows: $out/$name.zip ($(du -h "$out/$name.zip" | cut -f1))"

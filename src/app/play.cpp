@@ -1,10 +1,9 @@
 #include "app/play.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "base/file_bounds.h"
+#include "base/file_names.h"
 #include "base/files.h"
 #include "base/folders.h"
 #include "base/replace_file.h"
@@ -30,13 +29,7 @@
 namespace play {
 
 bool file_exists(const std::string& path) {
-    // Opened without blocking: a FIFO in its place must not wait for a
-    // writer here, but go on to be refused by the loader.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return opens(path);
 }
 
 namespace {

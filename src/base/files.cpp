@@ -1,9 +1,6 @@
 #include "base/files.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "base/file_bounds.h"
 #include "base/os_error.h"
@@ -14,32 +11,6 @@ namespace {
 constexpr size_t kPiece = 64 * 1024;
 
 } // namespace
-
-Res<FilePtr> open_regular(const std::string& path) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return err(os_error(errno));
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int code = errno;
-        const bool directory = S_ISDIR(info.st_mode);
-        ::close(fd);
-        if (directory)
-            return err(os_error(EISDIR));
-        return err(info.st_mode != 0 ? kNotRegular : os_error(code));
-    }
-    // Reads of a regular file never block; the flag is cleared all the same
-    // so that the stream sees an ordinary descriptor.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        const int code = errno;
-        ::close(fd);
-        return err(os_error(code));
-    }
-    return FilePtr(file);
-}
 
 namespace {
 
@@ -76,10 +47,7 @@ namespace {
 
 // The size of the opened file, refused past `limit`.
 Res<void> within(const FilePtr& file, const std::string& path, uint64_t limit) {
-    struct stat info {};
-    if (::fstat(::fileno(file.get()), &info) != 0)
-        return err(os_error(errno));
-    if (static_cast<uint64_t>(info.st_size) > limit)
+    if (TRY(size_of(file)) > limit)
         return err(too_large(path, limit));
     return {};
 }

@@ -25,6 +25,9 @@ inline constexpr const char* kNotRegular = "not a regular file";
 // open never waits for a writer and nothing can be swapped in between the
 // check and the read.
 [[nodiscard]] Res<FilePtr> open_regular(const std::string& path);
+// The size of an opened file, measured on it. Each system has these two
+// (files_posix.cpp, files_windows.cpp).
+[[nodiscard]] Res<uint64_t> size_of(const FilePtr& file);
 
 // The whole content of the regular file at `path`, or the operating system's
 // description of why it cannot be opened or read, or `too_large`'s text when

@@ -2,9 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "base/file_names.h"
 #include "base/os_error.h"
 
 namespace {
@@ -12,31 +11,18 @@ namespace {
 // Set-aside copies tried before giving up on keeping one more.
 constexpr int kMaxAside = 1000;
 
-// Renames `from` to `to` unless `to` exists; errno says why not. File
-// systems without the no-replace rename (some network ones) get a hard link
-// and an unlink, which refuse to replace as well.
-bool move_without_replacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
-}
-
-// `place(path, aside)` under the first free name aside; errno says why not.
+// `place(path, aside)` under the first free name aside; its errno value
+// says why not.
 Res<std::string> aside_by(const std::string& path,
-                          bool (*place)(const std::string&, const std::string&)) {
+                          int (*place)(const std::string&, const std::string&)) {
     int cause = 0;
     for (int n = 1; n <= kMaxAside; ++n) {
         std::string aside = path + ".bad";
         if (n > 1)
             aside.append(".").append(std::to_string(n));
-        if (place(path, aside))
+        cause = place(path, aside);
+        if (cause == 0)
             return aside;
-        cause = errno;
         if (cause != EEXIST)
             break;
     }
@@ -46,13 +32,11 @@ Res<std::string> aside_by(const std::string& path,
 } // namespace
 
 Res<std::string> move_aside(const std::string& path) {
-    return aside_by(path, move_without_replacing);
+    return aside_by(path, move_no_replace);
 }
 
 Res<std::string> link_aside(const std::string& path) {
-    return aside_by(path, [](const std::string& from, const std::string& to) {
-        return ::link(from.c_str(), to.c_str()) == 0;
-    });
+    return aside_by(path, second_name);
 }
 
 bool keep_aside(const std::string& path, const std::string& what, const std::string& why) {

@@ -1,12 +1,9 @@
 #include "persist/last_good.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "base/file_bounds.h"
+#include "base/file_names.h"
 #include "base/files.h"
 #include "base/keep_aside.h"
 #include "base/replace_file.h"
@@ -19,12 +16,12 @@ std::string last_good_path(std::string_view autosave) {
 Generation stage_last_good(const std::string& autosave) {
     // A name that is no link or file at all; a link to a file that is not
     // there (a drive not mounted) is no fresh start and keeps the generation.
-    struct stat info {};
-    if (::lstat(autosave.c_str(), &info) != 0)
-        return {.staged = {}, .none = errno == ENOENT};
-    const std::string temp = last_good_path(autosave) + "." + std::to_string(::getpid()) + ".tmp";
-    ::unlink(temp.c_str());
-    if (::linkat(AT_FDCWD, autosave.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    if (const int missing = name_stands(autosave); missing != 0)
+        return {.staged = {}, .none = missing == ENOENT};
+    const std::string temp =
+        last_good_path(autosave) + "." + std::to_string(this_process()) + ".tmp";
+    remove_name(temp);
+    if (second_name(autosave, temp) == 0)
         return {.staged = temp, .none = false};
     const Res<std::string> bytes = read_file(autosave, file_bounds::kAutosave);
     if (bytes && replace_file(temp, *bytes))
@@ -36,13 +33,13 @@ void commit_last_good(const Generation& generation, const std::string& autosave,
     const std::string prev = last_good_path(autosave);
     if (!saved) {
         if (!generation.staged.empty())
-            ::unlink(generation.staged.c_str());
+            remove_name(generation.staged);
         return;
     }
     if (generation.none)
-        ::unlink(prev.c_str());
-    else if (!generation.staged.empty() && ::rename(generation.staged.c_str(), prev.c_str()) != 0)
-        ::unlink(generation.staged.c_str());
+        remove_name(prev);
+    else if (!generation.staged.empty() && move_over(generation.staged, prev) != 0)
+        remove_name(generation.staged);
 }
 
 namespace {
@@ -67,12 +64,12 @@ std::string recover_autosave(const std::string& autosave) {
         // it in one step, and only then is the generation's own name gone.
         const Res<std::string> aside = link_aside(target);
         if (aside && replace_file(target, *good)) {
-            ::unlink(prev.c_str());
+            remove_name(prev);
             return "; it is kept as '" + *aside +
                    "', and the next start resumes from the save before it";
         }
         if (aside)
-            ::unlink(aside->c_str());
+            remove_name(*aside);
     }
     const Res<std::string> aside = move_aside(target);
     if (!aside)

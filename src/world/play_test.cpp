@@ -1,9 +1,8 @@
 #include "world/play_test.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
+#include "base/file_names.h"
 #include "base/printable.h"
 #include "world/maze_file.h"
 
@@ -23,16 +22,15 @@ uint64_t mix(uint64_t hash, uint64_t value) {
 uint64_t maze_stamp(const std::string& dir) {
     uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char* file : kFiles) {
-        struct stat st {};
-        const std::string path = dir + "/" + file;
-        if (::stat(path.c_str(), &st) != 0) {
+        const FileStamp stamp = stamp_of(dir + "/" + file);
+        if (!stamp.exists) {
             hash = mix(hash, 0);
             continue;
         }
-        hash = mix(hash, static_cast<uint64_t>(st.st_size));
-        hash = mix(hash, static_cast<uint64_t>(st.st_mtim.tv_sec));
-        hash = mix(hash, static_cast<uint64_t>(st.st_mtim.tv_nsec));
-        hash = mix(hash, static_cast<uint64_t>(st.st_ino));
+        hash = mix(hash, stamp.size);
+        hash = mix(hash, stamp.seconds);
+        hash = mix(hash, stamp.nanoseconds);
+        hash = mix(hash, stamp.id);
     }
     return hash;
 }

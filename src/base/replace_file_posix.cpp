@@ -1,3 +1,5 @@
+// Replacing a file as POSIX does it: a temporary file flushed with fsync,
+// renamed over the old one, and the folder flushed after.
 #include "base/replace_file.h"
 
 #include <dirent.h>
@@ -12,6 +14,7 @@
 #include <optional>
 
 #include "base/os_error.h"
+#include "base/temp_name.h"
 
 namespace {
 
@@ -36,18 +39,6 @@ Res<void> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
-std::string directory_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string kind_of(mode_t mode) {
     if (S_ISDIR(mode))
         return "a directory";
@@ -58,30 +49,6 @@ std::string kind_of(mode_t mode) {
     if (S_ISSOCK(mode))
         return "a socket";
     return "not a file";
-}
-
-std::string temp_name_of(const std::string& target, pid_t pid) {
-    return target + "." + std::to_string(pid) + ".tmp";
-}
-
-// The process id in a temporary file's name "<name>.<pid>.tmp" of a file
-// called `name`, or nothing for every other name.
-std::optional<pid_t> temp_owner(std::string_view entry, std::string_view name) {
-    constexpr std::string_view kSuffix = ".tmp";
-    if (entry.size() <= name.size() + 1 + kSuffix.size() || !entry.starts_with(name) ||
-        entry[name.size()] != '.' || !entry.ends_with(kSuffix))
-        return std::nullopt;
-    const std::string_view digits =
-        entry.substr(name.size() + 1, entry.size() - name.size() - 1 - kSuffix.size());
-    if (digits.size() > 9)
-        return std::nullopt;
-    pid_t pid = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        pid = pid * 10 + (c - '0');
-    }
-    return pid;
 }
 
 } // namespace
@@ -118,7 +85,7 @@ Res<void> replace_file(const std::string& path, std::string_view bytes) {
         return err(os_error(errno));
     }
 
-    const std::string temp = temp_name_of(target, ::getpid());
+    const std::string temp = temp_name_of(target, static_cast<uint64_t>(::getpid()));
     Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666)};
     if (file.fd < 0)
         return err(os_error(errno));
@@ -152,7 +119,7 @@ Res<void> replace_file(const std::string& path, std::string_view bytes) {
 }
 
 Res<void> probe_write(const std::string& path) {
-    const std::string temp = temp_name_of(path, ::getpid());
+    const std::string temp = temp_name_of(path, static_cast<uint64_t>(::getpid()));
     Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666)};
     if (file.fd < 0)
         return err(os_error(errno));
@@ -173,9 +140,10 @@ void remove_stale_temporaries(const std::string& path) {
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::optional<pid_t> owner = temp_owner(entry->d_name, name);
+        const std::optional<uint64_t> owner = temp_owner(entry->d_name, name);
         // A writer that still runs (another save, a tool) keeps its file.
-        if (!owner || *owner == ::getpid() || ::kill(*owner, 0) == 0 || errno != ESRCH)
+        if (!owner || *owner == static_cast<uint64_t>(::getpid()) ||
+            ::kill(static_cast<pid_t>(*owner), 0) == 0 || errno != ESRCH)
             continue;
         ::unlink((folder + "/" + entry->d_name).c_str());
     }
