@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "app/play.h"
+#include "app/title_width.h"
 #include "base/digest.h"
 #include "base/folders.h"
 #include "content/cosmos.h"
@@ -13,27 +13,10 @@
 #include "master/edit/editor.h"
 #include "sys/options.h"
 #include "sys/system.h"
-#include "world/maze_check.h"
 
 namespace edit {
 
 namespace {
-
-// How wide a title draws in the title font on the shipped frame, as the
-// designers' check measures it; nothing when the fonts do not load.
-std::function<int32_t(const std::string&)> title_measure(const sys::System& system) {
-    Res<Fontset> fonts =
-        Fontset::load_fonts(system.font_context_rclone(), system.folders().data,
-                            text_scale_for(Options{}.text_scale, kShippedFrameHeight));
-    if (!fonts)
-        return {};
-    auto shared = std::make_shared<Fontset>(std::move(*fonts));
-    return [shared](const std::string& title) -> int32_t {
-        const Res<sys::video::Image> image =
-            sys::video::make_text_image(shared->get(FontSlot::MazeTitle), title, 0, 0xFFFFFF);
-        return image ? image->width() : 0;
-    };
-}
 
 // The editor's own copies of the maze in `dir`: named by the folder's name
 // (the check's findings and the play test name it so) inside a folder named
@@ -91,7 +74,7 @@ Res<void> run(sys::System& system, const std::string& dir) {
     MazeEdit model = on_disk ? TRY_CTX(MazeEdit::open(dir), "cannot open maze '" + dir + "'")
                              : MazeEdit::fresh(std::string(lingua.get_or_echo("edit new title")));
     Editor editor(folders_for(system, dir), std::move(model), on_disk, cosmos,
-                  title_measure(system));
+                  shipped_title_width(system.font_context_rclone(), system.folders().data));
     const EditorIo io{system, fontset, lingua, cosmos};
     Res<void> edited = passes(system, io, editor);
     system.input().show_pointer(false);

@@ -1,14 +1,10 @@
 #include "check.h"
 
-#include <memory>
 #include <string_view>
 
 #include "base/printable.h"
 #include "content/cosmos.h"
-#include "content/fontset.h"
-#include "sys/options.h"
 #include "sys/video/font_context.h"
-#include "sys/video/text.h"
 #include "world/catalogue.h"
 #include "world/maze_file.h"
 
@@ -17,18 +13,7 @@ SpriteCounts count_sprites() {
 }
 
 TitleWidth title_width(const sys::video::FontContextHandle& context) {
-    // The text scale the game takes on the shipped frame, where the title
-    // must fit.
-    Res<Fontset> fonts = Fontset::load_fonts(
-        context, ".", text_scale_for(Options{}.text_scale, kShippedFrameHeight));
-    if (!fonts)
-        return {};
-    auto shared = std::make_shared<Fontset>(std::move(*fonts));
-    return [shared](const std::string& title) -> int32_t {
-        const Res<sys::video::Image> image =
-            sys::video::make_text_image(shared->get(FontSlot::MazeTitle), title, 0, 0xFFFFFF);
-        return image ? image->width() : 0;
-    };
+    return shipped_title_width(context, ".");
 }
 
 std::vector<Finding> check_maze(const MazeRef& ref, const SpriteCounts& sprites,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/title_width.h"
 #include "maze_ref.h"
 #include "sys/video/font_context.h"
 #include "world/maze_check.h"
@@ -23,7 +24,6 @@ SpriteCounts count_sprites();
 // The text engine runs once in a process: the caller keeps its `context`
 // for every game folder it measures in, and lets it go before a frame is
 // drawn (the facade starts the engine of its own).
-using TitleWidth = std::function<int32_t(const std::string&)>;
 TitleWidth title_width(const sys::video::FontContextHandle& context);
 
 // The findings of one maze, its name first, then file by file.
